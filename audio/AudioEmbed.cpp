@@ -17,7 +17,6 @@ struct EMBED_CONTEXT {
   ZEP_AUDIOGROUP *pGroups_X;
   uint32_t GroupCount_UL;
   AUDIO_EMBED_PROGRESS *pProgress_X;
-  const char *pCaller_c = nullptr; // the operation the packet calls' error lines name
   bool Prepared_B[AUDIO_MAX_GROUPS] = {};
   bool Finished_B[AUDIO_MAX_GROUPS] = {};
   uint32_t pSize_UL[AUDIO_MAX_GROUPS][4] = {}; // bytes the application offered
@@ -30,7 +29,6 @@ uint32_t BufferChannel(const ZEP_AUDIOGROUP &G, uint32_t c) {
 }
 
 uint32_t Allocate(EMBED_CONTEXT &Ctx, uint32_t Words_UL, ZEP_ANCPACKET **ppPacket, const char *pName_c) {
-  ZEP_REPORT_AS(Ctx.pCaller_c);
   *ppPacket = nullptr;
   uint32_t Result_UL = Ctx.pBlanking->AncAllocatePacketFromPool(static_cast<unsigned char>(Words_UL), ppPacket, 0);
   if (Result_UL == ZEPERR_NOERROR && (*ppPacket == nullptr || (*ppPacket)->pUserData_UW == nullptr))
@@ -46,7 +44,6 @@ uint32_t Allocate(EMBED_CONTEXT &Ctx, uint32_t Words_UL, ZEP_ANCPACKET **ppPacke
 
 uint32_t Insert(EMBED_CONTEXT &Ctx, int Line_i, ZEP_SAMPLETYPE Type_E, int Index_i, ZEP_ANCPACKET *pPacket,
                 const char *pName_c) {
-  ZEP_REPORT_AS(Ctx.pCaller_c);
   const uint32_t Result_UL = Ctx.pBlanking->AncInsertPacket(Line_i, Type_E, Index_i, pPacket);
   if (Result_UL != ZEPERR_NOERROR)
     ZEP_ERROR("%s fails (0x%08X)", pName_c, Result_UL);
@@ -1148,7 +1145,6 @@ uint32_t EmbedAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t 
   Ctx.pGroups_X = pGroups;
   Ctx.GroupCount_UL = GroupCount;
   Ctx.pProgress_X = pProgress;
-  Ctx.pCaller_c = ZEP_REPORTED_FUNCTION;
   const bool Sd_B = ZEPI_IsSD(VideoStandard) != 0;
   if ((Result_UL = PrepareGroups(Ctx, ClockDivisor, VideoStandard, FieldMode, SecondField, Sd_B)) != ZEPERR_NOERROR)
     return Result_UL;

@@ -132,6 +132,7 @@ void DecodeDelay(const uint16_t *pWords_UW, uint32_t *pValid_B, uint32_t *pDelay
 
 uint32_t CheckExtractConfiguration(EXTRACT_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B,
                                    uint32_t Second_B) {
+  ZEP_OPERATION;
   const bool Sd_B = ZEPI_IsSD(Std_UL) != 0;
   for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
     ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];

@@ -111,6 +111,7 @@ uint32_t ZEPI_CompatibleChannels(const ZEP_AUDIOGROUP *pGroup_X) {
 }
 
 uint32_t CheckAudioModeAndFormat(const ZEP_AUDIOGROUP *pGroups_X, uint32_t GroupCount_UL, uint32_t Std_UL) {
+  ZEP_OPERATION;
   const uint32_t Allowed_UL = GetMaxNbAudioGroupsAllowed(Std_UL);
   for (uint32_t g = 0; g < GroupCount_UL; g++)
     for (uint32_t c = 0; c < 4; c++) {

@@ -168,8 +168,8 @@ uint32_t SlotEmbed(void *SlotHandle, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCoun
   return Result_UL;
 }
 
-// The work of the slot calls between their entry and exit traces; the
-// four-group and stream forms run it as the group forms do.
+// The work of the group forms of the slot calls between their entry and exit
+// traces; the four-group and stream forms call the group forms.
 template <uint32_t (*Work)(void *, ZEP_AUDIOGROUP *, uint32_t)>
 uint32_t Traced(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uint32_t AudioGroupNb) {
   DBG_ENTER("SlotHandle=%u  pAudioGroup=%16ph  AudioGroupNb=%u",
@@ -193,7 +193,7 @@ uint32_t ZEP_SlotExtractAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, u
 uint32_t ZEP_SlotExtractAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractAudio, Result_UL, (SlotHandle, pAudioInfo), ())
-    Result_UL = Traced<SlotExtract>(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
+    Result_UL = ZEP_SlotExtractAudioEx(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -209,7 +209,7 @@ uint32_t ZEP_SlotEmbedAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uin
 uint32_t ZEP_SlotEmbedAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotEmbedAudio, Result_UL, (SlotHandle, pAudioInfo), ())
-    Result_UL = Traced<SlotEmbed>(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
+    Result_UL = ZEP_SlotEmbedAudioEx(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -218,8 +218,7 @@ uint32_t ZEP_ExtractAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOI
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_ExtractAudio, Result_UL, (StreamHandle, pSlot, pAudioInfo), ())
     // A designator that names no slot is refused as a bad slot handle.
-    Result_UL = Traced<SlotExtract>(ZEPI_GetSlotHandle(StreamHandle, pSlot), pAudioInfo ? pAudioInfo->pGroup_X : nullptr,
-                                 4);
+    Result_UL = ZEP_SlotExtractAudio(ZEPI_GetSlotHandle(StreamHandle, pSlot), pAudioInfo);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -228,8 +227,7 @@ uint32_t ZEP_EmbedAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOINF
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_EmbedAudio, Result_UL, (StreamHandle, pSlot, pAudioInfo), ())
     // A designator that names no slot is refused as a bad slot handle.
-    Result_UL = Traced<SlotEmbed>(ZEPI_GetSlotHandle(StreamHandle, pSlot), pAudioInfo ? pAudioInfo->pGroup_X : nullptr,
-                                 4);
+    Result_UL = ZEP_SlotEmbedAudio(ZEPI_GetSlotHandle(StreamHandle, pSlot), pAudioInfo);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

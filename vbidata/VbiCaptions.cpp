@@ -39,6 +39,7 @@ void DefaultLine21Lines(ZEP_CC_SLOT *pCc_X) {
 }
 
 uint32_t FieldExtractCCLine21(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, int Line_i, bool Second_B) {
+  ZEP_OPERATION;
   uint8_t pBits_UB[LINE21_BITS / 8];
   uint32_t Count_UL = LINE21_BITS;
   const uint32_t Result_UL = SliceLine(pBlankingData, Line_i, pBits_UB, &Count_UL, LINE21_BIT_RATE);
@@ -188,6 +189,7 @@ bool IsCdp(const ZEP_ANCPACKET &P) {
 }
 
 uint32_t Extract708FromLine(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, int Line_i, ZEP_SAMPLETYPE Sample_E) {
+  ZEP_OPERATION;
   ClearData(pCc_X);
   ZEP_ANCPACKET *pPacket_X = nullptr;
   uint32_t Result_UL = FindPacket(pBlankingData, Line_i, Sample_E, IsCdp, &pPacket_X);
@@ -264,6 +266,7 @@ uint32_t RetrieveFramerateCode(uint32_t Standard_UL, uint32_t ClockDivisor_UL) {
 }
 
 uint32_t Embed708(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, uint32_t Standard_UL, uint32_t ClockDivisor_UL) {
+  ZEP_OPERATION;
   const int32_t Size_i = pCc_X->DataSize_i;
   if (Size_i < 1)
     return ZEPERR_BADCONFIG;

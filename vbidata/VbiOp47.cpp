@@ -40,6 +40,7 @@ bool IsOp47(const ZEP_ANCPACKET &P) {
 }
 
 uint32_t ExtractOP47FromLine(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47_X, int Line_i) {
+  ZEP_OPERATION;
   ZEP_ANCPACKET *pPacket_X = nullptr;
   const uint32_t Result_UL = FindPacket(pBlankingData, Line_i, ZEP_SAMPLE_Y, IsOp47, &pPacket_X);
   if (Result_UL != ZEPERR_NOERROR)

@@ -271,6 +271,7 @@ uint32_t ZEPI_BlankingDataExtractAFD(IBlankingData *pBlankingData, ZEP_AFD_SLOT 
 
 uint32_t ZEPI_BlankingDataEmbedAFD(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfdSlot, uint32_t VideoStandard,
                                    uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   if (!pAfdSlot || !pBlankingData)
     return ZEPERR_OPERATIONFAILED;
   if (pAfdSlot->Type_UL != 0)

@@ -39,8 +39,7 @@ uint32_t PrepareSlot(void *SlotHandle, STANDARD_FROM From_E, SLOT_VBI &S) {
   return Result_UL;
 }
 
-uint32_t Vbi10Bits(const SLOT_VBI &S, uint32_t *pValue_UL, const char *pCaller_c = __builtin_FUNCTION()) {
-  ZEP_REPORT_AS(pCaller_c);
+uint32_t Vbi10Bits(const SLOT_VBI &S, uint32_t *pValue_UL) {
   const uint32_t Result_UL = ZEP_GetStreamProperty(S.Stream, ZEP_SDI_SP_VBI_10BITS, pValue_UL);
   if (Result_UL != ZEPERR_NOERROR)
     ZEP_ERROR("Cannot get the stream's VBI 10-bit setting (0x%08X)", Result_UL);

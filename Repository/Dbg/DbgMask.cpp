@@ -71,13 +71,8 @@ COperationScope::COperationScope(const char *pOperation_c) : mpOuter_c(TL_pOpera
 
 COperationScope::~COperationScope() { TL_pOperation_c = mpOuter_c; }
 
-const char *LineName(const char *pFunction_c, bool Helper_B) {
-  // A lambda's own name is its call operator's.
-  if (Helper_B || strcmp(pFunction_c, "operator()") == 0) {
-    if (TL_pOperation_c != nullptr)
-      return TL_pOperation_c;
-  }
-  return pFunction_c;
+const char *LineName(const char *pFunction_c, bool Running_B) {
+  return Running_B && TL_pOperation_c != nullptr ? TL_pOperation_c : pFunction_c;
 }
 
 void TraceLine(const char *pTag_c, const char *pFunction_c, const char *pFile_c,

@@ -68,10 +68,11 @@ private:
   const char *mpOuter_c;
 };
 
-// The function a line names. A line written in a helper (ZEP_HELPER) or in a
-// lambda names the operation running on its thread; any other line, and a
-// helper's line outside every operation, names the function it is written in.
-const char *LineName(const char *pFunction_c, bool Helper_B);
+// The name a line carries: with Running_B, the operation running on the
+// calling thread; outside every one (only code no exported call runs: a test
+// of an inner object), and without Running_B, the function the line is
+// written in.
+const char *LineName(const char *pFunction_c, bool Running_B);
 
 } // namespace Dbg
 } // namespace Trelvane
@@ -83,25 +84,26 @@ const char *LineName(const char *pFunction_c, bool Helper_B);
 #define ZEP_SRCFILE __FILE__
 #endif
 
-// Every line names an operation, the name a caller reads it by:
-// - ZEP_OPERATION, first in a function that is an operation of its own: the
-//   lines of the helpers and lambdas it runs name it. (A line written in the
-//   operation itself names it without the mark.)
-// - ZEP_HELPER, first in a helper: its lines (and its lambdas') name the
-//   operation that runs it.
+// Every line names the innermost operation running on its thread, the name a
+// caller reads it by, whatever function writes it and whichever file a header
+// or template function was compiled in:
+// - an exported call's frame (core/Api/ApiFrame.h) is an operation;
+// - ZEP_OPERATION, first in a function, makes the function one: its lines and
+//   those of every function it runs that is no operation name it;
 // - ZEP_REPORT_AS(name), first in a helper that runs on behalf of an operation
-//   whose name it is given: that operation, for its helpers and lambdas too.
-// Marks cost a thread-local store on the way in and out; a line's name is
-// only looked up once the line is written.
+//   whose name it is given: that operation, for what it runs too.
+// ZEP_HELPER says of a function that it is none (every unmarked function is a
+// helper). A mark costs a thread-local store on the way in and out; a line's
+// name is only looked up once the line is written. The census of the sources
+// (tools/linecensus) checks every mark and every name given explicitly against
+// the library's operations.
+// (The helper flag reads false outside a helper; no line asks it any more.)
 inline constexpr bool ZepInHelper_B = false;
-
 #define ZEP_OPERATION const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(__func__)
 #define ZEP_HELPER [[maybe_unused]] constexpr bool ZepInHelper_B = true
-#define ZEP_REPORT_AS(pName_c)                                                             \
-  const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(pName_c);                     \
-  ZEP_HELPER
+#define ZEP_REPORT_AS(pName_c) const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(pName_c)
 
-#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::LineName(__func__, ZepInHelper_B)
+#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::LineName(__func__, true)
 
 #define DBG_TRACE_IF(Bit, Tag, Format, ...)                                                 \
   do {                                                                                     \

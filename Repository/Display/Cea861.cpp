@@ -157,6 +157,7 @@ unsigned int AviIFValues::GetColorimetries(_CORE_COLOR_ENCODING Encoding_E, COLO
 
 unsigned int AviIFValues::GetColorEncodingFromBufferPacking(_ZEP_BUFFERPACKING Packing_E,
                                                             _CORE_COLOR_ENCODING *pEncoding_E) {
+  ZEP_OPERATION;
   if (pEncoding_E == nullptr)
     return ZEPERR_INVALIDPOINTER;
   switch (Packing_E) {
@@ -338,6 +339,7 @@ _CORE_COLOR_ENCODING CCEA_861::GetDvColorEncodingInternal(_HDMI_COLOR_ENCODING E
 
 unsigned int CCEA_861::GetDvColorEncoding(const _DV_HDMI_AVI_INFOFRAME &InfoFrame_X,
                                           _CORE_COLOR_ENCODING *pEncoding_E) const {
+  ZEP_OPERATION;
   if (pEncoding_E == nullptr)
     return CEA_STATUS_NO_ENCODING;
   const AviIFValues Values_X = GetAviInfoframeValues(InfoFrame_X);

@@ -24,6 +24,7 @@ DTFileMap::DTFileMap() = default;
 DTFileMap::~DTFileMap() { Close(); }
 
 int DTFileMap::Init(int Size_i, const char *pKey_c, int *pCreated_i) {
+  ZEP_OPERATION;
   char pPath_c[SHM_PATH_SIZE];
   int Error_i = BuildShmPath(pKey_c, pPath_c);
   key_t Key_X = -1;
@@ -73,6 +74,7 @@ int DTFileMap::Init(int Size_i, const char *pKey_c, int *pCreated_i) {
 }
 
 unsigned int DTFileMap::MapPointerOn(void **ppPointer) {
+  ZEP_OPERATION;
   void *pAddress = shmat(mSegmentId_i, nullptr, 0);
   if (pAddress == reinterpret_cast<void *>(-1)) {
     ZEP_ERROR("DTFileMap::MapPointerOn, err to map on pointer (errno=%u)\n",
@@ -93,6 +95,7 @@ unsigned int DTFileMap::MapPointerOn(void **ppPointer) {
 }
 
 unsigned int DTFileMap::UnmapPointer(void *pPointer) {
+  ZEP_OPERATION;
   int Rc_i = shmdt(pPointer);
   if (Rc_i != 0) {
     ZEP_ERROR("shmdt returns %u (errno=%u)\n", static_cast<unsigned>(Rc_i),

@@ -18,6 +18,7 @@ DTMutex::~DTMutex() {
 }
 
 int DTMutex::Init(const char *pName_c, int Destroy_i) {
+  ZEP_OPERATION;
   DBG_ENTER("name=%s - destroy=%d", pName_c ? pName_c : "NULL", Destroy_i);
   // A second Init must not leak the first lock file.
   Close();
@@ -140,6 +141,7 @@ unsigned int DTMutex::TimedWaitOn(int Timeout_i) {
 }
 
 unsigned int DTMutex::ReleaseMutex() {
+  ZEP_OPERATION;
   // Without this guard an extra release would drive the count below zero and
   // a later holder's release would never drop the file lock.
   if (mFileLockCount_i.load() <= 0)

@@ -22,6 +22,7 @@ void MilliSleep(unsigned long Ms_UL) {
 }
 
 uint64_t GetMilliCount() {
+  ZEP_OPERATION;
   timespec Now;
   if (clock_gettime(CLOCK_MONOTONIC, &Now) != 0) {
     ZEP_ERROR("GetMiliCount : clock_gettime failed (errno=%u)\n", static_cast<unsigned>(errno));

@@ -16,8 +16,12 @@ extern "C" int ZEPI_Create_ZephrinHD_Audio() {
 }
 
 __attribute__((constructor)) static void AudioLib_Attach() {
+  ZEP_OPERATION;
   DBG_INFO("DLL_PROCESS_ATTACH");
   ZEPI_Create_ZephrinHD_Audio();
 }
 
-__attribute__((destructor)) static void AudioLib_Detach() { DBG_INFO("DLL_PROCESS_DETACH"); }
+__attribute__((destructor)) static void AudioLib_Detach() {
+  ZEP_OPERATION;
+  DBG_INFO("DLL_PROCESS_DETACH");
+}

@@ -108,6 +108,7 @@ uint32_t CApi::WaitError(unsigned int Status_UL) {
 }
 
 bool CApi::InitializeLibrary() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   struct MutexToMake {
     std::unique_ptr<DTMutex> *ppMutex;
@@ -143,6 +144,7 @@ bool CApi::InitializeLibrary() {
 }
 
 void CApi::TerminateLibrary() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   // Its threads talk to the boards closed below.
   mClockReconstruction_O.Stop();
@@ -173,6 +175,7 @@ void CApi::TerminateLibrary() {
 
 uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateChangeEvent_h,
                            uint32_t StateChangeMask_UL, uint32_t *pRefCount_UL, int Force_i, int IgnoreUpgrade_i) {
+  ZEP_OPERATION;
   if (!ppBoard) {
     ZEP_ERROR("Invalid ppBrd_O pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -233,6 +236,7 @@ uint32_t CApi::DestroyBoard(CBoard *pBoard) {
 
 uint32_t CApi::CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *pRefCount_UL, int Force_i,
                              int IgnoreUpgrade_i) {
+  ZEP_OPERATION;
   if (!ppGateway) {
     ZEP_ERROR("Invalid ppGateway_O pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -284,6 +288,7 @@ uint32_t CApi::DestroyGateway(CGateway *pGateway) {
 }
 
 uint32_t CApi::GetApiInfo(uint32_t *pApiVersion_UL, uint32_t *pNbBoards_UL, uint32_t *pNbGateways_UL) {
+  ZEP_OPERATION;
   uint32_t Result_UL = ZEPERR_INVALIDPOINTER;
   if (pApiVersion_UL) {
     *pApiVersion_UL = API_VERSION;
@@ -366,11 +371,13 @@ uint32_t CApi::Lock() { return WaitError(WaitOn(mpLibraryMutex_O, LIBRARY_MUTEX_
 void CApi::Unlock() { Release(mpLibraryMutex_O); }
 
 uint32_t CApi::FWUpdateProtectionLock() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   return WaitError(WaitOn(mpFwProtectionMutex_O, LIBRARY_MUTEX_TIMEOUT_MS));
 }
 
 void CApi::FWUpdateProtectionUnlock() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   Release(mpFwProtectionMutex_O);
 }
@@ -386,6 +393,7 @@ uint32_t CApi::GetUpgradeProgressStatus() {
 }
 
 uint32_t CApi::SetupUpgradeProgressStatus() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Error_UL = Lock();
   if (Error_UL != ZEPERR_NOERROR)
@@ -401,6 +409,7 @@ uint32_t CApi::SetupUpgradeProgressStatus() {
 }
 
 uint32_t CApi::ClearUpgradeProgressStatus() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Error_UL = Lock();
   if (Error_UL != ZEPERR_NOERROR)

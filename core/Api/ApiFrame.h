@@ -22,8 +22,7 @@
 // is emptied, the enter record is written, the body runs; a call that
 // succeeds empties the text again at its end. Every way out runs
 // the exit record once. From the start to the end the calling thread's trace
-// and error lines written in the exported calls' files name the call (a check
-// made in a helper included). No exception leaves the frame: it is reported in the
+// and error lines name the call, unless an inner operation runs. No exception leaves the frame: it is reported in the
 // error text and the result becomes ZEPERR_FATALERROR (or the code given to
 // ZEP_API_FRAME_END_CODE), which the exit record shows.
 
@@ -38,12 +37,6 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
-
-// In the files of the exported calls every function but the calls is a helper
-// of the call that runs it: its lines name that call; outside a frame (the
-// calls without one) a line names its function.
-#undef ZEP_REPORTED_FUNCTION
-#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::LineName(__func__, true)
 
 namespace Trelvane {
 namespace Api {

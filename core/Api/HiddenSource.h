@@ -14,11 +14,10 @@
 
 namespace Trelvane {
 namespace Api {
-// One refusal of an internal call, named after the call.
-inline void ReportHiddenError(const char *pCall_c, unsigned Line_UL, const char *pMessage_c) {
-  if (ZEP_DBG_ON(DBG_MASK_ERROR))
-    ::Trelvane::Dbg::TraceLine(GL_pLibName_c, pCall_c, ZEPI_SOURCE, Line_UL, "**ERR: %s", pMessage_c);
-  SaveErrorMessage("[%s] [%s:%u] %s\n", pCall_c, ZEPI_SOURCE, Line_UL, pMessage_c);
+// One refusal of an internal call, written at the call's line: the error
+// text alone (no "**ERR: " line), named after the call that runs.
+inline void ReportHiddenError(unsigned Line_UL, const char *pMessage_c) {
+  SaveErrorMessage("[%s] [%s:%u] %s\n", ZEP_REPORTED_FUNCTION, ZEPI_SOURCE, Line_UL, pMessage_c);
 }
 } // namespace Api
 } // namespace Trelvane

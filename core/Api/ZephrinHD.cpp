@@ -169,6 +169,7 @@ uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32
 
 // Not framed: the nested call records itself.
 uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
+  ZEP_OPERATION;
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetBoardHardwareTimestamp(BoardHandle, pTime, &Frequency_UL);
   return ConvertTo27Mhz(Result_UL, pTime, Frequency_UL);
@@ -176,6 +177,7 @@ uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
 
 // No frame of its own: the nested call records itself.
 uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime) {
+  ZEP_OPERATION;
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetSlotHardwareTimestamp(SlotHandle, pTime, &Frequency_UL);
   return ConvertTo27Mhz(Result_UL, pTime, Frequency_UL);

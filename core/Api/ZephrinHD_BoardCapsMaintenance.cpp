@@ -28,13 +28,13 @@ CBoard *ReceivedBoard(void *Handle) {
 }
 
 // The board of a call without frame; a refusal names the call.
-CBoard *HiddenBoard(void *Handle, const char *pCall_c, unsigned Line_UL) {
+CBoard *HiddenBoard(void *Handle, unsigned Line_UL) {
   CBoard *pBoard = CBoard::ValidateHandle(Handle);
   if (!pBoard)
-    Trelvane::Api::ReportHiddenError(pCall_c, Line_UL, INVALID_RECEIVED_BOARD_HANDLE);
+    Trelvane::Api::ReportHiddenError(Line_UL, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard;
 }
-#define HIDDEN_BOARD(Handle) HiddenBoard((Handle), __func__, __LINE__)
+#define HIDDEN_BOARD(Handle) HiddenBoard((Handle), __LINE__)
 
 // The part T of the board's main driver interface; null for a bad handle
 // (with a message) or a driver interface without that part (without).
@@ -85,46 +85,63 @@ uint32_t ZEP_GetBoardCapBufferPacking(void *BoardHandle, ZEP_BUFFERPACKING Packi
 }
 
 uint32_t ZEPI_GetBoardCapabilitiesInfo(unsigned int Capability, uint32_t *pType, const char **ppName) {
+  ZEP_OPERATION;
   return GetBoardCapabilitiesInfo(Capability, pType, ppName);
 }
 
 uint32_t ZEPI_GetBoardCapabilitiesNb(unsigned int ExtensionIdentifier, unsigned int *pEnd) {
+  ZEP_OPERATION;
   return GetBoardCapabilitiesNb(ExtensionIdentifier, pEnd);
 }
 
 uint32_t ZEPI_IsDynamicBiDirActived(int BoardIndex) {
+  ZEP_OPERATION;
   return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirActived);
 }
 
 uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex) {
+  ZEP_OPERATION;
   return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirSupported);
 }
 
 uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   if (!pBoard)
     return ZEPERR_INVALIDHANDLE;
   return pBoard->IsOsci148MHzMounted(reinterpret_cast<uint32_t *>(pMounted));
 }
 
-uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount) { return GetInterfaceNb(pCount); }
+uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount) {
+  ZEP_OPERATION;
+  return GetInterfaceNb(pCount);
+}
 
-const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface) { return Interface2Str(static_cast<uint32_t>(Interface)); }
+const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface) {
+  ZEP_OPERATION;
+  return Interface2Str(static_cast<uint32_t>(Interface));
+}
 
 uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address, uint32_t Value) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? pBoard->EEPROMRead(pBuffer, pSize, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, uint32_t Size, uint32_t Address,
                           uint32_t Value) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? pBoard->EEPROMWrite(pBuffer, Size, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
-void *ZEPI_GetFwUpdateInterface(void *BoardHandle) { return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetFwUpdateInterface(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(HIDDEN_BOARD(BoardHandle));
+}
 
 void *ZEPI_GetFabInfoInterface(void *BoardHandle) {
+  ZEP_OPERATION;
   if (CGateway *pGateway = CGateway::ValidateHandle(BoardHandle)) {
     CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = pGateway->GetGatewayDrvIF();
     return pDrvIF ? static_cast<void *>(static_cast<IFabInfo *>(pDrvIF->GetMrpc())) : nullptr;
@@ -132,48 +149,74 @@ void *ZEPI_GetFabInfoInterface(void *BoardHandle) {
   return DriverPart<IFabInfo>(HIDDEN_BOARD(BoardHandle));
 }
 
-void *ZEPI_GetIBoardIdentification(void *BoardHandle) { return DriverPart<IBoardIdentification>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetIBoardIdentification(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<IBoardIdentification>(HIDDEN_BOARD(BoardHandle));
+}
 
 void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? static_cast<void *>(pBoard->GetIFlash(DrvIF)) : nullptr;
 }
 
-void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle) { return DriverPart<IArmUpdateOldWay>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<IArmUpdateOldWay>(HIDDEN_BOARD(BoardHandle));
+}
 
-void *ZEPI_GetMacAddrInterface(void *BoardHandle) { return DriverPart<IMacAddr>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetMacAddrInterface(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<IMacAddr>(HIDDEN_BOARD(BoardHandle));
+}
 
-void *ZEPI_GetNorFlashInterface(void *BoardHandle) { return DriverPart<INorFlashInterface>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetNorFlashInterface(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<INorFlashInterface>(HIDDEN_BOARD(BoardHandle));
+}
 
-void *ZEPI_GetGspiInterface(void *BoardHandle) { return DriverPart<IGSPIIF>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetGspiInterface(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<IGSPIIF>(HIDDEN_BOARD(BoardHandle));
+}
 
-void *ZEPI_GetSpiInterface(void *BoardHandle) { return DriverPart<ISPIInterface>(HIDDEN_BOARD(BoardHandle)); }
+void *ZEPI_GetSpiInterface(void *BoardHandle) {
+  ZEP_OPERATION;
+  return DriverPart<ISPIInterface>(HIDDEN_BOARD(BoardHandle));
+}
 
 uint32_t ZEP_SetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE State) {
+  ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetGpioState, Gpio, State);
 }
 
 uint32_t ZEP_GetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE *pState) {
+  ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetGpioState, Gpio, pState);
 }
 
 uint32_t ZEP_SetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR Direction) {
+  ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetGpioDirection, Gpio, Direction);
 }
 
 uint32_t ZEP_GetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR *pDirection) {
+  ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetGpioDirection, Gpio, pDirection);
 }
 
 uint32_t ZEP_SetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION Position) {
+  ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetSwitchPosition, Switch, Position);
 }
 
 uint32_t ZEP_GetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION *pPosition) {
+  ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetSwitchPosition, Switch, pPosition);
 }
 
 void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *pSlot) {
+  ZEP_OPERATION;
   // The record is the caller's; a null one names no slot.
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
   if (!pStream || !pSlot)

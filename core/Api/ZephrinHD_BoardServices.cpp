@@ -26,13 +26,13 @@ CBoard *ValidBoard(void *Handle, const char *pMessage_c) {
 }
 
 // The board of an internal call; a refusal names the call.
-CBoard *HiddenBoard(void *Handle, const char *pMessage_c, const char *pCall_c, unsigned Line_UL) {
+CBoard *HiddenBoard(void *Handle, const char *pMessage_c, unsigned Line_UL) {
   CBoard *pBoard = CBoard::ValidateHandle(Handle);
   if (!pBoard)
-    Trelvane::Api::ReportHiddenError(pCall_c, Line_UL, pMessage_c);
+    Trelvane::Api::ReportHiddenError(Line_UL, pMessage_c);
   return pBoard;
 }
-#define HIDDEN_BOARD(Handle, Message) HiddenBoard((Handle), (Message), __func__, __LINE__)
+#define HIDDEN_BOARD(Handle, Message) HiddenBoard((Handle), (Message), __LINE__)
 
 CTimerTickEvent *ValidTimer(void *Handle) {
   CTimerTickEvent *pTimer = CTimerTickEvent::ValidateHandle(Handle);
@@ -189,6 +189,7 @@ uint32_t ZEP_SetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
 }
 
 uint32_t ZEP_GetDbgInfo(void *BoardHandle, uint32_t *pFirst, uint32_t *pSecond) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetDbgInfo(pFirst, pSecond) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
@@ -211,19 +212,28 @@ uint32_t ZEPI_StartDMAEx(void *BoardHandle, unsigned int Size, int ToBoard, unsi
 }
 
 uint32_t ZEPI_GetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t *pValue, uint32_t DrvIF) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetHwRegister(Bar, Offset, pValue, DrvIF) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_SetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t Value, uint32_t DrvIF) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->SetHwRegister(Bar, Offset, Value, DrvIF) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
-uint32_t ZEPI_SendScpDmaBuffer(void *, void *, uint32_t) { return ZEPERR_NOTIMPLEMENTED; }
-uint32_t ZEPI_ReadScpDmaBuffer(void *, void *, uint32_t) { return ZEPERR_NOTIMPLEMENTED; }
+uint32_t ZEPI_SendScpDmaBuffer(void *, void *, uint32_t) {
+  ZEP_OPERATION;
+  return ZEPERR_NOTIMPLEMENTED;
+}
+uint32_t ZEPI_ReadScpDmaBuffer(void *, void *, uint32_t) {
+  ZEP_OPERATION;
+  return ZEPERR_NOTIMPLEMENTED;
+}
 
 uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType) {
+  ZEP_OPERATION;
   // The board's own answer (a platform may ask another device), given as
   // the type's bit of the register-key word.
   return StatusOfBoard(BoardIndex, [&](CBoard &Board_X) {
@@ -233,6 +243,7 @@ uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE Fi
 }
 
 uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component) {
+  ZEP_OPERATION;
   return StatusOfBoard(BoardIndex, [&](CBoard &Board_X) {
     CSkelDrvIF *pDrvIF = Board_X.GetDrvIF(63);
     return pDrvIF ? pDrvIF->GetDeviceComponentNeedRestartStatus() & (1u << (Component % 32)) : 0;
@@ -240,24 +251,28 @@ uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component) 
 }
 
 void *ZEPI_GetSkelDriverInterface(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<CSkelDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
 }
 
 void *ZEPI_GetStreamDriverInterface(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<IStreamDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
 }
 
 uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetDebugBoardInfo(pText, pSize) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSize) {
+  ZEP_OPERATION;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEPI_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_BADARG;
   }
   return pStream->GetDebugStreamInformation(pText, pSize);
@@ -265,6 +280,7 @@ uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSiz
 
 uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMTYPE StreamType, uint32_t *pIndex,
                                                   uint32_t *pBase) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamIndexAndBaseFromStreamType(static_cast<uint32_t>(StreamType), pIndex, pBase)
                 : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
@@ -272,6 +288,7 @@ uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMT
 
 uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t Property,
                                          int AllowSignalDetection, uint32_t *pValue) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamProperty(Index, Base, Property, AllowSignalDetection, pValue)
                 : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
@@ -279,6 +296,7 @@ uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint
 
 uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t *pUsed, uint32_t *pState,
                              uint32_t *pProcMode, uint32_t *pStreamType, uint32_t *pProcessId) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamState(Index, Base, pUsed, pState, pProcMode, pStreamType, pProcessId)
                 : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
@@ -303,6 +321,7 @@ uint32_t ZEP_DisableTXMirroring(void *BoardHandle, ZEP_STREAMTYPE Source, ZEP_ST
 }
 
 uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   if (!pBoard)
     return ZEPERR_BADARG;
@@ -311,6 +330,7 @@ uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle) {
 }
 
 uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   if (!pBoard)
     return ZEPERR_BADARG;
@@ -319,11 +339,13 @@ uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle) {
 }
 
 ZEP_LOW_LEVEL_RECORD_LIST ZEPI_GetLowLevelAccessesRecords(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetLowLevelAccessesRecords() : ZEP_LOW_LEVEL_RECORD_LIST();
 }
 
 std::vector<ZEP_LOW_LEVEL_RECORD_LIST> ZEPI_GetLowLevelAccessesRecordsEx(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetLowLevelAccessesRecordsEx() : std::vector<ZEP_LOW_LEVEL_RECORD_LIST>();
 }

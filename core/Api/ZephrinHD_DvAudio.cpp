@@ -12,6 +12,7 @@
 #include "core/Dv/DvStream.h"
 
 uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue) {
+  ZEP_OPERATION;
   if (!pValue) {
     ZEPI_ERROR_TEXT("Invalid input pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -26,6 +27,7 @@ uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue)
 }
 
 uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value) {
+  ZEP_OPERATION;
   CDvSlot *pSlot = CDvSlot::ValidateHandle(SlotHandle);
   if (!pSlot) {
     ZEPI_ERROR_TEXT("Invalid slot handle received");
@@ -35,6 +37,7 @@ uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value) {
 }
 
 uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex) {
+  ZEP_OPERATION;
   if (!pIndex) {
     ZEPI_ERROR_TEXT("Invalid input pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -49,6 +52,7 @@ uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex) 
 }
 
 uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index) {
+  ZEP_OPERATION;
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
     ZEPI_ERROR_TEXT("Invalid received stream handle");
@@ -59,6 +63,7 @@ uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index) {
 
 uint32_t ZEPI_GetDvPreciseFramerate(ZEP_DV_STANDARD Standard, uint32_t ActiveWidth, uint32_t ActiveHeight,
                                     uint32_t VerticalRate, uint32_t Interlaced, double *pFramerate) {
+  ZEP_OPERATION;
   if (!pFramerate) {
     ZEPI_ERROR_TEXT("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;

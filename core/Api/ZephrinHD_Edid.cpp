@@ -110,6 +110,7 @@ ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEP_GetEDIDData(const uint8_t *pBuffer, uint32_t BufferSize, ZEP_EDID_DATA *pEdidData,
                          ZEP_EDID_WARNINGS *pWarnings) {
+  ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (!pBuffer || !pEdidData || !pWarnings) {
       ZEP_ERROR("%s", INVALID_INPUT_POINTER);
@@ -124,6 +125,7 @@ uint32_t ZEP_GetEDIDData(const uint8_t *pBuffer, uint32_t BufferSize, ZEP_EDID_D
 
 uint32_t ZEP_GetEDIDBuffer(const ZEP_EDID_DATA *pEdidData, uint8_t *pBuffer, uint32_t *pBufferSize,
                            ZEP_EDID_WARNINGS *pWarnings) {
+  ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (!pBufferSize || !pWarnings || !pBuffer || !pEdidData) {
       ZEP_ERROR("%s", INVALID_INPUT_POINTER);
@@ -139,6 +141,7 @@ uint32_t ZEP_GetEDIDBuffer(const ZEP_EDID_DATA *pEdidData, uint8_t *pBuffer, uin
 uint32_t ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMING Timing, uint32_t *pWidth,
                                                       uint32_t *pHeight, uint32_t *pRefreshRate,
                                                       uint32_t *pInterlaced) {
+  ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
       ZEP_ERROR("%s", INVALID_INPUT_POINTER);
@@ -156,6 +159,7 @@ uint32_t ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMIN
 
 uint32_t ZEP_GetStandardTimingVideoCharacteristics(ZEP_EDID_STANDARD_TIMING_INFORMATION Timing, uint32_t *pWidth,
                                                    uint32_t *pHeight, uint32_t *pRefreshRate, uint32_t *pInterlaced) {
+  ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
       ZEP_ERROR("%s", INVALID_INPUT_POINTER);
@@ -175,6 +179,7 @@ uint32_t ZEP_GetStandardTimingVideoCharacteristics(ZEP_EDID_STANDARD_TIMING_INFO
 
 uint32_t ZEP_GetCEA861BlockVideoCharacteristics(ZEP_EDID_CEA_861_SHORT_VIDEO_DESCRIPTOR Descriptor, uint32_t *pWidth,
                                                 uint32_t *pHeight, uint32_t *pRefreshRate, uint32_t *pInterlaced) {
+  ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
       ZEP_ERROR("%s", INVALID_INPUT_POINTER);

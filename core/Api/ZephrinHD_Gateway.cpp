@@ -204,18 +204,21 @@ uint32_t ZEP_GetGatewayFirmwareInfoEx(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TY
 uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType, uint32_t *pVersion,
                                     uint32_t *pRequestedVersion, const char **ppFwName, uint32_t *pFwNameLength,
                                     int *pRestartNeeded) {
+  ZEP_OPERATION;
   int Shutdown_i = 0;
   return ZEP_GetGatewayFirmwareInfoEx(GatewayIndex, FirmwareType, pVersion, pRequestedVersion, ppFwName,
                                       pFwNameLength, pRestartNeeded, &Shutdown_i);
 }
 
 uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType) {
+  ZEP_OPERATION;
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     return Gateway_X.IsFwCheckDisabled(static_cast<uint32_t>(FirmwareType));
   });
 }
 
 uint32_t ZEPI_GetGatewayNeedRestartStatus(int GatewayIndex, unsigned int Component) {
+  ZEP_OPERATION;
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = Gateway_X.GetGatewayDrvIF();
     return pDrvIF ? pDrvIF->GetDeviceComponentNeedRestartStatus() & (1u << (Component % 32)) : 0;

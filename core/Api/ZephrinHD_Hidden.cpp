@@ -26,6 +26,7 @@ void ZEPI_Destroy_ZephrinHD(void) { DestroyLibraryObject(); }
 
 // A handle tried as a board, then a stream, then a slot.
 void *ZEPI_GetUserData(void *Handle) {
+  ZEP_OPERATION;
   if (CBoard *pBoard = CBoard::ValidateHandle(Handle))
     return pBoard->GetUserData();
   if (CStream *pStream = CStream::ValidateHandle(Handle))
@@ -36,6 +37,7 @@ void *ZEPI_GetUserData(void *Handle) {
 }
 
 uint32_t ZEPI_SetUserData(void *Handle, void *pData) {
+  ZEP_OPERATION;
   if (CBoard *pBoard = CBoard::ValidateHandle(Handle))
     pBoard->SetUserData(pData);
   else if (CStream *pStream = CStream::ValidateHandle(Handle))
@@ -48,17 +50,20 @@ uint32_t ZEPI_SetUserData(void *Handle, void *pData) {
 }
 
 void *ZEPI_GetStreamHandle(void *SlotHandle) {
+  ZEP_OPERATION;
   CSlot *pSlot = CSlot::ValidateHandle(SlotHandle);
   CStream *pStream = pSlot ? pSlot->GetStream() : nullptr;
   return pStream ? pStream->GetHandle() : nullptr;
 }
 
 void *ZEPI_GetBoardHandle(void *StreamHandle) {
+  ZEP_OPERATION;
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
   return pStream ? pStream->GetBoard()->GetHandle() : nullptr;
 }
 
 IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
+  ZEP_OPERATION;
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
   if (!pStream) {
     ZEPI_ERROR_TEXT("Invalid received stream handle");
@@ -68,6 +73,7 @@ IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
 }
 
 uint32_t ZEPI_GetBufId(void *SlotHandle) {
+  ZEP_OPERATION;
   CBrdSlot *pSlot = CSlot::ValidateHandle(SlotHandle) ? CBrdSlot::ValidateHandle(SlotHandle) : nullptr;
   if (!pSlot) {
     ZEPI_ERROR_TEXT("Invalid received slot handle");
@@ -77,6 +83,7 @@ uint32_t ZEPI_GetBufId(void *SlotHandle) {
 }
 
 uint32_t ZEPI_AllocateBufferGpuExt(void *StreamHandle, uint32_t Enable) {
+  ZEP_OPERATION;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream)
     return ZEPERR_INVALIDHANDLE;
@@ -86,6 +93,7 @@ uint32_t ZEPI_AllocateBufferGpuExt(void *StreamHandle, uint32_t Enable) {
 
 uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint32_t BufferType, uint8_t **ppBuffer,
                                    uint32_t *pSize) {
+  ZEP_OPERATION;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream) {
     ZEPI_ERROR_TEXT("Invalid received stream handle");
@@ -95,16 +103,19 @@ uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint3
 }
 
 uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   return pBoard ? pBoard->GetNbOfLogicalRx() : 0;
 }
 
 uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle) {
+  ZEP_OPERATION;
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   return pBoard ? pBoard->GetNbOfLogicalTx() : 0;
 }
 
 uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight) {
+  ZEP_OPERATION;
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
     ZEPI_ERROR_TEXT("Invalid received stream handle");
@@ -171,6 +182,7 @@ ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) 
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
+  ZEP_OPERATION;
   CSdiBrdExt *pExt = CSdiBrdExt::ValidateHandle(BoardHandle);
   if (!pExt || !pExt->GetSdiSharedInfo()) {
     ZEPI_ERROR_TEXT("Invalid received board handle");
@@ -179,7 +191,10 @@ ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
   return ClockDivisorOf(pExt, Index);
 }
 
-ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) { return ZEPI_GetClockDivisorEx(BoardHandle, 0); }
+ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) {
+  ZEP_OPERATION;
+  return ZEPI_GetClockDivisorEx(BoardHandle, 0);
+}
 
 uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
   ZEP_OPERATION;
@@ -192,6 +207,7 @@ uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
 // ---- Blanking data of a slot --------------------------------------------------------------
 
 uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) {
+  ZEP_OPERATION;
   try {
     if (!ppBlankingData)
       return ZEPERR_INVALIDPOINTER;
@@ -207,6 +223,7 @@ uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) 
 }
 
 IBlankingData *ZEPI_CreateBlankingData() {
+  ZEP_OPERATION;
   try {
     return std::make_unique<CBlankingData>().release();
   } catch (...) {
@@ -215,6 +232,7 @@ IBlankingData *ZEPI_CreateBlankingData() {
 }
 
 uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
+  ZEP_OPERATION;
   if (!pBlankingData)
     return ZEPERR_BADARG;
   std::unique_ptr<IBlankingData> pOwned(pBlankingData);

@@ -28,18 +28,20 @@ uint32_t ZEP_GetSlotRTPTimeStamp(void *SlotHandle, uint32_t *pValue_UL) {
 // ---- Internal calls ---------------------------------------------------------------------------------
 
 uint32_t ZEPI_DisableEthernetPort(void *StreamHandle, uint32_t Port_E, uint32_t DataKind_UL, int32_t Value_i) {
+  ZEP_OPERATION;
   CIp2110Stream *pStream = CIp2110Stream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEPI_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   return pStream->DisableEthernetPort(Port_E, DataKind_UL, Value_i);
 }
 
 uint32_t ZEPI_GetRxStreamTrOffset(void *StreamHandle, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   CIp2110Stream *pStream = CIp2110Stream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEPI_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   return pStream->GetIp2110BrdExt()->DetectedRxTROffset(pStream->GetStreamType(), pValue_UL);

@@ -73,6 +73,7 @@ uint32_t ZEPI_BiDirSupport(void *BoardHandle) {
 }
 
 uint32_t ZEPI_DisableClamping(void *StreamHandle, int Disable) {
+  ZEP_OPERATION;
   try {
     CBrdSdiStream *pStream = CStream::ValidateHandle(StreamHandle) ? CBrdSdiStream::ValidateHandle(StreamHandle) : nullptr;
     if (!pStream || !pStream->GetSdiBrdExt()) {

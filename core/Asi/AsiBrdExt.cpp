@@ -211,6 +211,7 @@ uint32_t CAsiBrdExt::StoreFieldUnderLock(uint32_t Record_UL, uint32_t ASI_STRM_C
 }
 
 uint32_t CAsiBrdExt::SetPktType(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (Value_UL >= NB_PACKET_TYPES) {
     ZEP_ERROR("Invalid packet type value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
@@ -219,6 +220,7 @@ uint32_t CAsiBrdExt::SetPktType(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::SetBufferSize(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   IAsiBrd *pAsi = GetAsiBrd();
   if (!pAsi || !pAsi->ASI_BufferSizeIsValid(Value_UL)) {
     ZEP_ERROR("Invalid buffer size value (%08xh)", Value_UL);
@@ -234,6 +236,7 @@ uint32_t CAsiBrdExt::SetLowPrecisionBitrate(uint32_t Record_UL, uint32_t BitsPer
 }
 
 uint32_t CAsiBrdExt::SetHighPrecisionBitrate(uint32_t Record_UL, const uint32_t *pMsb_UL, const uint32_t *pLsb_UL) {
+  ZEP_OPERATION;
   uint32_t t = 0;
   ASI_STRM_CMN_SETUP *pE = RecordEntry(Record_UL, &t);
   IAsiBrd *pAsi = GetAsiBrd();
@@ -266,6 +269,7 @@ uint32_t CAsiBrdExt::SetHighPrecisionBitrate(uint32_t Record_UL, const uint32_t 
 }
 
 uint32_t CAsiBrdExt::SetTxBitrateSrc(uint32_t Record_UL, uint32_t Source_E, int LockHeld_i) {
+  ZEP_OPERATION;
   uint32_t t = 0;
   ASI_STRM_CMN_SETUP *pE = RecordEntry(Record_UL, &t);
   IAsiBrd *pAsi = GetAsiBrd();
@@ -295,6 +299,7 @@ uint32_t CAsiBrdExt::SetTxBitrateSrc(uint32_t Record_UL, uint32_t Source_E, int 
 }
 
 uint32_t CAsiBrdExt::SetBkpBitrate(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (GetBoard()->GetTxIdxEx(RecordType(Record_UL)) == NO_CHANNEL) {
     ZEP_ERROR("%s", TX_ONLY);
     return ZEPERR_TXPROPERTY;
@@ -321,6 +326,7 @@ uint32_t CAsiBrdExt::SetBitrateIntPeriod(uint32_t Record_UL, uint32_t Value_UL) 
 }
 
 uint32_t CAsiBrdExt::SetAllowedBitrateDev(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   IAsiBrd *pAsi = GetAsiBrd();
   if (!pAsi || Value_UL > pAsi->ASI_BitrateMax()) {
     ZEP_ERROR("Invalid allowed bitrate deviation value (%08xh)", Value_UL);
@@ -330,6 +336,7 @@ uint32_t CAsiBrdExt::SetAllowedBitrateDev(uint32_t Record_UL, uint32_t Value_UL)
 }
 
 uint32_t CAsiBrdExt::SetRxTimestamp(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (GetRxIdx(RecordType(Record_UL)) == -1) {
     ZEP_ERROR("%s", RX_ONLY);
     return ZEPERR_RXPROPERTY;
@@ -368,6 +375,7 @@ uint32_t CAsiBrdExt::SetPidFilters(uint32_t Record_UL, const int32_t *pList_i) {
 }
 
 uint32_t CAsiBrdExt::SetByteMode(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   IAsiBrd *pAsi = GetAsiBrd();
   if (!pAsi || !pAsi->ASI_SupportsByteVsPacketModeSel()) {
     ZEP_ERROR("This board doesn't support Byte/Packet mode selection");
@@ -381,6 +389,7 @@ uint32_t CAsiBrdExt::SetByteMode(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::SetUseLocalClockMode(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   uint32_t Mounted_UL = 0;
   GetBoard()->IsOsci148MHzMounted(&Mounted_UL);
   uint32_t t = RecordType(Record_UL);
@@ -398,6 +407,7 @@ uint32_t CAsiBrdExt::SetUseLocalClockMode(uint32_t Record_UL, uint32_t Value_UL)
 }
 
 uint32_t CAsiBrdExt::SetPolarity(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   IAsiBrd *pAsi = GetAsiBrd();
   if (!pAsi || !pAsi->ASI_SupportsPolarityConfiguration()) {
     ZEP_ERROR("This board doesn't support polarity selection");
@@ -424,6 +434,7 @@ uint32_t ReadRxStatusField(IAsiBrd *pAsi, int Rx_i, uint32_t ASI_RX_STATUS::*pFi
 } // namespace
 
 uint32_t CAsiBrdExt::DetectPktType(uint32_t t, uint32_t *pType_E) {
+  ZEP_OPERATION;
   if (!pType_E)
     return ZEPERR_BADARG;
   *pType_E = NB_PACKET_TYPES;
@@ -445,6 +456,7 @@ uint32_t CAsiBrdExt::DetectBitrate(uint32_t t, uint64_t *pBitrate_ULL) {
 }
 
 uint32_t CAsiBrdExt::DetectByteMode(uint32_t t, uint32_t *pByteMode_B) {
+  ZEP_OPERATION;
   if (!pByteMode_B)
     return ZEPERR_BADARG;
   if (!GetAsiBrd()->ASI_SupportsByteVsPacketModeSel()) {
@@ -460,6 +472,7 @@ uint32_t CAsiBrdExt::DetectByteMode(uint32_t t, uint32_t *pByteMode_B) {
 }
 
 uint32_t CAsiBrdExt::DetectPolarity(uint32_t t, uint32_t *pPolarity_E) {
+  ZEP_OPERATION;
   if (!pPolarity_E)
     return ZEPERR_BADARG;
   if (!GetAsiBrd()->ASI_SupportsPolarityConfiguration()) {
@@ -514,6 +527,7 @@ bool CAsiBrdExt::ValidateStreamType(uint32_t t) {
 }
 
 bool CAsiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t) {
+  ZEP_OPERATION;
   if (ProcMode_UL == ZEP_ASI_STPROC_DEFAULT)
     return true;
   ZEP_ERROR("Invalid processing mode (%08xh)", ProcMode_UL);
@@ -533,6 +547,7 @@ uint32_t CAsiBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t L
 }
 
 uint32_t CAsiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t, uint32_t Depth_UL) {
+  ZEP_OPERATION;
   uint32_t t = 0;
   ASI_STRM_CMN_SETUP *pE = RecordEntry(Record_UL, &t);
   if (!pE)
@@ -616,6 +631,7 @@ uint32_t CAsiBrdExt::OnLastStopStream(uint32_t Record_UL) {
 // ---- Board-wide --------------------------------------------------------------------------------
 
 uint32_t CAsiBrdExt::SetClkSrc(uint32_t Source_E) {
+  ZEP_OPERATION;
   int Rx_i = GetClkRxSrcIdx(Source_E);
   if (Rx_i != -1 && static_cast<uint32_t>(Rx_i) >= GetBoard()->GetNbOfPhysicalRx())
     return ZEPERR_BADARG;
@@ -674,27 +690,32 @@ uint32_t CAsiBrdExt::CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char
     return ZEPERR_INCOHERENTLIBSTATE;
 
 uint32_t CAsiBrdExt::SetGpioMux(uint32_t Gpio_UL, uint32_t Mux_E) {
+  ZEP_OPERATION;
   ASI_GPIO_CHECK(Gpio_UL)
   return pAsi->SetGpioMux(static_cast<uint8_t>(Gpio_UL), Mux_E);
 }
 
 uint32_t CAsiBrdExt::GetGpioMux(uint32_t Gpio_UL, uint32_t *pMux_E) {
+  ZEP_OPERATION;
   ASI_GPIO_CHECK(Gpio_UL)
   return pAsi->GetGpioMux(static_cast<uint8_t>(Gpio_UL), pMux_E);
 }
 
 uint32_t CAsiBrdExt::SetGpio(uint32_t Gpio_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   ASI_GPIO_CHECK(Gpio_UL)
   return pAsi->SetGpio(static_cast<uint8_t>(Gpio_UL), Value_UL);
 }
 
 uint32_t CAsiBrdExt::GetGpio(uint32_t Gpio_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   ASI_GPIO_CHECK(Gpio_UL)
   return pAsi->GetGpio(static_cast<uint8_t>(Gpio_UL), pValue_UL);
 }
 #undef ASI_GPIO_CHECK
 
 uint32_t CAsiBrdExt::SetActiveLoopback(uint32_t Index_UL, int Enable_i) {
+  ZEP_OPERATION;
   if (uint32_t Error_UL = CheckIndex(Index_UL, GetBoard()->AskQuietly(&CBoard::NumberOfActiveLoopBack),
                                      "There is no active Loopback on this board.",
                                      "Active Loopback index is not available on this board."))
@@ -705,6 +726,7 @@ uint32_t CAsiBrdExt::SetActiveLoopback(uint32_t Index_UL, int Enable_i) {
 }
 
 uint32_t CAsiBrdExt::GetActiveLoopback(uint32_t Index_UL, int *pEnable_i) {
+  ZEP_OPERATION;
   if (!pEnable_i)
     return ZEPERR_BADARG;
   if (uint32_t Error_UL = CheckIndex(Index_UL, GetBoard()->AskQuietly(&CBoard::NumberOfActiveLoopBack),
@@ -733,6 +755,7 @@ uint32_t CAsiBrdExt::GetExtClk1(int *pEnable_i) {
 bool CAsiBrdExt::IsMixedBoard() { return IsMixedChannelType(GetBoard()->GetChnType(true, 0)); }
 
 uint32_t CAsiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_INVALIDPROPERTY;
   switch (Property_UL) {
@@ -759,6 +782,7 @@ uint32_t CAsiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph - AllowSignalDetection_B=%08xh", Property_UL,
             static_cast<void *>(pValue_UL), AllowSignalDetection_B);
   // Each property answers a null value pointer as its own read does: the
@@ -795,6 +819,7 @@ uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetec
 }
 
 uint32_t CAsiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   IAsiBrd *pAsi = GetAsiBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;

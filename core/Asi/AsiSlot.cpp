@@ -23,6 +23,7 @@ IAsiBrd *CAsiSlot::GetAsiBrd() const {
 }
 
 uint32_t CAsiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BufferType_UL=%08xh - ppBuffer_UB=%ph - pBufferSize_UL=%ph", BufferType_UL, static_cast<void *>(ppBuffer),
             static_cast<void *>(pSize_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;

@@ -49,6 +49,7 @@ uint32_t CAsiStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_
 }
 
 uint32_t CAsiStream::EngagePreload(uint32_t) {
+  ZEP_OPERATION;
   DBG_RETAIL("ArmPreload\n");
   IAsiBrd *pAsi = GetAsiBrd();
   uint32_t Tx_UL = GetBoard()->GetTxIdxEx(GetStreamType());
@@ -58,6 +59,7 @@ uint32_t CAsiStream::EngagePreload(uint32_t) {
 }
 
 uint32_t CAsiStream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
+  ZEP_OPERATION;
   if (GetRxIdx(GetStreamType()) == -1) {
     ZEP_ERROR("Only available on a RX stream");
     return ZEPERR_RXPROPERTY;
@@ -164,6 +166,7 @@ uint32_t CAsiStream::ReadBitrate(uint64_t *pBitrate_ULL) {
 }
 
 uint32_t CAsiStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = 0;
   if (Property_UL < FIRST_ASI_SP || Property_UL > LAST_ASI_SP)

@@ -490,8 +490,7 @@ uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
 namespace {
 // One channel counter of the driver set to 0; the mapped error of a refusal.
 uint32_t ClearChannelCounter(CSkelDrvIF &DrvIF_X, uint32_t Property_UL, const char *pDirection_c, uint32_t Channel_UL,
-                             const char *pKind_c, const char *pCaller_c = __builtin_FUNCTION()) {
-  ZEP_REPORT_AS(pCaller_c);
+                             const char *pKind_c) {
   const uint32_t Status_UL = DrvIF_X.DriverProperty_SetValue(Property_UL, 0);
   if (Status_UL == DRV_STS_SUCCESS)
     return ZEPERR_NOERROR;
@@ -558,6 +557,7 @@ uint32_t CBoard::UnlockMutex(BOARD_MUTEXES_ID Id_E) { return mMutexes_X.Unlock(I
 // ---- Driver view -------------------------------------------------------------------
 
 uint32_t CBoard::GetOpenedHandleCounter(uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   CSkelDrvIF *pDrvIF = MainDrvIF();
   if (!pDrvIF) {
     ZEP_ERROR("Driver interface is not initialized");
@@ -645,6 +645,7 @@ uint32_t CBoard::GetPCIeIdString(char *pText_c) {
 }
 
 uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
+  ZEP_OPERATION;
   if (!pText_c) {
     ZEP_ERROR("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -661,6 +662,7 @@ uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
 uint32_t CBoard::DetectCompanionCard(uint32_t, int *) { return ZEPERR_NOTIMPLEMENTED; }
 
 uint32_t CBoard::SetTxOutput(int, uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("This board cannot switch its TX output");
   return ZEPERR_NOTIMPLEMENTED;
 }

@@ -119,6 +119,7 @@ uint32_t GetStreamInterfaceProperty(uint32_t Interface_UL) { return Interface_UL
 uint32_t GetStreamCableBitSamplingProperty(uint32_t Sampling_UL) { return 1u << (Sampling_UL & 31); }
 
 uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   if (!pValue_UL) {
     DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPOINTER));
@@ -182,6 +183,7 @@ uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL)
 }
 
 uint32_t CBoard::GetBoardCapBufferPacking(uint32_t Packing_UL, int *pCapable_B) {
+  ZEP_OPERATION;
   DBG_ENTER("Packing_E=%08xh - pIsCapable_B=%16ph", Packing_UL, static_cast<void *>(pCapable_B));
   if (!pCapable_B)
     return ZEPERR_INVALIDPOINTER;

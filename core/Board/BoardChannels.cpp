@@ -16,6 +16,7 @@ enum : uint32_t {
 }
 
 uint32_t CBoard::GetChnType(bool Rx_B, uint32_t Channel_UL) const {
+  ZEP_OPERATION;
   if (Channel_UL >= BOARD_SHAREDINFO_MAX_CHANNELS) {
     if (Rx_B)
       ZEP_ERROR("Invalid RX channel index (%08xh)", Channel_UL);
@@ -35,11 +36,13 @@ uint32_t CBoard::GetChnMode(uint32_t Channel_UL) const {
 }
 
 uint32_t CBoard::SetBoardChnMode(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_TRACE_IF(DBG_MASK_CHANNEL_MODE, GL_pLibName_c, "**WRN: This board has no channel mode configuration");
   return ZEPERR_NOERROR;
 }
 
 uint32_t CBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
+  ZEP_OPERATION;
   if (Channel_UL >= BOARD_SHAREDINFO_MAX_CHANNELS) {
     ZEP_ERROR("Invalid channel index (%08xh)", Channel_UL);
     return ZEPERR_BADARG;
@@ -63,6 +66,7 @@ uint32_t CBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
 }
 
 uint32_t CBoard::DetectChnSts(bool Rx_B, uint32_t Channel_UL, uint32_t *pStatus_UL) {
+  ZEP_OPERATION;
   uint32_t Count_UL = Rx_B ? GetNbOfPhysicalRx() : GetNbOfPhysicalTx();
   if (Channel_UL >= Count_UL) {
     ZEP_ERROR("This channel doesn't exist on this board");
@@ -89,6 +93,7 @@ CBrdExt *CBoard::ChannelPropertyExt(uint32_t Property_UL) const {
 
 uint32_t CBoard::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                                     int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
   bool Rx_B = Direction_UL == ZEP_RX_CHANNEL;
@@ -118,6 +123,7 @@ uint32_t CBoard::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, 
 
 uint32_t CBoard::SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                                     uint32_t Value_UL) {
+  ZEP_OPERATION;
   bool Rx_B = Direction_UL == ZEP_RX_CHANNEL;
   switch (Property_UL) {
   case ZEP_CORE_CP_STATUS:
@@ -149,16 +155,19 @@ uint32_t CBoard::SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, 
 // The base answers of a board without dynamic bidirectional channels, each
 // in its own name and in the error text's usual form.
 uint32_t CBoard::IsDynamicBiDirActived() {
+  ZEP_OPERATION;
   ZEP_ERROR("Dynamic bidir is not supported on this board");
   return 0;
 }
 
 uint32_t CBoard::IsDynamicBiDirSupported() {
+  ZEP_OPERATION;
   ZEP_ERROR("Dynamic bidir is not supported on this board");
   return 0;
 }
 
 uint32_t CBoard::IsDynamicBiDir12GSupported() {
+  ZEP_OPERATION;
   ZEP_ERROR("Dynamic bidir is not supported on this board");
   return 0;
 }

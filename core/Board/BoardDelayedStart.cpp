@@ -36,6 +36,7 @@ void CBoard::StartDelayedStreamStarter() {
 }
 
 uint32_t CBoard::SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) {
+  ZEP_OPERATION;
   if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
     return ZEPERR_INVALIDHANDLE;
   // Only a driver interface built on the clock-reconstruction interface
@@ -81,6 +82,7 @@ uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {
 // Every started stream type with frame accuracy of type 2 gets the shared
 // start time on its TX channel.
 uint32_t CBoard::SendDelayedStartTime() {
+  ZEP_OPERATION;
   if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
     return ZEPERR_INVALIDHANDLE;
   int64_t StartTime_LL = GetDelayedStartTime();

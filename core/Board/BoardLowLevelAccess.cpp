@@ -12,9 +12,10 @@
 CSkelDrvIF *CBoard::RegisterDrvIF(uint32_t DrvIF_UL) { return DrvIF_UL == 0 ? GetDrvIF(STREAM_TYPE_NONE) : nullptr; }
 
 uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL) {
+  ZEP_OPERATION;
   CSkelDrvIF *pDrvIF = RegisterDrvIF(DrvIF_UL);
   if (!pDrvIF) {
-    ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
+    ZEPI_ERROR_TEXT("Invalid driver interface index (%u)", DrvIF_UL);
     return ZEPERR_BADARG;
   }
   if (!pValue_UL)
@@ -25,9 +26,10 @@ uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pV
 }
 
 uint32_t CBoard::SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL) {
+  ZEP_OPERATION;
   CSkelDrvIF *pDrvIF = RegisterDrvIF(DrvIF_UL);
   if (!pDrvIF) {
-    ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
+    ZEPI_ERROR_TEXT("Invalid driver interface index (%u)", DrvIF_UL);
     return ZEPERR_BADARG;
   }
   uint32_t Status_UL = pDrvIF->Register_Set(Bar_UL, Offset_UL, Value_UL);
@@ -59,6 +61,7 @@ std::vector<ZEP_LOW_LEVEL_RECORD_LIST> CBoard::GetLowLevelAccessesRecordsEx() {
 }
 
 uint32_t CBoard::GetDebugBoardInfo(char *pText_c, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   if (!mpBoardSharedInfo_X) {
     ZEP_ERROR("Board is not open");
     return ZEPERR_NOTINITIALIZED;

@@ -119,6 +119,7 @@ uint32_t CBoard::IsFwCheckDisabled(uint32_t Type_UL) {
 }
 
 const char *CBoard::GetDriverStringVersion() const {
+  ZEP_OPERATION;
   if (!mpBoardSharedInfo_X)
     return "";
   // The reset writes the text zero-terminated within its field.
@@ -163,6 +164,7 @@ uint32_t CBoard::IsRxUhd10BitLinePadding128Support() const {
 }
 
 uint32_t CBoard::BusType2NbOfLanes(uint32_t BusType_UL) {
+  ZEP_OPERATION;
   if (BusType_UL > MAX_DRIVER_BUS_TYPE) {
     ZEP_ERROR("Invalid bus type (%08xh)", BusType_UL);
     return 0;
@@ -171,6 +173,7 @@ uint32_t CBoard::BusType2NbOfLanes(uint32_t BusType_UL) {
 }
 
 uint32_t CBoard::StreamBusType2ZepBusType(uint32_t BusType_UL) {
+  ZEP_OPERATION;
   if (BusType_UL > MAX_DRIVER_BUS_TYPE) {
     ZEP_ERROR("Invalid bus type (%08xh)", BusType_UL);
     return 5;
@@ -310,6 +313,7 @@ uint32_t CBoard::SetWatchdogTimer(uint32_t, uint32_t) { return NotOnThisBoard();
 // question asked.
 
 uint32_t CBoard::GetDipSwitchAddr(uint32_t *) {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no Dip switch address selector");
   return ZEPERR_NOTIMPLEMENTED;
 }
@@ -342,10 +346,12 @@ uint32_t CBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint3
 }
 
 uint32_t CBoard::IsConfigurableThumbnailsSupported() {
+  ZEP_OPERATION;
   ZEP_ERROR("Configurable thumbnails is not supported on this board");
   return 0;
 }
 uint32_t CBoard::SupportsThumbnailsFrameDecimation() {
+  ZEP_OPERATION;
   ZEP_ERROR("Thumbnails frame decimation is not supported on this board");
   return 0;
 }
@@ -354,41 +360,50 @@ uint32_t CBoard::AskQuietly(uint32_t (CBoard::*pQuestion)()) {
   return (this->*pQuestion)();
 }
 uint32_t CBoard::NumberOfActiveLoopBack() {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no active loop back");
   return 0;
 }
 uint32_t CBoard::NumberOfGpio() {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no GPIO");
   return 0;
 }
 uint32_t CBoard::MaxDelayForDelayLine() {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no DelayLine");
   return 0;
 }
 uint32_t CBoard::IsBoardConfigurable() {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no board set configuration");
   return 0;
 }
 uint32_t CBoard::ValidateInputBoardConfiguration(uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no board set configuration");
   return 0;
 }
 uint32_t CBoard::IsSt2110BoardConfigurable() {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no 2110 board set configuration");
   return 0;
 }
 
 uint32_t CBoard::BoardFirmwareUpgrade(uint32_t, uint8_t *, uint32_t, void (*)(uint32_t)) {
+  ZEP_OPERATION;
   ZEP_ERROR("This board writes no firmware");
   return ZEPERR_NOTIMPLEMENTED;
 }
 
 uint32_t CBoard::BoardWriteConfig(uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("This board has no board set configuration");
   return ZEPERR_NOTSUPPORTED;
 }
 
 uint32_t CBoard::SupportsGenlockSourceMulticard() {
+  ZEP_OPERATION;
   DBG_WARN("This board has no support for genlock source multicard");
   return 0;
 }

@@ -17,6 +17,7 @@ CBoardMutex *CBoardMutexMap::Find(BOARD_MUTEXES_ID Id_E) {
 }
 
 unsigned int CBoardMutexMap::Lock(BOARD_MUTEXES_ID Id_E) {
+  ZEP_OPERATION;
   CBoardMutex *pMutex = Find(Id_E);
   if (!pMutex) {
     ZEP_ERROR("Mutex %d not created", static_cast<int>(Id_E));
@@ -26,6 +27,7 @@ unsigned int CBoardMutexMap::Lock(BOARD_MUTEXES_ID Id_E) {
 }
 
 unsigned int CBoardMutexMap::Unlock(BOARD_MUTEXES_ID Id_E) {
+  ZEP_OPERATION;
   CBoardMutex *pMutex = Find(Id_E);
   if (!pMutex) {
     ZEP_ERROR("Mutex %d not created", static_cast<int>(Id_E));

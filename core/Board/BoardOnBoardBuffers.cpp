@@ -12,6 +12,7 @@ constexpr uint32_t ON_BOARD_BUFFERS = 2;
 } // namespace
 
 uint32_t CBoard::GetNbOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   CSkelDrvIF *pDrvIF = GetDrvIF(StreamType_UL);
   if (!pCount_UL)
     return pDrvIF ? ZEPERR_INVALIDPOINTER : ZEPERR_INCOHERENTLIBSTATE;

@@ -272,6 +272,7 @@ uint32_t CBoard::ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, u
 }
 
 uint32_t CBoard::GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   if (!pSize_UL)
     return ZEPERR_INVALIDPOINTER;
   if (Pool_UL >= SkelDrvProtocol_NS::PREALLOC_POOL_COUNT) {

@@ -23,6 +23,7 @@ private:
 } // namespace
 
 uint32_t CBoard::SetSetupLock(int Lock_B) {
+  ZEP_OPERATION;
   DBG_ENTER("Lock_B=%d", Lock_B);
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   uint32_t Error_UL = ZEPERR_NOERROR;
@@ -43,6 +44,7 @@ uint32_t CBoard::SetSetupLock(int Lock_B) {
 }
 
 uint32_t CBoard::IsAbleToSetParam(bool OnlineForbidden_B) {
+  ZEP_OPERATION;
   const BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   if (!pInfo) {
     ZEP_ERROR("Board is not open");
@@ -70,6 +72,7 @@ uint32_t CBoard::LockBoardToSetParam(bool OnlineForbidden_B) {
 }
 
 uint32_t CBoard::SetStateChangeEventMask(uint32_t Mask_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Mask_UL=%08xh", Mask_UL);
   uint32_t Error_UL = LockBoardToSetParam(false);
   if (Error_UL == ZEPERR_NOERROR) {
@@ -135,6 +138,7 @@ uint32_t CBoard::ClrIntMask(uint64_t Mask_ULL) {
 uint32_t CBoard::ZEP2DRV_SystemTimeType(uint32_t Type_UL) { return Type_UL <= 2 ? Type_UL : 0; }
 
 uint32_t CBoard::SetSystemTimeType(uint32_t Type_UL) {
+  ZEP_OPERATION;
   CSkelDrvIF *pDrvIF = MainDrvIF();
   if (!pDrvIF || !mpBoardSharedInfo_X) {
     ZEP_ERROR("Board is not open");
@@ -153,6 +157,7 @@ uint32_t CBoard::SetSystemTimeType(uint32_t Type_UL) {
 uint32_t CBoard::ApplyLowLatencyAncBlockSize(uint32_t) { return ZEPERR_INVALIDHANDLE; }
 
 uint32_t CBoard::SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B) {
+  ZEP_OPERATION;
   if (!SupportsLowLatency())
     return ZEPERR_INVALIDHANDLE;
   if (!mpBoardSharedInfo_X) {

@@ -117,6 +117,7 @@ uint32_t CBoard::DestroyAllMemoryMappedSharedStreams() {
 }
 
 CBrdExt *CBoard::GetBrdExt(uint32_t Id_UL) const {
+  ZEP_OPERATION;
   auto It = mBrdExts.find(Id_UL);
   if (It == mBrdExts.end()) {
     DBG_INFO("This board doesn't handle this board extension (%08xh)", Id_UL);
@@ -131,6 +132,7 @@ uint32_t CBoard::GetDfltBrdExtId() const { return mBrdExts.empty() ? 0 : mBrdExt
 
 uint32_t CBoard::CreateStream(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
                               CBrdStream **ppStream, void *pUser) {
+  ZEP_OPERATION;
   if (PcieBenchmarkingBlocksStreams()) {
     ZEP_ERROR("Cannot open a stream while PCIe benchmarking is running!");
     return ZEPERR_RESOURCELOCKED;

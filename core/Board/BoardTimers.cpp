@@ -29,6 +29,7 @@ CTimerTickEvent *CBoard::GetTimerTickEvent(uint32_t Source_UL) {
 }
 
 uint32_t CBoard::StartTimerTickEvent(uint32_t Source_UL, void **pHandle) {
+  ZEP_OPERATION;
   uint64_t Sources_ULL = GetTickEventIntSrc(Source_UL);
   CTimerTickEvent *pTimer_X = GetTimerTickEvent(Source_UL);
   if (!SupportsTickEvent(Source_UL) || Sources_ULL == 0 || !pTimer_X) {

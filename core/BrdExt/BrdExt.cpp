@@ -14,12 +14,25 @@ uint32_t InvalidProperty(const char *pCaller_c = __builtin_FUNCTION()) {
 }
 } // namespace
 
-uint32_t CBrdExt::SetBoardProperty(uint32_t, uint32_t) { return InvalidProperty(); }
-uint32_t CBrdExt::GetBoardProperty(uint32_t, int, uint32_t *) { return InvalidProperty(); }
-uint32_t CBrdExt::SetChannelProperty(uint32_t, uint32_t, uint32_t, uint32_t) { return InvalidProperty(); }
-uint32_t CBrdExt::GetChannelProperty(uint32_t, uint32_t, uint32_t, int, uint32_t *) { return InvalidProperty(); }
+uint32_t CBrdExt::SetBoardProperty(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
+uint32_t CBrdExt::GetBoardProperty(uint32_t, int, uint32_t *) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
+uint32_t CBrdExt::SetChannelProperty(uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
+uint32_t CBrdExt::GetChannelProperty(uint32_t, uint32_t, uint32_t, int, uint32_t *) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
 
 uint32_t CBrdExt::GetStreamProperty(uint32_t, uint32_t, int, uint32_t *) {
+  ZEP_OPERATION;
   DBG_WARN("Unsupported property");
   SaveErrorMessage("[%s] [%s:%u] Unsupported property\n", ZEP_REPORTED_FUNCTION, ZEP_SRCFILE,
                    static_cast<unsigned>(__LINE__));
@@ -27,6 +40,7 @@ uint32_t CBrdExt::GetStreamProperty(uint32_t, uint32_t, int, uint32_t *) {
 }
 
 uint32_t CBrdExt::GetBoardCapability(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
   ZEP_ERROR("Invalid board capability index");
   return ZEPERR_INVALIDCAPABILITY;
 }

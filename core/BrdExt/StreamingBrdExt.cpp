@@ -237,6 +237,7 @@ uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {
 }
 
 uint32_t CStreamingBrdExt::GetFieldMerge(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL >= NB_TYPES) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return 0xFFFFFFFF;
@@ -245,6 +246,7 @@ uint32_t CStreamingBrdExt::GetFieldMerge(uint32_t Type_UL) {
 }
 
 bool CStreamingBrdExt::IsStreamStarted(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL >= NB_TYPES) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return false;
@@ -261,6 +263,7 @@ uint32_t CStreamingBrdExt::MaxNumberOfSubFrame(uint32_t Type_UL, int) {
 // The board reads the word from the driver interface of the device that
 // carries the channel.
 uint32_t CStreamingBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) {
+  ZEP_OPERATION;
   uint32_t Word_UL = 0;
   uint32_t Error_UL = GetBoard()->StreamGetChannelStatus(Rx_i != 0, Channel_UL, &Word_UL);
   if (Error_UL != ZEPERR_NOERROR) {
@@ -275,6 +278,7 @@ uint32_t CStreamingBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t 
 // ---- Configuration lock and setters ------------------------------------------------------
 
 uint32_t CStreamingBrdExt::IsAbleToSetStreamSharedParam(uint32_t Record_UL, int OffLine_i) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (t >= NB_TYPES)
     return ZEPERR_FATALERROR;
@@ -325,6 +329,7 @@ uint32_t CStreamingBrdExt::SetTypeParam(const char *pOperation_c, uint32_t Recor
 }
 
 uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   // The packing already stored: nothing to do, the thumbnails' packing
@@ -363,6 +368,7 @@ uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CStreamingBrdExt::SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pDiscardOnUnderrun_B, Value_UL,
@@ -372,6 +378,7 @@ uint32_t CStreamingBrdExt::SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Val
 // Exclusive access: only the one open handle of its type may take it. It
 // may change while the type runs, and its refusals are answered unchanged.
 uint32_t CStreamingBrdExt::SetExclusiveAccess(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   uint32_t t = RecordType(Record_UL);
@@ -400,6 +407,7 @@ uint32_t CStreamingBrdExt::SetExclusiveAccess(uint32_t Record_UL, uint32_t Value
 // ---- Stream properties --------------------------------------------------------------------
 
 uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
   uint32_t t = RecordType(Record_UL);
   if (!pRecord || t >= NB_TYPES)
@@ -631,6 +639,7 @@ bool CStreamingBrdExt::ValidateRxTxExclusive(uint32_t Type_UL) {
 }
 
 bool CStreamingBrdExt::StreamAvailability(STRM_AVAILABILITY_ACTION Action_E, uint32_t Type_UL, uint32_t ProcMode_UL) {
+  ZEP_OPERATION;
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
   if (!pInfo || Type_UL >= NB_TYPES)
     return false;
@@ -797,6 +806,7 @@ uint32_t CStreamingBrdExt::CheckReservation(uint32_t Type_UL, CChannelReservatio
 // side, and never share the board with streams of the normal mode.
 bool CStreamingBrdExt::ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo_X, uint32_t Type_UL,
                                                 uint32_t Record_UL) {
+  ZEP_OPERATION;
   if (!pInfo_X || Type_UL >= NB_TYPES)
     return false;
   uint32_t Depth_UL = GetBufferQueueDepth(Record_UL);
@@ -986,6 +996,7 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
 }
 
 uint32_t CStreamingBrdExt::DestroyStream(uint32_t Record_UL) {
+  ZEP_OPERATION;
   if (!Record(Record_UL)) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
     return ZEPERR_BADARG;
@@ -1011,6 +1022,7 @@ uint32_t CStreamingBrdExt::DestroyStream(uint32_t Record_UL) {
 }
 
 uint32_t CStreamingBrdExt::DestroyStream(CBrdStream *pStream) {
+  ZEP_OPERATION;
   auto It = std::find(mStreams.begin(), mStreams.end(), pStream);
   if (It == mStreams.end()) {
     ZEP_ERROR("Invalid stream handle");
@@ -1048,6 +1060,7 @@ uint32_t CStreamingBrdExt::DestroyAllStreams() {
 }
 
 void CStreamingBrdExt::FreeKilledStreams() {
+  ZEP_OPERATION;
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
   CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(0);
   if (!pInfo || !pDrvIF)
@@ -1157,6 +1170,7 @@ uint32_t CStreamingBrdExt::SetFrameDecimation(const char *pOperation_c, uint32_t
 }
 
 uint32_t CStreamingBrdExt::SetFrameDecimationNumerator(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetFrameDecimation(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationNumerator_UL, Value_UL,
@@ -1164,6 +1178,7 @@ uint32_t CStreamingBrdExt::SetFrameDecimationNumerator(uint32_t Record_UL, uint3
 }
 
 uint32_t CStreamingBrdExt::SetFrameDecimationDenominator(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetFrameDecimation(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationDenominator_UL,
@@ -1204,6 +1219,7 @@ uint32_t CStreamingBrdExt::SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value
 }
 
 uint32_t CStreamingBrdExt::SetPlanarSeparateBufferPerPlanPropertyValue(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pPlanarSeparateBuffer_B, Value_UL, nullptr,
@@ -1271,6 +1287,7 @@ uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMo
 }
 
 uint32_t CStreamingBrdExt::GetThumbnailsBufferPacking(uint32_t StreamType_UL, uint32_t *pPacking_UL) {
+  ZEP_OPERATION;
   if (!pPacking_UL)
     return ZEPERR_INVALIDPOINTER;
   if (!BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS)) {

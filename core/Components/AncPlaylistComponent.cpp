@@ -108,6 +108,7 @@ CAncPlaylistComponent::CAncPlaylistComponent(CBoard *pBoard, PLAYLIST_TO_DATA_TY
       mBufferAndSubframeToPlaylistType(std::move(BufferAndSubframeToPlaylistType)) {}
 
 int CAncPlaylistComponent::PlaylistIdxToSampleType(int Index_i, uint32_t Type_UL) {
+  ZEP_OPERATION;
   static constexpr int kType4[] = {16, 17, 20, 21, 24, 25};   // indexes 8 to 13
   static constexpr int kType2Low[] = {8, 9, 2, 3, 10, 11};    // indexes 2 to 7
   static constexpr int kOther[] = {4, 5, 12, 13, 6, 7};       // indexes 8 to 13
@@ -545,6 +546,7 @@ uint32_t CAncPlaylistComponent::ForwardPlaylist(const ANC_FORWARD_PLAYLIST_PARAM
 }
 
 uint32_t CAncPlaylistComponent::CheckAncPlaylistBuffer(const ANC_CHECK_PLAYLIST_BUFFER_PARAMS_IN &Params_X) {
+  ZEP_OPERATION;
   if (!Params_X.pSlot)
     return ZEPERR_INVALIDPOINTER;
   if (!mIsAncBufferType(Params_X.BufferType_UL))

@@ -30,6 +30,7 @@ void CDelayedStreamStarterComponent::Start() {
 }
 
 void CDelayedStreamStarterComponent::Stop() {
+  ZEP_OPERATION;
   if (!mThread_O.IsRunning())
     return;
   mStop_O.Set();
@@ -43,6 +44,7 @@ uint32_t CDelayedStreamStarterComponent::SetDelayedStartTime(uint32_t TxChannel_
 }
 
 uint32_t CDelayedStreamStarterComponent::CorrectStartTime(int64_t Original_LL, int64_t *pCorrected_LL) {
+  ZEP_OPERATION;
   // Each refusal says why: a program sees it as the answer of its start
   // time call.
   if (!pCorrected_LL) {

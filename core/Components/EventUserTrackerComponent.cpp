@@ -77,6 +77,7 @@ void EventUserTrackerComponent::DropDeadOwners() {
 }
 
 uint32_t EventUserTrackerComponent::AddUser(const UserCountCallback &Callback_X) {
+  ZEP_OPERATION;
   if (!mpInfo_X)
     return ZEPERR_NOTINITIALIZED;
   CLockScope Lock_X(mLock_X);

@@ -11,6 +11,7 @@ uint32_t CDvChannelReservationComponent::SupportChannelType(uint32_t Type_UL) {
 
 void CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList(
     uint32_t, std::vector<CHN_AVAILABILITY_CHANNEL> &) {
+  ZEP_OPERATION;
   // DV channels have no links to add. The trace marks every start that
   // asks; the error text is left to the start's own reason, if it fails.
   DBG_ERR("CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList\n");

@@ -259,6 +259,7 @@ GENLOCK_CLOCK_SOURCE CGenlockComponent::GetGenlockSource() {
 }
 
 uint32_t CGenlockComponent::SetGenlockOffset(uint32_t Offset_UL) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   int32_t Mtg_i = mpInfo_X->MtgVideoStd_E;
@@ -311,6 +312,7 @@ uint32_t CGenlockComponent::SetTxOffset(uint32_t FirstTx_UL, uint32_t Count_UL, 
 }
 
 uint32_t CGenlockComponent::SetVirtualGenlockIncrement(uint32_t Increment_UL) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   if (!mSdiBrd_X.SDI_SupportsVirtualGenlock()) {
@@ -325,6 +327,7 @@ uint32_t CGenlockComponent::SetVirtualGenlockIncrement(uint32_t Increment_UL) {
 }
 
 uint32_t CGenlockComponent::DisableVirtualGenlockIncrement() {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   if (!mSdiBrd_X.SDI_SupportsVirtualGenlock()) {
@@ -339,16 +342,19 @@ uint32_t CGenlockComponent::DisableVirtualGenlockIncrement() {
 }
 
 uint32_t CGenlockComponent::SetGenlockWaitingFrames(uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("SetGenlockWaitingFrames not supported by this component\n");
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }
 
 uint32_t CGenlockComponent::SetGenlockJitterWindow(uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("SetGenlockJitterWindow not supported by this component\n");
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }
 
 uint32_t CGenlockComponent::DetectGenlockJitter(int *) {
+  ZEP_OPERATION;
   ZEP_ERROR("DetectGenlockJitter not supported by this component\n");
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }

@@ -120,6 +120,7 @@ uint32_t COutBlackburstComponent::GetBlackburstOutputVidStd(SDI_VIDEOSTD *pStd_E
 }
 
 uint32_t COutBlackburstComponent::SetBlackburstOutputOff(uint32_t Offset_UL) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   DBG_TRACE_IF(BB_INFO_BIT, "ZEP", "Input BlackburstOutputOffset_UL =%u", Offset_UL);
@@ -155,6 +156,7 @@ uint32_t COutBlackburstComponent::GetBlackburstOutputStatus(int *pLocked_i) {
 }
 
 uint32_t COutBlackburstComponent::SetMtgVideoStandard(SDI_VIDEOSTD Std_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   mpInfo_X->MtgVideoStd_E = Std_E;

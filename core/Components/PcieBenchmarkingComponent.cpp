@@ -194,8 +194,11 @@ uint32_t CPcieBenchmarkingComponent::RunOnce(PCIE_THREAD_INFO &Info_X,
   std::vector<uint32_t> Statuses(Dmas.size(), 0);
   {
     std::vector<std::thread> Workers;
+    // The workers' lines name the operation that runs the benchmark.
+    const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
     for (size_t i = 0; i < Dmas.size(); ++i)
       Workers.emplace_back([&, i] {
+        const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
         Statuses[i] = Dmas[i]->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease),
                                         P_X.Direction_UL, static_cast<int>(P_X.Blocking_UL), 0, P_X.NbPasses_UL,
                                         P_X.TransfersPerPass_UL, &Frequencies[i]);
@@ -242,8 +245,10 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   if (IsFullDuplex(P_X.Direction_UL)) {
     uint32_t Opposite_UL =
         P_X.Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX ? ZEP_UNIDIRECTIONAL_BENCHMARK_TX : ZEP_UNIDIRECTIONAL_BENCHMARK_RX;
+    const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
     for (CStandaloneDmaComponent *pDma : Dmas)
-      Loaders.emplace_back([&P_X, pDma, Opposite_UL] {
+      Loaders.emplace_back([&P_X, pDma, Opposite_UL, pOperation_c] {
+        const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
         while (P_X.Running_UL.load())
           pDma->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease), Opposite_UL, 0, 0, 1,
                          1, nullptr);
@@ -261,6 +266,7 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
 }
 
 uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD_INFO> pInfo_X, void **ppHandle) {
+  ZEP_OPERATION;
   if (!ppHandle) {
     ZEP_ERROR("Invalid thread handle pointer!");
     return ZEPERR_INVALIDPOINTER;
@@ -367,6 +373,7 @@ CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::Adopte
 }
 
 uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int MustBeRunning_i) {
+  ZEP_OPERATION;
   if (!pInfo_X) {
     ZEP_ERROR("Cannot stop thread without valid thread info handle!");
     return ZEPERR_OPERATIONFAILED;
@@ -532,6 +539,7 @@ CValidatePcieSetupCallback::ProcessGatheredMeasurements(const std::vector<_ZEP_P
 }
 
 uint32_t CPcieBenchmarkingComponent::CheckPcieSetupParams(const _ZEP_PCIE_BENCHMARK_SETUP &Setup_X) {
+  ZEP_OPERATION;
   if (Setup_X.Duration_UL == 0) {
     ZEP_ERROR("The validation duration must not be 0!");
     return ZEPERR_BADARG;

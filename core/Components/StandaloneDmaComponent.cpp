@@ -38,6 +38,7 @@ uint32_t CStandaloneDmaComponent::FrequencyToChannelPercentage(uint32_t Frequenc
 uint32_t CStandaloneDmaComponent::AllocateDmaBuffer(uint32_t Size_UL, const AllocateCallback &Allocate_X,
                                                     IDMABuffer **ppBuffer_X,
                                                     STANDALONE_DMA_BUFFER_DESCRIPTOR *pDescriptor_X) {
+  ZEP_OPERATION;
   *ppBuffer_X = nullptr;
   if (!mpDrvIF) {
     ZEP_ERROR("Unable to allocate memory");

@@ -12,6 +12,8 @@
 // Thread-safe: Start, WaitForEnd, IsRunning and GetResult from any thread but
 // the worker itself; destruction by the owner.
 
+#include "Repository/Dbg/DbgMask.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -45,7 +47,8 @@ public:
     mStarted_B = true;
     mEnded_B = false;
     try {
-      mThread = std::thread(&TThread::Run, this, pArg);
+      // The thread's lines name the operation that started it.
+      mThread = std::thread(&TThread::Run, this, pArg, ::Trelvane::Dbg::CurrentOperation());
     } catch (const std::system_error &) {
       mStarted_B = false;
       mEnded_B = true;
@@ -84,7 +87,8 @@ public:
   }
 
 private:
-  void Run(void *pArg) {
+  void Run(void *pArg, const char *pOperation_c) {
+    const ::Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
     unsigned int Result_UL = 0xFFFFFFFF;
     try {
       Result_UL = (mOwner.*mpProc)(pArg);

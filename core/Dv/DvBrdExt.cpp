@@ -153,6 +153,7 @@ uint32_t CDvBrdExt::SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool 
 }
 
 uint32_t CDvBrdExt::SetMode(uint32_t Record_UL, uint32_t Mode_UL) {
+  ZEP_OPERATION;
   bool Supported_B = false;
   switch (Mode_UL) {
   case ZEP_DV_MODE_DVI_D:
@@ -276,6 +277,7 @@ uint32_t CDvBrdExt::SetHShift(uint32_t Record_UL, int32_t Value_i) { ZEP_OPERATI
 uint32_t CDvBrdExt::SetVShift(uint32_t Record_UL, int32_t Value_i) { ZEP_OPERATION; return SetShift(Record_UL, Value_i, false); }
 
 uint32_t CDvBrdExt::SetColorSpace(uint32_t Record_UL, uint32_t ColorSpace_UL) {
+  ZEP_OPERATION;
   if (!mpDvBrd->DV_SupportHdmi() && !mpDvBrd->DV_SupportDisplayPort()) {
     ZEP_ERROR("Color space is only available on this card");
     return ZEPERR_INVALIDPROPERTY;
@@ -300,6 +302,7 @@ uint32_t CDvBrdExt::SetColorSpace(uint32_t Record_UL, uint32_t ColorSpace_UL) {
 
 uint32_t CDvBrdExt::PresetTimingStreamProperties(uint32_t Record_UL, uint32_t Standard_UL, uint32_t Width_UL,
                                                  uint32_t Height_UL, uint32_t RefreshRate_UL, uint32_t Interlaced_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -330,6 +333,7 @@ uint32_t CDvBrdExt::PresetTimingStreamProperties(uint32_t Record_UL, uint32_t St
 }
 
 uint32_t CDvBrdExt::PresetHDMIStreamProperties(uint32_t Record_UL, uint32_t Standard_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -406,6 +410,7 @@ DV_INFO_SETTER(SetAudioAesStatus, _ZEP_DV_AUDIO_AES_STS, pAudioAesStatus_X, null
 
 template <typename T, typename Field>
 uint32_t CDvBrdExt::GetStreamValue(uint32_t Type_UL, Field FieldOf, T *pValue, T Fallback) {
+  ZEP_OPERATION;
   if (Type_UL >= NB_TYPES || !mpDvBrdExtSharedInfo_X) {
     if (pValue)
       *pValue = Fallback;
@@ -522,6 +527,7 @@ DV_RECORD_GETTER(GetVsInfoFrame, _ZEP_DV_HDMI_VS_INFOFRAME, pVsInfoFrame_X)
 #undef DV_RECORD_GETTER
 
 _DVI_TIMING *CDvBrdExt::GetTiming(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL >= NB_TYPES || !mpDvBrdExtSharedInfo_X) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return nullptr;
@@ -530,6 +536,7 @@ _DVI_TIMING *CDvBrdExt::GetTiming(uint32_t Type_UL) {
 }
 
 uint32_t CDvBrdExt::GetColorEncoding(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL >= NB_TYPES || !mpDvBrdExtSharedInfo_X) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return NONE;
@@ -538,6 +545,7 @@ uint32_t CDvBrdExt::GetColorEncoding(uint32_t Type_UL) {
 }
 
 uint32_t CDvBrdExt::GetDviFormat(uint32_t Type_UL, unsigned int *pWidth_UL, unsigned int *pHeight_UL) {
+  ZEP_OPERATION;
   if (Type_UL >= NB_TYPES || !mpDvBrdExtSharedInfo_X) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return ZEPERR_BADARG;
@@ -578,6 +586,7 @@ uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(I
 }
 
 uint32_t CDvBrdExt::DetectedRxMode(uint32_t Type_UL, uint32_t *pMode_UL) {
+  ZEP_OPERATION;
   return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE,
                      [&](IRxDvBrd &Rx_X) { return Rx_X.DV_RxDetectMode(GetRxIdx(Type_UL), pMode_UL); });
 }
@@ -640,6 +649,7 @@ uint32_t CDvBrdExt::DetectedRxDisableEdidAutoLoad(uint32_t, uint32_t *) { return
 // ---- Properties -----------------------------------------------------------------------------
 
 uint32_t CDvBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph - AllowSignalDetection_B=%08xh", Property_UL,
             static_cast<void *>(pValue_UL), static_cast<uint32_t>(AllowSignalDetection_B));
   ZEP_ERROR("Invalid property index");
@@ -648,6 +658,7 @@ uint32_t CDvBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetect
 }
 
 uint32_t CDvBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   uint32_t Value_UL = 0;
   uint32_t Result_UL = CapabilityValue(Capability_UL, &Value_UL);

@@ -41,6 +41,7 @@ private:
 
 uint32_t CDvBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                                        int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("ChnDirection_E=%08x ChannelIndex_UL=%08x Property_UL=%08xh - pValue_UL=%16ph - "
             "AllowSignalDetection_B=%08xh",
             Direction_UL, Channel_UL, Property_UL, static_cast<void *>(pValue_UL),
@@ -81,6 +82,7 @@ uint32_t CDvBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_U
 }
 
 uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
+  ZEP_OPERATION;
   CBoardLockHold Hold_X(GetBoard());
   if (Hold_X.Error())
     return Hold_X.Error();
@@ -101,6 +103,7 @@ uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_
 }
 
 uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CBoardLockHold Hold_X(GetBoard());
   if (Hold_X.Error())
     return Hold_X.Error();
@@ -158,6 +161,7 @@ uint32_t CDvBrdExt::SetRXHPDState(int Rx_i, uint32_t State_UL) {
 }
 
 uint32_t CDvBrdExt::GetHPDState(uint32_t StreamType_UL, uint32_t *pState_UL) {
+  ZEP_OPERATION;
   CBoardLockHold Hold_X(GetBoard());
   if (Hold_X.Error())
     return Hold_X.Error();
@@ -187,6 +191,7 @@ uint32_t CDvBrdExt::GetHPDState(uint32_t StreamType_UL, uint32_t *pState_UL) {
 }
 
 uint32_t CDvBrdExt::GetTXHPDStatus(int Tx_i, int32_t *pPlugged_i, uint64_t *pFirst_ULL, uint64_t *pSecond_ULL) {
+  ZEP_OPERATION;
   CBoardLockHold Hold_X(GetBoard());
   if (Hold_X.Error())
     return Hold_X.Error();

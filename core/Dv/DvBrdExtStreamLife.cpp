@@ -46,6 +46,7 @@ bool CDvBrdExt::ValidateStreamType(uint32_t Type_UL) {
 }
 
 bool CDvBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   if ((ProcMode_UL >> 24) != DV_FAMILY_BYTE || ProcMode_UL > DV_LAST_PROC_MODE) {
     ZEP_ERROR("Invalid processing mode (%08xh)", ProcMode_UL);
     return false;
@@ -59,6 +60,7 @@ bool CDvBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {
 }
 
 uint32_t CDvBrdExt::GetRxStreamUseMsk(uint32_t ProcMode_UL) {
+  ZEP_OPERATION;
   switch (ProcMode_UL) {
   case ZEP_DV_STPROC_DISJOINED_VIDEO:
     return 1;
@@ -81,6 +83,7 @@ bool CDvBrdExt::ValidateBufferPacking(uint32_t Packing_UL, uint32_t) {
 }
 
 bool CDvBrdExt::ValidateBandwidth(uint32_t Type_UL) {
+  ZEP_OPERATION;
   const _DVI_TIMING *pTiming_X = GetTiming(Type_UL);
   if (!pTiming_X)
     return false;
@@ -106,6 +109,7 @@ bool CDvBrdExt::ValidateBandwidth(uint32_t Type_UL) {
 }
 
 bool CDvBrdExt::ValidateHDMIChnTypeForStream(uint32_t Type_UL) {
+  ZEP_OPERATION;
   int Rx_i = GetRxIdx(Type_UL);
   uint32_t ChnType_UL = Rx_i != -1 ? GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i))
                                    : GetBoard()->GetChnType(false, GetBoard()->GetTxIdxEx(Type_UL));
@@ -135,6 +139,7 @@ bool CDvBrdExt::ValidateHDMIChnTypeForStream(uint32_t Type_UL) {
 }
 
 bool CDvBrdExt::ValidateCableBitSampling(uint32_t Sampling_UL, uint32_t) {
+  ZEP_OPERATION;
   if (Sampling_UL >= DV_NO_SAMPLING) {
     ZEP_ERROR("Invalid cable bit sampling value (%08xh)", Sampling_UL);
     return false;
@@ -215,6 +220,7 @@ uint32_t CDvBrdExt::ComputePaddingSize(uint32_t Type_UL) {
 // ---- Initialisation, start and stop --------------------------------------------------------
 
 uint32_t CDvBrdExt::GetColorEncoding(uint32_t Type_UL, uint32_t Mode_UL, const _DVI_TIMING *, uint32_t *pEncoding_UL) {
+  ZEP_OPERATION;
   if (!pEncoding_UL)
     return ZEPERR_INVALIDPOINTER;
   switch (Mode_UL) {
@@ -368,6 +374,7 @@ uint32_t CDvBrdExt::OnFirstStartStream(uint32_t Record_UL) {
 }
 
 uint32_t CDvBrdExt::OnLastStopStream(uint32_t Record_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (t >= NB_TYPES)
     return ZEPERR_NOERROR;
@@ -385,6 +392,7 @@ uint32_t CDvBrdExt::OnLastStopStream(uint32_t Record_UL) {
 }
 
 uint32_t CDvBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) {
+  ZEP_OPERATION;
   uint32_t Error_UL = CStreamingBrdExt::DetectChnSts(Rx_i, Channel_UL, pStatus_UL);
   if (Error_UL != ZEPERR_NOERROR || !Rx_i)
     return Error_UL;

@@ -111,6 +111,7 @@ uint32_t CDvSlot::AudioCapacity(uint32_t BufferType_UL) {
 }
 
 uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BufferType_UL=%08xh - ppBuffer_UB=%ph - pBufferSize_UL=%ph", BufferType_UL, static_cast<void *>(ppBuffer),
             static_cast<void *>(pSize_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -166,6 +167,7 @@ uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint
 // ---- Audio description -------------------------------------------------------------------------
 
 uint32_t CDvSlot::GetSlotDvAudioType(uint32_t *pType_UL) {
+  ZEP_OPERATION;
   if (!pType_UL) {
     ZEP_ERROR("Invalid slot HDMI audio type pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -228,6 +230,7 @@ uint32_t CDvSlot::OnSetBufferFilling(uint32_t, uint32_t *pDataType_UL, uint32_t 
 }
 
 uint32_t CDvSlot::OnSetLastBufferFilling(uint32_t DataType_UL, uint32_t Filling_UL) {
+  ZEP_OPERATION;
   CBrdStream *pStream = GetBrdStream();
   if (!IsTx())
     return ZEPERR_TXPROPERTY;

@@ -50,6 +50,7 @@ uint32_t CDvStream::ZepBufferTypeToDataType(uint32_t, uint32_t BufferType_UL) {
 }
 
 uint32_t CDvStream::EngagePreload(uint32_t) {
+  ZEP_OPERATION;
   uint32_t Tx_UL = GetBoard()->GetTxIdxEx(GetStreamType());
   if (Tx_UL == NO_CHANNEL)
     return ZEPERR_INVALIDHANDLE;
@@ -59,6 +60,7 @@ uint32_t CDvStream::EngagePreload(uint32_t) {
 
 uint32_t CDvStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
                                   SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *) {
+  ZEP_OPERATION;
   CDvBrdExt *pExt = GetDvBrdExt();
   IDvBrd *pDvBrd = GetDvBrd();
   const STREAMINGBRDEXT_SHAREDINFO *pInfo = pExt->GetSharedInfo();
@@ -93,6 +95,7 @@ uint32_t CDvStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X
 }
 
 uint32_t CDvStream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
+  ZEP_OPERATION;
   int Rx_i = GetRxIdx(GetStreamType());
   if (Rx_i == -1) {
     ZEP_ERROR("Only available on a RX stream");
@@ -170,6 +173,7 @@ DV_INFOFRAME_SETTER(SetStreamHdmiVsInfo, _ZEP_DV_HDMI_VS_INFOFRAME, SetVsInfoFra
 
 #define DV_INFOFRAME_GETTER(Name, Type, RxGetter, ExtGetter)                                                          \
   uint32_t CDvStream::Name(Type *pInfoFrame_X) {                                                                      \
+    ZEP_OPERATION;                                                                                                    \
     if (!pInfoFrame_X)                                                                                                \
       return ZEPERR_BADARG;                                                                                           \
     int Rx_i = GetRxIdx(GetStreamType());                                                                             \
@@ -268,6 +272,7 @@ uint32_t CDvStream::SetDvStreamProperty(uint32_t Property_UL, uint32_t Value_UL)
 }
 
 uint32_t CDvStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = Property_UL >= ZEP_DV_SP_MODE && Property_UL <= ZEP_DV_SP_FRL_LINK_SPEED
                            ? GetDvBrdExt()->GetStreamProperty(GetStrmIdx(), Property_UL, AllowSignalDetection_B,

@@ -215,6 +215,7 @@ uint32_t CFwUpgrade::BrdConfigToSkelBrdModel(ZEP_BRD_CONFIG_VALUE Config_X) {
 }
 
 uint32_t CFwUpgrade::SetBoardConfig(ZEP_BRD_CONFIG_VALUE Config_X) {
+  ZEP_OPERATION;
   if (!mBoard_X.IsBoardConfigurable())
     return ZEPERR_BADCONFIG;
   // The configuration must give a model of the board's own set: another

@@ -186,6 +186,7 @@ uint32_t CGateway::OpenMutexes(uint32_t DeviceNumber_UL, int Flag_i) {
 }
 
 uint32_t CGateway::Close() {
+  ZEP_OPERATION;
   if (mpDrvIF_X && mpDrvIF_X->BoardIsOpened()) {
     uint32_t RefCount_UL = 0;
     if (mpDrvIF_X->GetBoardNoAwakeRefCount(&RefCount_UL) == DRV_STS_SUCCESS && RefCount_UL == 1)
@@ -220,6 +221,7 @@ uint32_t CGateway::Unlock() {
 }
 
 uint32_t CGateway::Reset() {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_OPERATIONFAILED;
   uint32_t Status_UL = mpDrvIF_X->SetDeviceFWUpdateInProgressValue(0);
@@ -263,6 +265,7 @@ uint32_t CGateway::GetGatewayCapability(uint32_t Capability_UL, uint32_t *pValue
 }
 
 uint16_t CGateway::GetProductVersion() {
+  ZEP_OPERATION;
   MRPC *pMrpc_X = mpDrvIF_X ? mpDrvIF_X->GetMrpc() : nullptr;
   if (!pMrpc_X)
     return 0;

@@ -18,12 +18,13 @@ CIp2022Stream::CIp2022Stream(CIpSdiBrdExt *pExt, uint32_t StreamIndex_UL, void *
 CIp2022Stream::~CIp2022Stream() = default;
 
 uint32_t CIp2022Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const bool Rx_B = GetRxIdx(GetStreamType()) != -1;
   const uint32_t Idx_UL = GetStrmIdx();
   if (IpConverters_NS::UdpPortOutOfRange(false, Property_UL, Value_UL)) {
-    ZEP_ERROR("Invalid UDP port (%08xh)", Value_UL);
+    ZEP_ERROR_AS("Ip2022Stream", "Invalid UDP port (%08xh)", Value_UL);
     Result_UL = ZEPERR_BADARG;
   } else if (Property_UL >= FIRST_PROPERTY && Property_UL <= LAST_PROPERTY) {
     switch (Property_UL) {
@@ -59,6 +60,7 @@ uint32_t CIp2022Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_U
 }
 
 uint32_t CIp2022Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const bool Rx_B = GetRxIdx(GetStreamType()) != -1;

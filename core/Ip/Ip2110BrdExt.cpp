@@ -71,6 +71,7 @@ bool CIp2110BrdExt::ValidateStreamType(uint32_t StreamType_UL) {
 }
 
 bool CIp2110BrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t) {
+  ZEP_OPERATION;
   if ((ProcMode_UL & 0xFF000000) == EXT_ID_2110_PROCMODE && ProcMode_UL <= ZEP_ST2110_STPROC_JOINED)
     return true;
   ZEP_ERROR_AS("Ip2110BrdExt", "Invalid processing mode (%08xh)", ProcMode_UL);
@@ -78,6 +79,7 @@ bool CIp2110BrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t) {
 }
 
 uint32_t CIp2110BrdExt::GetRxStreamUseMsk(uint32_t ProcMode_UL) {
+  ZEP_OPERATION;
   switch (ProcMode_UL) {
   case ZEP_ST2110_STPROC_DISJOINED_VIDEO:
     return ESSENCE_VIDEO;

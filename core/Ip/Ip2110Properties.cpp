@@ -145,6 +145,7 @@ bool IsTypeProperty(uint32_t Property_UL) {
 // ---- Stream ------------------------------------------------------------------------------------
 
 uint32_t CIp2110Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const uint32_t Idx_UL = GetStrmIdx();
@@ -215,6 +216,7 @@ uint32_t CIp2110Stream::SetSpsEnabled(uint32_t Value_UL) {
 }
 
 uint32_t CIp2110Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
@@ -233,6 +235,7 @@ uint32_t CIp2110Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalD
 
 uint32_t CIp2110BrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                           uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
@@ -284,6 +287,7 @@ uint32_t CIp2110BrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_
 // ---- Extension: board properties and capabilities --------------------------------------------------
 
 uint32_t CIp2110BrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (IpConverters_NS::UdpPortOutOfRange(true, Property_UL, Value_UL)) {
@@ -314,6 +318,7 @@ uint32_t CIp2110BrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL
 }
 
 uint32_t CIp2110BrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
@@ -345,6 +350,7 @@ uint32_t CIp2110BrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDe
 }
 
 uint32_t CIp2110BrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = mManager.GetBoardCapability(Capability_UL, pValue_UL);
   if (Result_UL == ZEPERR_NOTFOUND)

@@ -56,6 +56,7 @@ const IP_2110_20_VIDEOSTD_CHARACTERISTICS *CIp2110Slot::GetStdRow() const {
 }
 
 uint32_t CIp2110Slot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CIp2110Stream *pStream = GetIp2110Stream();
   if (ppBuffer == nullptr || pSize_UL == nullptr) {
     ZEP_ERROR_AS("Ip2110Slot", "Invalid pointer");
@@ -127,6 +128,7 @@ uint32_t CIp2110Slot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount
 }
 
 uint32_t CIp2110Slot::GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) {
+  ZEP_OPERATION;
   if (pFirst_UL == nullptr || pLast_UL == nullptr) {
     ZEP_ERROR_AS("Ip2110Slot", "Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -177,6 +179,7 @@ bool CIp2110Slot::IsAncMode() {
 }
 
 uint32_t CIp2110Slot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
+  ZEP_OPERATION;
   if (pSampleType == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!IsAncMode()) {

@@ -25,6 +25,7 @@ CIp2110Stream *CIp2110Stream::ValidateHandle(void *Handle) {
 IIp2110Brd *CIp2110Stream::GetIp2110Brd() const { return dynamic_cast<IIp2110Brd *>(GetBoard()); }
 
 uint32_t CIp2110Stream::GetAutoDetectedStreamProperty(uint32_t Property_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTIMPLEMENTED;
   const uint32_t t = GetStreamType();
@@ -85,6 +86,7 @@ uint32_t CIp2110Stream::DisableEthernetPort(uint32_t Port_UL, uint32_t Essence_U
 }
 
 uint32_t CIp2110Stream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
+  ZEP_OPERATION;
   if (!IsRx()) {
     ZEP_ERROR_AS("Ip2110Stream", "Only available on a RX stream");
     return ZEPERR_RXPROPERTY;

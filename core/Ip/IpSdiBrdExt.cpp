@@ -88,6 +88,7 @@ std::string CIpSdiBrdExt::GetDebugInformation() {
 // ---- Properties --------------------------------------------------------------------------------
 
 uint32_t CIpSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (Property_UL == ZEP_IP_BRD_BP_S2022_6_SUPPORT) {
@@ -106,6 +107,7 @@ uint32_t CIpSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL)
 }
 
 uint32_t CIpSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
@@ -126,6 +128,7 @@ uint32_t CIpSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDet
 }
 
 uint32_t CIpSdiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = mManager.GetBoardCapability(Capability_UL, pValue_UL);
   if (Result_UL == ZEPERR_NOTFOUND)

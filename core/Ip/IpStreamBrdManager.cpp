@@ -75,6 +75,7 @@ uint32_t CIpStreamBrdManager::RxBoardPropertyChannel(uint32_t StreamType_UL) {
 }
 
 uint32_t CIpStreamBrdManager::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const uint32_t UdpType_UL = GetUDPPortStreamType(Property_UL);
@@ -164,6 +165,7 @@ uint32_t CIpStreamBrdManager::GetBoardProperty(uint32_t Property_UL, uint32_t *p
 }
 
 uint32_t CIpStreamBrdManager::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   IIpBrd *pBrd = GetIpBrd();
   uint32_t (IIpBrd::*Query)() = nullptr;
@@ -255,6 +257,7 @@ uint32_t CIpStreamBrdManager::SetPortAddress(uint32_t PortIdx_UL, uint32_t *pFie
 }
 
 uint32_t CIpStreamBrdManager::SetEthernetPortProperty(uint32_t Port_E, uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Ethernet port=%08x - Property_UL=%08xh - Value_UL=%08xh", Port_E, Property_UL, Value_UL);
   IIpBrd *pBrd = GetIpBrd();
   const int Port_i = GetPortIdx(Port_E);
@@ -318,6 +321,7 @@ uint32_t CIpStreamBrdManager::SetEthernetPortProperty(uint32_t Port_E, uint32_t 
 }
 
 uint32_t CIpStreamBrdManager::GetEthernetPortProperty(uint32_t Port_E, uint32_t Property_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Ethernet port=%08x - Property_UL=%08xh - pValue_UL=%16ph", Port_E, Property_UL,
             static_cast<void *>(pValue_UL));
   IIpBrd *pBrd = GetIpBrd();

@@ -141,6 +141,7 @@ uint32_t CIpStreamPropertyManager::SetStreamProperty(uint32_t Property_UL, uint3
 
 uint32_t CIpStreamPropertyManager::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B,
                                                      uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (Property_UL >= FIRST_PROPERTY && Property_UL <= LAST_PROPERTY && !NotHandledHere(Property_UL))

@@ -71,6 +71,7 @@ bool CKeyerBrd::NoKeyer(const char *pCaller_c) {
 }
 
 void CKeyerBrd::KEYER_SetKeyerParam(uint32_t ParamAddress_UL, uint32_t Value_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   uint32_t Address_UL = (((KEYER_GetParamAKeyerIndexMask() & Keyer_UL) << 4) | ParamAddress_UL) & KEYER_GetParamAMask();
   _MM32_REGISTER *pA = KEYER_GetPPParamA(Keyer_UL);
   _MM32_REGISTER *pD = KEYER_GetPPParamD(Keyer_UL);
@@ -114,6 +115,7 @@ uint32_t CKeyerBrd::KcompressorWord(uint32_t MaxKey_UL) {
 
 uint32_t CKeyerBrd::KEYER_SetBlendingType(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Type_E, int AlphaFromY_i,
                                           uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   if (Keyer_UL >= KEYER_NB_MODULES)
@@ -128,6 +130,7 @@ uint32_t CKeyerBrd::KEYER_SetBlendingType(KEYERBRDEXT_SHAREDINFO &Info_X, uint32
 }
 
 uint32_t CKeyerBrd::KEYER_EnableKeyShrink(int Enable_i, uint32_t Min_UL, uint32_t Max_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   SetCtlBits(KEYER_GetCtlBitKeyShrink(), false);
@@ -141,6 +144,7 @@ uint32_t CKeyerBrd::KEYER_EnableKeyShrink(int Enable_i, uint32_t Min_UL, uint32_
 }
 
 uint32_t CKeyerBrd::KEYER_SetAlphaBlendFactor(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Factor_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   if (Keyer_UL >= KEYER_NB_MODULES)
@@ -155,6 +159,7 @@ uint32_t CKeyerBrd::KEYER_SetAlphaBlendFactor(KEYERBRDEXT_SHAREDINFO &Info_X, ui
 }
 
 uint32_t CKeyerBrd::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &, int Invert_i, uint32_t) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   SetCtlBits(KEYER_GetCtlBitInverseKey(), Invert_i != 0);
@@ -162,6 +167,7 @@ uint32_t CKeyerBrd::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &, int Invert_i, u
 }
 
 uint32_t CKeyerBrd::KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   SetCtlBits(KEYER_GetCtlRXBlackRegMask(Rx_UL), Black_i != 0);
@@ -169,6 +175,7 @@ uint32_t CKeyerBrd::KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) {
 }
 
 uint32_t CKeyerBrd::KEYER_EnableKcompressor(int Enable_i, uint32_t MaxKey_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   KEYER_SetKeyerParam(KEYER_GetKCompressorParam(), Enable_i ? KcompressorWord(MaxKey_UL) : 0, Keyer_UL);
@@ -177,6 +184,7 @@ uint32_t CKeyerBrd::KEYER_EnableKcompressor(int Enable_i, uint32_t MaxKey_UL, ui
 
 uint32_t CKeyerBrd::KEYER_SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_UL, uint32_t ChromaMin_UL,
                                              uint32_t ChromaMax_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   auto Pack = [](uint32_t Min_UL, uint32_t Max_UL) { return ((Max_UL << 10) & 0xFFC00) | (Min_UL & 0x3FF); };
@@ -189,6 +197,7 @@ uint32_t CKeyerBrd::KEYER_SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaM
 
 uint32_t CKeyerBrd::KEYER_SetPaletteTable(uint32_t FirstEntry_UL, const uint32_t *pEntries_UL, uint32_t Count_UL,
                                           uint32_t ComponentsPerEntry_UL) {
+  ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Error_UL = KEYER_SetPaletteTableParamA(FirstEntry_UL << 8);

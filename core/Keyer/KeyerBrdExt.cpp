@@ -116,6 +116,7 @@ std::string CKeyerBrdExt::GetDebugInformation() {
 // ---- Services ---------------------------------------------------------------------------------
 
 int CKeyerBrdExt::GetKeyerEnable(uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   CKeyerBrd *pKeyer = GetKeyerBrd();
   if (!pKeyer || !mpKeyerBrdExtSharedInfo_X || Keyer_UL >= pKeyer->KEYER_NumberOfKeyer() ||
       Keyer_UL >= KEYER_NB_MODULES) {
@@ -188,6 +189,7 @@ void CKeyerBrdExt::SetTxChnState(int Tx_i, int Started_i) {
 }
 
 uint32_t CKeyerBrdExt::CheckKeyerSetup(uint32_t StreamType_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   KEYERBRDEXT_SHAREDINFO *p = mpKeyerBrdExtSharedInfo_X;
   CKeyerBrd *pKeyer = GetKeyerBrd();
   if (!p || !pKeyer || Keyer_UL >= KEYER_NB_MODULES)

@@ -253,6 +253,7 @@ uint32_t CKeyerBrdExt::GetBoardPropertyValue(uint32_t Property_UL, uint32_t *pVa
 }
 
 uint32_t CKeyerBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   CKeyerBrd *pKeyer = GetKeyerBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -353,6 +354,7 @@ uint32_t CKeyerBrdExt::SetInputSrc(uint32_t Input_E, uint32_t Source_E, uint32_t
 }
 
 uint32_t CKeyerBrdExt::SetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t Source_E) {
+  ZEP_OPERATION;
   DBG_ENTER("TxIdx=%d - DataType_E=%u - Source_E=%u", Tx_i, DataType_E, Source_E);
   if (Tx_i < 0 || static_cast<uint32_t>(Tx_i) >= GetBoard()->GetNbOfPhysicalTx() ||
       static_cast<uint32_t>(Tx_i) >= KEYER_NB_CONNECTORS || !mpKeyerBrdExtSharedInfo_X || !GetKeyerBrd()) {
@@ -490,6 +492,7 @@ uint32_t CKeyerBrdExt::SetInvertKey(int Invert_i, uint32_t n) {
 }
 
 uint32_t CKeyerBrdExt::SetRxBlack(int Rx_i, int Black_i) {
+  ZEP_OPERATION;
   DBG_ENTER("RxIdx=%d - Black_B=%d", Rx_i, Black_i);
   if (Rx_i < 0 || static_cast<uint32_t>(Rx_i) >= GetBoard()->GetNbOfPhysicalRx() ||
       static_cast<uint32_t>(Rx_i) >= KEYER_NB_CONNECTORS || !mpKeyerBrdExtSharedInfo_X || !GetKeyerBrd()) {
@@ -506,6 +509,7 @@ uint32_t CKeyerBrdExt::SetRxBlack(int Rx_i, int Black_i) {
 }
 
 uint32_t CKeyerBrdExt::SetTxANCPriority(int Tx_i, uint32_t Priority_E) {
+  ZEP_OPERATION;
   DBG_ENTER("TxIdx=%d - Priority_E=%u", Tx_i, Priority_E);
   if (Tx_i < 0 || static_cast<uint32_t>(Tx_i) >= GetBoard()->GetNbOfPhysicalTx() ||
       static_cast<uint32_t>(Tx_i) >= KEYER_NB_CONNECTORS || !mpKeyerBrdExtSharedInfo_X || !GetKeyerBrd()) {
@@ -549,6 +553,7 @@ uint32_t CKeyerBrdExt::SetInputFallback(int Enable_i, uint32_t n) {
 // ---- Getters -----------------------------------------------------------------------------------
 
 uint32_t CKeyerBrdExt::GetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t *pSource_E) {
+  ZEP_OPERATION;
   if (DataType_E > TX_OUTPUT_MUX_ANC) {
     ZEP_ERROR("Invalid keyer output data type (%08xh)", DataType_E);
     return ZEPERR_BADARG;
@@ -566,6 +571,7 @@ uint32_t CKeyerBrdExt::GetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t *pSou
 }
 
 uint32_t CKeyerBrdExt::GetRxBlack(int Rx_i, int32_t *pBlack_i) {
+  ZEP_OPERATION;
   uint32_t r = static_cast<uint32_t>(Rx_i);
   if (Rx_i < 0 || r >= KEYER_NB_CONNECTORS || !IsSdiChnType(GetBoard()->GetChnType(true, r), GetBoard()->GetChnMode(r))) {
     ZEP_ERROR("RX%d is not an SDI channel", Rx_i);

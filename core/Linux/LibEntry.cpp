@@ -23,6 +23,7 @@ unsigned int GL_TestWord_UL = 0;
 extern "C" {
 
 __attribute__((constructor)) void Lib_Attach() {
+  ZEP_OPERATION;
   ENTRY_TRACE("DLL_PROCESS_ATTACH (%08xh)", GL_TestWord_UL);
   // The library's mutexes and state are made with every signal blocked, so
   // that no handler of the application runs inside them.
@@ -39,6 +40,7 @@ __attribute__((constructor)) void Lib_Attach() {
 }
 
 __attribute__((destructor)) void Lib_Detach() {
+  ZEP_OPERATION;
   ENTRY_TRACE("DLL_PROCESS_DETACH");
   ZEPI_Destroy_ZephrinHD();
 }

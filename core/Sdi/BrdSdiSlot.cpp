@@ -122,6 +122,7 @@ uint32_t CBrdSdiSlot::GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *p
 }
 
 uint32_t CBrdSdiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   if (!ppBuffer || !pSize_UL) {
     ZEP_ERROR("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;

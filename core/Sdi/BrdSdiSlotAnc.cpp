@@ -296,6 +296,7 @@ uint32_t CBrdSdiSlot::DemuxPlaylist() {
 }
 
 uint32_t CBrdSdiSlot::GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) {
+  ZEP_OPERATION;
   if (!pFirst_UL || !pLast_UL) {
     ZEP_ERROR("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
@@ -345,6 +346,7 @@ uint32_t CBrdSdiSlot::ResetAnc() {
 // ---- VBI lines ----------------------------------------------------------------------------
 
 uint32_t CBrdSdiSlot::SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize) {
+  ZEP_OPERATION;
   uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -362,6 +364,7 @@ uint32_t CBrdSdiSlot::SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsign
 }
 
 uint32_t CBrdSdiSlot::SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size) {
+  ZEP_OPERATION;
   uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -481,6 +484,7 @@ uint32_t CBrdSdiSlot::ParsingForANC(int Line, ZEP_SAMPLETYPE SampleType, unsigne
 // ---- EDH removal ----------------------------------------------------------------------------
 
 uint32_t CBrdSdiSlot::DeleteEdhPacket() {
+  ZEP_OPERATION;
   const uint32_t Type_UL = mpSdiStream->GetStreamType();
   const uint32_t Interface_UL = GetInterface();
   const uint32_t Mode_UL = mpSdiStream->GetSdiBrdExt()->GetLowLatencyMode(Type_UL);

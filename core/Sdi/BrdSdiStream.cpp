@@ -40,6 +40,7 @@ ISdiBrd *CBrdSdiStream::GetSdiBrd() const { return mpSdiExt->GetSdiBrd(); }
 // ---- Properties -------------------------------------------------------------------------------
 
 uint32_t CBrdSdiStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (Property_UL < ZEP_SDI_SP_TX_GENLOCK || Property_UL >= NB_ZEP_SDI_STREAMPROPERTIES)
     return CBrdStream::SetStreamProperty(Property_UL, Value_UL);
   CSdiBrdExt &Ext = *mpSdiExt;
@@ -120,6 +121,7 @@ uint32_t CBrdSdiStream::GetNbSubLinks() {
 }
 
 uint32_t CBrdSdiStream::ComputeSdiDataMask(uint32_t *pMask_UL) {
+  ZEP_OPERATION;
   *pMask_UL = 0;
   if (!IsRx())
     return ZEPERR_NOERROR;
@@ -166,6 +168,7 @@ SDI_RX_CHANGE_DATA_TYPE_PARAM CBrdSdiStream::MakeDataTypeParam(uint32_t Mask_UL)
 }
 
 uint32_t CBrdSdiStream::SetMutedDataMask(uint32_t Mask_UL, int Store_i) {
+  ZEP_OPERATION;
   if (!IsRx()) {
     ZEP_ERROR("Only available on a RX stream");
     return ZEPERR_RXPROPERTY;
@@ -194,6 +197,7 @@ uint32_t CBrdSdiStream::SetMutedDataMask(uint32_t Mask_UL, int Store_i) {
 }
 
 uint32_t CBrdSdiStream::SetThumbnails() {
+  ZEP_OPERATION;
   if (!IsRx()) {
     ZEP_ERROR("Only available on a RX stream");
     return ZEPERR_RXPROPERTY;
@@ -259,6 +263,7 @@ uint32_t CBrdSdiStream::EngagePreload(uint32_t) {
 // ---- VBI lines to capture ----------------------------------------------------------------------
 
 uint32_t CBrdSdiStream::VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i) {
+  ZEP_OPERATION;
   uint32_t Type_UL = GetStreamType();
   uint32_t Links_UL = GetNbPhysicalLink(Type_UL, mpSdiExt->GetInterface(Type_UL));
   if (Channel_i < 0 || Channel_i > 3) {
@@ -334,6 +339,7 @@ uint32_t CBrdSdiStream::VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i)
 }
 
 uint32_t CBrdSdiStream::AncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  ZEP_OPERATION;
   if (!AncMode(GetProcMode())) {
     ZEP_ERROR("This is not a ANC/VBI stream");
     return ZEPERR_INVALIDSTREAM;

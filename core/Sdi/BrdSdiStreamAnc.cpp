@@ -114,6 +114,7 @@ uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
 }
 
 uint32_t CBrdSdiStream::InsertSmpte352mPacket(CBrdSdiSlot *pSlot) {
+  ZEP_OPERATION;
   const uint32_t Type_UL = GetStreamType();
   const uint32_t Interface_UL = mpSdiExt->GetInterface(Type_UL);
   const uint32_t Packing_UL = mpSdiExt->GetBufPkg(Type_UL);

@@ -57,24 +57,28 @@ uint32_t CBrdSdiStream::GetStreamCapBufferTypeSupport(uint32_t BufferType_UL, in
   return ZEPERR_NOERROR;
 }
 
+// The CRC line-error refusals name the stream's source.
+constexpr char STREAM_SOURCE[] = "BrdSdiStream";
+
 uint32_t CBrdSdiStream::GetNbCrcLineErrors(uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   uint32_t Index_UL = 0;
   if (!GetSdiBrd()->SDI_SupportsCheckCrcLine(&Index_UL, nullptr)) {
-    ZEP_ERROR("This board doesn't handle CRC line check");
+    ZEP_ERROR_AS(STREAM_SOURCE, "This board doesn't handle CRC line check");
     return ZEPERR_INVALIDPROPERTY;
   }
   if (!IsRx()) {
-    ZEP_ERROR("CRC line check is only available on a RX stream");
+    ZEP_ERROR_AS(STREAM_SOURCE, "CRC line check is only available on a RX stream");
     return ZEPERR_RXPROPERTY;
   }
   BUFFER_QUEUE_STATUS Status_X{};
   const uint32_t Status_UL = GetMainQueue() ? GetMainQueue()->GetBufQStatus(&Status_X) : DRV_STS_BAD_STATE;
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Cannot get driver buffer queue status");
+    ZEP_ERROR_AS(STREAM_SOURCE, "Cannot get driver buffer queue status");
     return CBoard::DrvSts2ZEPErr(Status_UL);
   }
   if (Index_UL >= BUFQ_STATUS_LINK_COUNT) {
-    ZEP_ERROR("CRC line error counter %u is outside the queue status", Index_UL);
+    ZEP_ERROR_AS(STREAM_SOURCE, "CRC line error counter %u is outside the queue status", Index_UL);
     return ZEPERR_INCOHERENTBOARDSTATE;
   }
   *pValue_UL = Status_X.pCrcErrors_UL[Index_UL];

@@ -17,6 +17,7 @@ constexpr int HDR_DEFAULT_LINE = 5;
 constexpr uint32_t NB_SAMPLE_TYPES = 48;
 
 uint32_t HdrSetupAnc(const ZEP_HDRMETADATA_PACKET &Hdr_X, ZEP_ANCPACKET *pPacket_X) {
+  ZEP_OPERATION;
   if (Hdr_X.Data_X.DataLength_UL >= 256) {
     ZEP_ERROR("Invalid HDR metadata slot data size received");
     return ZEPERR_BADSIZE;
@@ -40,6 +41,7 @@ ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VIDEOSTANDARD Standard, int FieldMode,
                                            int Parity, int LevelB, ZEP_HDRMETADATA_SLOT Slot) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = ZEPERR_NOERROR;
   try {
@@ -91,6 +93,7 @@ uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VID
 
 uint32_t ZEPI_BlankingDataExtractHdrMetadata(IBlankingData *pBlankingData, ZEP_HDRMETADATA_SLOT *pSlot,
                                              ZEP_VIDEOSTANDARD Standard, int LevelB) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = ZEPERR_NOERROR;
   try {

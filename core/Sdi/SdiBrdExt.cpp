@@ -225,6 +225,7 @@ uint32_t CSdiBrdExt::GetGenlockDefaultConfig(uint32_t *pSource_UL, uint32_t *pVi
 // ---- Stream-type hooks ------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::GetRxStreamUseMsk(uint32_t ProcMode_UL) {
+  ZEP_OPERATION;
   switch (ProcMode_UL) {
   case ZEP_SDI_STPROC_RAW:
   case ZEP_SDI_STPROC_JOINED: return 15;
@@ -257,6 +258,7 @@ std::unique_ptr<CBrdStream> CSdiBrdExt::CreateStream(uint32_t Record_UL, void *p
 // ---- Board capabilities ---------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   const uint32_t Result_UL =
       pValue_UL ? AnswerBoardCapability(Capability_UL, pValue_UL) : static_cast<uint32_t>(ZEPERR_INVALIDPOINTER);

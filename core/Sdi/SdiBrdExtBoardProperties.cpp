@@ -21,6 +21,7 @@ uint32_t InvalidPropertyIndex() {
 // ---- Small board-wide settings --------------------------------------------------------------
 
 uint32_t CSdiBrdExt::DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_UL) {
+  ZEP_OPERATION;
   if (!pStatus_UL)
     return ZEPERR_INVALIDPOINTER;
   *pStatus_UL = 0;

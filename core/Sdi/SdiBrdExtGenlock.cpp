@@ -96,6 +96,7 @@ uint32_t CSdiBrdExt::SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
 }
 
 uint32_t CSdiBrdExt::SetGnlkVidStd(uint32_t Std_UL, uint32_t n, int LockHeld_i, int SkipLoopbackCheck_i) {
+  ZEP_OPERATION;
   if (Std_UL > LAST_VIDEO_STANDARD) {
     ZEP_ERROR("Invalid genlock video standard value (%08xh)", Std_UL);
     return ZEPERR_BADARG;
@@ -310,6 +311,7 @@ uint32_t CSdiBrdExt::DetectGnlkSts(uint32_t *pStatus_UL, uint32_t n) {
 }
 
 uint32_t CSdiBrdExt::GetGenlockInterruptPeriod(uint64_t *pPeriod_ULL) {
+  ZEP_OPERATION;
   if (!pPeriod_ULL)
     return ZEPERR_INVALIDPOINTER;
   if (!GetBoard()->SupportsFrameAccuracyType(CBoard::FRAME_ACCURACY_DELAYED_START))

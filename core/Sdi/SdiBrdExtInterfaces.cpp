@@ -88,6 +88,7 @@ bool CSdiBrdExt::InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t Typ
 }
 
 uint32_t CSdiBrdExt::GetBoardCapInterface(uint32_t Interface_UL, uint32_t Type_UL, int *pCapable_i) {
+  ZEP_OPERATION;
   DBG_ENTER("Packing_E=%08xh - pIsCapable_B=%16ph", Interface_UL, static_cast<void *>(pCapable_i));
   if (!pCapable_i)
     return ZEPERR_INVALIDPOINTER;

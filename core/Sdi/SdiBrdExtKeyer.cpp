@@ -15,6 +15,7 @@ constexpr uint32_t MAX_PALETTE_COMPONENTS = 4;
 
 uint32_t CSdiBrdExt::SetPaletteTable(uint32_t Record_UL, const uint32_t *pPalette_UL, uint32_t NbEntries_UL,
                                      uint32_t NbComponentsPerEntry_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("pPalette_UL=%08xh - NbEntries_UL=%u - NbComponentsPerEntry_UL= %u",
             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pPalette_UL)), NbEntries_UL, NbComponentsPerEntry_UL);
   if (!pPalette_UL)

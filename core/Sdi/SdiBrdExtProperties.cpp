@@ -32,6 +32,7 @@ SDIBRDEXT_SHAREDINFO *CSdiBrdExt::RecordSlice(uint32_t Record_UL, uint32_t *pTyp
 // ---- RX detection -----------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL) {
+  ZEP_OPERATION;
   if (pVideoStd_UL)
     *pVideoStd_UL = SDIBRDEXT_NO_VIDEO_STANDARD;
   if (pClkDiv_UL)
@@ -436,6 +437,7 @@ uint32_t *CSdiBrdExt::GetRobustnessBoardPointer(uint32_t Type_UL, uint32_t Prope
 }
 
 uint32_t CSdiBrdExt::GetRobustness(uint32_t Type_UL, uint32_t Property_UL) {
+  ZEP_OPERATION;
   if (GetRxIdx(Type_UL) == -1) {
     ZEP_ERROR("Only available on reception stream");
     return 0;

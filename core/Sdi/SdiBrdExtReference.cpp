@@ -25,6 +25,7 @@ uint32_t CSdiBrdExt::GetMulticardSyncOutputSrc(uint32_t *pSource_UL) {
 }
 
 uint32_t CSdiBrdExt::SetMulticardSyncOutputSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   if (!mpSdiBrd_O->SDI_SupportsMultiCardSync() || !mpSdiBrdExtSharedInfo_X)
     return ZEPERR_BADARG;
   if (Source_UL == ZEP_MULTICARD_SYNC_OUTPUT_SOURCE_BLACKBURST_OUTPUT && !mpSdiBrd_O->SDI_SupportsBlackbustOutput()) {
@@ -128,11 +129,13 @@ uint32_t CSdiBrdExt::SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t En
 }
 
 uint32_t CSdiBrdExt::SetHDMISource(uint32_t Output_UL, uint32_t Source_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("HDMISource_E=%08xh", Source_UL);
   return SetHDMIOutput(Output_UL, &Source_UL, nullptr);
 }
 
 uint32_t CSdiBrdExt::SetHDMIPacking(uint32_t Output_UL, uint32_t Packing_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("HDMIPacking_E=%08xh", Packing_UL);
   return SetHDMIOutput(Output_UL, nullptr, &Packing_UL);
 }
@@ -163,6 +166,7 @@ uint32_t CSdiBrdExt::ApplyHDMIOutput(uint32_t Output_UL, uint32_t Source_UL, uin
 }
 
 uint32_t CSdiBrdExt::ReadEEDID(uint32_t Output_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   constexpr uint32_t MONITOR_EDID_BYTES = 256;
   if (pBuffer_UB == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;

@@ -73,6 +73,7 @@ bool CSdiBrdExt::VideoStdCompatibleWithType(uint32_t Std_UL, uint32_t Type_UL) {
 }
 
 uint32_t CSdiBrdExt::GetBoardCapVideoStandard(uint32_t Std_UL, uint32_t Type_UL, int *pCapable_i) {
+  ZEP_OPERATION;
   DBG_ENTER("VideoStandard_E=%08xh - StreamType_E=%08xh - pIsCapable_B=%16ph", Std_UL, Type_UL,
             static_cast<void *>(pCapable_i));
   if (!pCapable_i)
@@ -93,6 +94,7 @@ uint32_t CSdiBrdExt::GetBoardCapVideoStandard(uint32_t Std_UL, uint32_t Type_UL,
 }
 
 bool CSdiBrdExt::ValidateVideoStandardAndInterface(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t Type_UL) {
+  ZEP_OPERATION;
   SDIBRDEXT_SHAREDINFO *pSdi = mpSdiBrdExtSharedInfo_X;
   if (!pInfo || !pSdi || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
     return false;

@@ -84,6 +84,7 @@ bool CSdiBrdExt::BoardHasThumbnails() {
 }
 
 bool CSdiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   if ((ProcMode_UL & PROC_MODE_FAMILY_MASK) != EXT_ID || ProcMode_UL >= ZEP_SDI_STPROC_DISJOINED_THUMBNAIL + 1) {
     ZEP_ERROR("Invalid processing mode (%08xh)", ProcMode_UL);
     return false;
@@ -148,6 +149,7 @@ uint32_t CSdiBrdExt::AlignGenlockToFirstTx(uint32_t Type_UL, int LockHeld_i) {
 }
 
 uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, uint32_t ValueB_UL) {
+  ZEP_OPERATION;
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   uint32_t Type_UL = RecordType(Record_UL);
   if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
@@ -248,6 +250,7 @@ uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, u
 }
 
 uint32_t CSdiBrdExt::OnLastUninitStream(uint32_t Record_UL) {
+  ZEP_OPERATION;
   uint32_t Type_UL = RecordType(Record_UL);
   uint32_t Tx_UL = Type_UL < SDIBRDEXT_NB_STREAM_TYPES ? GetBoard()->GetTxIdxEx(Type_UL) : NO_CHANNEL;
   if (Tx_UL == NO_CHANNEL)

@@ -91,6 +91,7 @@ bool CSdiBrdExt::ChooseInterface(uint32_t Packing_UL, uint32_t Type_UL, uint32_t
 }
 
 bool CSdiBrdExt::ValidateBufferPacking(uint32_t Packing_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Packing_E=%u - StreamType_E=%u", Packing_UL, Type_UL);
   CBoard *pBoard = GetBoard();
   if (!mpSdiBrdExtSharedInfo_X || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
@@ -147,6 +148,7 @@ bool CSdiBrdExt::ValidateBufferPacking(uint32_t Packing_UL, uint32_t Type_UL) {
 
 bool CSdiBrdExt::ValidateThumbnailsProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t Record_UL,
                                               uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
     return false;
   CBoard *pBoard = GetBoard();
@@ -181,6 +183,7 @@ bool CSdiBrdExt::ValidateThumbnailsProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo,
 }
 
 bool CSdiBrdExt::ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t Type_UL, uint32_t Record_UL) {
+  ZEP_OPERATION;
   if (!CStreamingBrdExt::ValidateStreamProperties(pInfo, Type_UL, Record_UL))
     return false;
   if (!pInfo || !mpSdiBrdExtSharedInfo_X || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)

@@ -106,6 +106,7 @@ bool DefaultAtcLine(uint32_t Standard_UL, uint32_t Type_UL, int *pLine_i, uint32
 }
 
 uint32_t EmbedTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X) {
+  ZEP_OPERATION;
   uint32_t LineError_UL = ZEPERR_NOERROR;
   if (pTc_X->LineNumber_i != 0) {
     if (!LineValid(Ctx_X, pTc_X->LineNumber_i))
@@ -148,6 +149,7 @@ uint32_t EmbedTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, cons
 }
 
 uint32_t ExtractTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X) {
+  ZEP_OPERATION;
   const int32_t Stream_i = pTc_X->AncStream_E;
   if (Stream_i < -1 || Stream_i >= NB_ZEP_SAMPLETYPES)
     return ZEPERR_BADARG;
@@ -195,6 +197,7 @@ uint32_t ExtractTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, co
 }
 
 uint32_t EmbedTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X) {
+  ZEP_OPERATION;
   const bool Pal_B = Ctx_X.Standard_UL == ZEP_VIDEOSTD_S259M_PAL;
   const bool Ntsc_B = Ctx_X.Standard_UL == ZEP_VIDEOSTD_S259M_NTSC_487;
   if (pTc_X->LineNumber_i == 0 && pTc_X->SecondLineNumber_i == 0) {
@@ -254,6 +257,7 @@ uint32_t EmbedTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, cons
 }
 
 uint32_t ExtractTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X) {
+  ZEP_OPERATION;
   bool All_B = false;
   const std::vector<int> Lines = LinesToSearch(*pTc_X, Ctx_X, &All_B);
   for (int Line_i : Lines) {

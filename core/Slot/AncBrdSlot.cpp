@@ -43,6 +43,7 @@ void CAncBrdSlot::UpdateDemuxed() {
 }
 
 uint32_t CAncBrdSlot::GetBlankingData(IBlankingData **ppBlankingData) {
+  ZEP_OPERATION;
   *ppBlankingData = nullptr;
   if (!mProvider_X.IsAncMode()) {
     ZEP_ERROR("%s", NOT_ANC_STREAM);
@@ -71,6 +72,7 @@ uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
 }
 
 uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
+  ZEP_OPERATION;
   // A null pointer is refused before the slot is parsed; a refused parse
   // leaves the caller's count as it was.
   if (!pCount) {
@@ -85,6 +87,7 @@ uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, i
 }
 
 uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
+  ZEP_OPERATION;
   // A null pointer is refused before the slot is parsed; a refused parse
   // leaves the caller's pointer as it was.
   if (!ppPacket) {
@@ -99,6 +102,7 @@ uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int 
 }
 
 uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  ZEP_OPERATION;
   if (!ppPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
@@ -111,6 +115,7 @@ uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACK
 }
 
 uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
+  ZEP_OPERATION;
   // A null pointer is refused before the slot is parsed.
   if (!pPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
@@ -133,6 +138,7 @@ uint32_t CAncBrdSlot::SlotAncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, i
 }
 
 uint32_t CAncBrdSlot::SlotAncGetLastLineWithPackets(ZEP_SAMPLETYPE SampleType, int FirstLine, int *pLastLine) {
+  ZEP_OPERATION;
   if (FirstLine == 0) {
     ZEP_ERROR("First line must be greater or equal to 1");
     return ZEPERR_BADARG;
@@ -183,6 +189,7 @@ void CAncBrdSlot::SetLastLineToProcess(uint32_t DataType_UL, uint16_t Line_UW) {
 
 uint32_t CAncBrdSlot::GetSlotBuffer(uint8_t **ppBuffer, uint32_t *pSize_UL, int Keep_B, uint32_t BufferType_UL,
                                     uint32_t Value_UL, uint32_t Capacity_UL) {
+  ZEP_OPERATION;
   if (!ppBuffer || !*ppBuffer || !pSize_UL)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t Offset_UL = *pSize_UL == 0 ? 4 : *pSize_UL;

@@ -171,6 +171,7 @@ unsigned char *CBlankingData::TakeBytes(POOL &Pool_X, uint32_t Size_UL) {
 }
 
 uint32_t CBlankingData::AncAllocatePacketFromPool(unsigned char DataCount, ZEP_ANCPACKET **ppPacket, int Pool) {
+  ZEP_OPERATION;
   if (Pool < 0 || static_cast<uint32_t>(Pool) >= mPools.size()) {
     ZEP_ERROR("Invalid pool index received");
     return ZEPERR_BADARG;
@@ -227,6 +228,7 @@ uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int
 
 
 uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
+  ZEP_OPERATION;
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
   if (!pLine_X)
     return ZEPERR_BADARG;
@@ -342,6 +344,7 @@ uint32_t CBlankingData::VbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsig
 }
 
 CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData) {
+  ZEP_OPERATION;
   return pBlankingData && typeid(*pBlankingData) == typeid(CBlankingData) ? static_cast<CBlankingData *>(pBlankingData)
                                                                          : nullptr;
 }
@@ -349,6 +352,7 @@ CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData) {
 uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line, ZEP_SAMPLETYPE SampleType, int InHANC,
                                            uint32_t Index, unsigned char DataCount, uint32_t Count,
                                            ZEP_ANCPACKET **ppPackets) {
+  ZEP_OPERATION;
   try {
     return pStore && ppPackets
                ? pStore->AncInsertNewPackets(Line, SampleType, InHANC != 0, Index, DataCount, Count, ppPackets)
@@ -361,6 +365,7 @@ uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line, ZEP_
 uint32_t ZEPI_BlankingDataAppendNewPacketLines(CBlankingData *pStore, int FirstLine, ZEP_SAMPLETYPE SampleType,
                                                int InHANC, unsigned char DataCount, uint32_t NbLines,
                                                const uint8_t *pCounts, ZEP_ANCPACKET **ppPackets) {
+  ZEP_OPERATION;
   try {
     return pStore && pCounts && ppPackets ? pStore->AncAppendNewPacketLines(FirstLine, SampleType, InHANC != 0,
                                                                             DataCount, NbLines, pCounts, ppPackets)

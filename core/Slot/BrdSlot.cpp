@@ -15,11 +15,13 @@ CBrdSlot::~CBrdSlot() { SetSignature(0); }
 CStream *CBrdSlot::GetStream() { return mpStream; }
 
 uint32_t CBrdSlot::GetSlotStatus(void **) {
+  ZEP_OPERATION;
   ZEP_ERROR("Slot status is not supported by this slot");
   return ZEPERR_INVALIDHANDLE;
 }
 
 uint32_t CBrdSlot::GetSlotSystemTime(int64_t *pTime_LL) {
+  ZEP_OPERATION;
   if (!pTime_LL) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -33,6 +35,7 @@ uint32_t CBrdSlot::GetSlotSystemTime(int64_t *pTime_LL) {
 }
 
 uint32_t CBrdSlot::GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   if (!pStamp_LL || !pFrequency_UL) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -50,6 +53,7 @@ uint32_t CBrdSlot::GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequ
 }
 
 uint32_t CBrdSlot::GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (!pTimeCode_X) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -67,6 +71,7 @@ uint32_t CBrdSlot::GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X
 }
 
 uint32_t CBrdSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *) {
+  ZEP_OPERATION;
   if (!mpStream->GetBoard()->SupportsLowLatency())
     return ZEPERR_INVALIDPROPERTY;
   if (!pIndex_UL) {

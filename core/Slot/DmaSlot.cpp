@@ -14,6 +14,7 @@ CDmaSlot::~CDmaSlot() {
 }
 
 uint32_t CDmaSlot::GetSlotID(uint32_t *pId_UL) {
+  ZEP_OPERATION;
   if (!pId_UL) {
     ZEP_ERROR("Invalid slot ID pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -40,6 +41,7 @@ IDMABuffer *CDmaSlot::GetDMABufferByDataType(uint32_t DataType_UL) const {
 
 uint32_t CDmaSlot::CreateDmaBuffer(IDMABuffer::TYPE Type_E, const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X,
                                    const uint32_t *pSizes_UL) {
+  ZEP_OPERATION;
   mLibraryAllocated_B = pDescriptors_X == nullptr;
   uint32_t Result_UL = ZEPERR_NOERROR;
   uint32_t Master_UL = NB_DATA_TYPES;

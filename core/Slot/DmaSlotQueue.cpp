@@ -11,6 +11,7 @@ CDmaSlotQueue::CDmaSlotQueue(IStreamDrvIF &DrvIF_X, CDmaSlotQueue *pPartner) : m
 CDmaSlotQueue::~CDmaSlotQueue() { DestroyBufQ(); }
 
 uint32_t CDmaSlotQueue::CreateBufQ(const BUFFERQUEUE_PARAM &Param_X) {
+  ZEP_OPERATION;
   mParam_X = Param_X;
   mpBufQ = mDrvIF_X.CreateBufferQueue();
   uint32_t Status_UL = mpBufQ ? mpBufQ->Open(&mParam_X) : static_cast<uint32_t>(DRV_STS_FAILED);
@@ -66,6 +67,7 @@ uint32_t CDmaSlotQueue::LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
 }
 
 uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
+  ZEP_OPERATION;
   if (!mpBufQ)
     return DRV_STS_BAD_STATE;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
@@ -87,6 +89,7 @@ uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
 }
 
 uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  ZEP_OPERATION;
   CSlotFifo<CDmaSlot> &Pushed = Fifo();
   if (Pushed.empty() || !mpBufQ)
     return DRV_STS_BAD_STATE;

@@ -107,6 +107,7 @@ uint32_t CBrdStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDete
 }
 
 uint32_t CBrdStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   switch (Property_UL) {
   case ZEP_CORE_SP_FORCE_EXCLUSIVE:
     return mpExt->SetExclusiveAccess(mStrmIdx_UL, Value_UL);
@@ -168,6 +169,7 @@ uint32_t CBrdStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) 
 }
 
 uint32_t CBrdStream::SetTxOutput(uint32_t Mode_UL) {
+  ZEP_OPERATION;
   uint32_t Tx_UL = GetBoard()->GetTxIdxEx(GetStreamType());
   if (Tx_UL == NO_CHANNEL) {
     ZEP_ERROR("Only available on transmission stream");
@@ -192,6 +194,7 @@ uint32_t CBrdStream::SetTxOutput(uint32_t Mode_UL) {
 }
 
 uint32_t CBrdStream::SetBufQueueDepth(uint32_t Depth_UL) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (mAppBufEnabled_B) {
     ZEP_ERROR("Cannot set buffer queue depth when application buffer is enabled");
@@ -309,6 +312,7 @@ uint32_t CBrdStream::InitStream() {
 }
 
 uint32_t CBrdStream::CreateBufQ() {
+  ZEP_OPERATION;
   CStreamDrvIF *pDrvIF = GetDrvIF();
   if (!pDrvIF) {
     ZEP_ERROR("No stream driver interface");
@@ -372,6 +376,7 @@ void CBrdStream::DestroyBufQ() {
 }
 
 uint32_t CBrdStream::AllocBuffersAndCreateSlots() {
+  ZEP_OPERATION;
   CStreamDrvIF *pDrvIF = GetDrvIF();
   uint32_t Type_UL = GetStreamType();
   uint32_t Depth_UL = mpExt->GetBufferQueueDepth(mStrmIdx_UL);
@@ -569,6 +574,7 @@ uint32_t CBrdStream::StopStream() {
 // ---- Lock and unlock ----------------------------------------------------------------------
 
 uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (mAppBufEnabled_B) {
     ZEP_ERROR("ApplicationBuffers is enabled");
@@ -620,6 +626,7 @@ uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
 }
 
 uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (mAppBufEnabled_B) {
     ZEP_ERROR("ApplicationBuffers is enabled");
@@ -659,6 +666,7 @@ uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
 }
 
 uint32_t CBrdStream::PushInSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot) {
+  ZEP_OPERATION;
   if (GetStreamState() == STREAM_STATE_OPENED) {
     ZEP_ERROR("Stream is not started");
     return ZEPERR_STREAMNOTRUNNING;
@@ -667,6 +675,7 @@ uint32_t CBrdStream::PushInSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot) {
 }
 
 uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool CheckPreload_B, bool Report_B) {
+  ZEP_OPERATION;
   if (GetStreamState() == STREAM_STATE_OPENED) {
     ZEP_ERROR("Stream is not started");
     return ZEPERR_STREAMNOTRUNNING;

@@ -24,6 +24,7 @@ uint32_t NotEnabled(const char *pCaller_c = __builtin_FUNCTION()) {
 } // namespace
 
 uint32_t CBrdStream::InitApplicationBuffers() {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (GetStreamState() != STREAM_STATE_OPENED || mpMainQ) {
     ZEP_ERROR("Stream is already initialized or started");
@@ -42,6 +43,7 @@ uint32_t CBrdStream::InitApplicationBuffers() {
 }
 
 uint32_t CBrdStream::GetApplicationBuffersSize(uint32_t BufferType_UL, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   if (!mAppBufEnabled_B)
     return NotEnabled();
   if (!pSize_UL) {
@@ -68,6 +70,7 @@ uint32_t CBrdStream::CreateAppBufSlot(uint8_t **ppBuffers, CBrdSlot **ppSlot) {
 
 uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X, uint32_t Count_UL,
                                         CBrdSlot **ppSlot) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
     return NotEnabled();
@@ -109,7 +112,7 @@ uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescri
 uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
   ZEP_HELPER;
   if (!mAppBufEnabled_B)
-    return NotEnabled();
+    return NotEnabled(ZEP_REPORTED_FUNCTION);
   if (!pSlot || !mpMainQ || !mpMainQ->OwnsSlot(pSlot)) {
     ZEP_ERROR("Invalid pSlot pointer\n");
     return ZEPERR_INVALIDPOINTER;
@@ -173,7 +176,7 @@ uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bo
   ZEP_HELPER;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
-    return NotEnabled();
+    return NotEnabled(ZEP_REPORTED_FUNCTION);
   if (!ppSlot) {
     ZEP_ERROR("Invalid pSlot pointer\n");
     return ZEPERR_INVALIDPOINTER;
@@ -213,6 +216,7 @@ uint32_t CBrdStream::WaitSlotSent(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL) {
 }
 
 uint32_t CBrdStream::TerminateApplicationBufferSlot(CBrdSlot *pSlot) {
+  ZEP_OPERATION;
   if (!mAppBufEnabled_B)
     return NotEnabled();
   if (!pSlot || mpExt->GetLowLatencyMode(GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
@@ -230,6 +234,7 @@ uint32_t CBrdStream::TerminateApplicationBufferSlot(CBrdSlot *pSlot) {
 }
 
 uint32_t CBrdStream::SetSlotSubframeIndex(CBrdSlot *pSlot, uint32_t Subframe_UL) {
+  ZEP_OPERATION;
   if (!mAppBufEnabled_B)
     return NotEnabled();
   uint32_t Type_UL = GetStreamType();

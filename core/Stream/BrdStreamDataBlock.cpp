@@ -20,6 +20,7 @@ enum : uint32_t {
 } // namespace
 
 uint32_t CBrdStream::TransferBufferDescriptors(CDmaSlot &Slot_X) {
+  ZEP_OPERATION;
   CStreamDrvIF *pDrvIF = GetDrvIF();
   if (!pDrvIF) {
     ZEP_ERROR("No stream driver interface");

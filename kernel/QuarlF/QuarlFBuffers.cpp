@@ -142,6 +142,7 @@ uint32_t Board_QuarlF_ChannelOffsetFromDataType(KDEVICE *, uint32_t ChannelWord_
 }
 
 void QuarlF_GetRamBlockDataAutoInc(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Caps_UL) {
+  KOPERATION;
   if (Channel_UL >= KDRV_MAX_CHANNELS)
     return;
   QUARLF_BOARD_DATA *pBd_X = BoardData(pDev_X);
@@ -194,6 +195,7 @@ void QuarlF_GetRamBlockDataAutoInc(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_
 }
 
 void Board_QuarlF_OnRxInterrupt(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   if (Channel_UL >= KDRV_MAX_CHANNELS)
     return;
   QUARLF_RX_CHANNEL *pCh_X = &BoardData(pDev_X)->pRx_X[Channel_UL];
@@ -241,6 +243,7 @@ void Board_QuarlF_GetErrorStatus(uint32_t *pOut_UL, KDEVICE *pDev_X, uint32_t Ch
 
 void Board_QuarlF_FillBufInfo(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t Channel_UL, uint32_t Caps_UL,
                               uint32_t FullyCaptured_UL, _BUFFER_INFO *pInfo_X) {
+  KOPERATION;
   if (!pInfo_X || Channel_UL >= KDRV_MAX_CHANNELS)
     return;
   QUARLF_BOARD_DATA *pBd_X = BoardData(pDev_X);
@@ -346,6 +349,7 @@ uint32_t Board_QuarlF_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint32_t Que
 }
 
 uint32_t Board_QuarlF_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t Handle_UL) {
+  KOPERATION;
   if (!Board_QuarlF_BufMngrRxIntHandlerBeginning(pDev_X, Queue_UL, Handle_UL))
     return 0;
   KBUFQ *pQ_X = BufMngr_GetQueue(pDev_X, Queue_UL);
@@ -458,6 +462,7 @@ uint32_t Board_QuarlF_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, ui
 }
 
 uint32_t Board_QuarlF_BufMngrTxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t Handle_UL) {
+  KOPERATION;
   KBUFQ *pQ_X = BufMngr_GetQueue(pDev_X, Queue_UL);
   _BUFFER_INFO *pInfo_X = BufMngr_GetBufferInfo(pDev_X, Queue_UL, Handle_UL);
   if (!pQ_X || !pInfo_X)
@@ -532,6 +537,7 @@ void Board_QuarlF_OnRxEodFull(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Que
 
 void Board_QuarlF_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_UL, uint32_t Queue_UL,
                             uint32_t Handle_UL) {
+  KOPERATION;
   if (IsTx_UL || Handle_UL == 0xFFFFFFFF)
     return;
   KLOG(pDev_X, KDBG_DATAPATH, "BufHandle=%08xh", Handle_UL);
@@ -540,6 +546,7 @@ void Board_QuarlF_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_
 
 void Board_QuarlF_BufMngrOnGrpProcessing(KDEVICE *pDev_X, uint32_t Group_UL, uint32_t RefCount_UL,
                                          uint32_t FromDmaDone_UL, const uint32_t *pGroup_UL) {
+  KOPERATION;
   if (!Quarl_GroupEnds(Group_UL, RefCount_UL, FromDmaDone_UL) || !pGroup_UL)
     return;
   KINFO(pDev_X, "EOD**********");

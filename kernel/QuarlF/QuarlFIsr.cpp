@@ -209,6 +209,7 @@ uint32_t Board_QuarlF_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
 }
 
 void Board_QuarlF_DPCforISR(KDEVICE *pDev_X, uint64_t IntSrc_ULL) {
+  KOPERATION;
   QUARLF_BOARD_DATA *pBd_X = BoardData(pDev_X);
   if (IntSrc_ULL & (1ull << 46)) {
     __atomic_store_n(&pDev_X->pDmaDone_UL[0], 1u, __ATOMIC_RELEASE);
@@ -260,6 +261,7 @@ void Board_QuarlF_SetDMADescAddress(KDEVICE *pDev_X, uint32_t FlagA_UL, uint32_t
 }
 
 void Board_QuarlF_StartTXChannel(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   if (Channel_UL >= 12)
     return;
   KLOG(pDev_X, KDBG_DETAIL, "Starting TX%u!", Channel_UL);

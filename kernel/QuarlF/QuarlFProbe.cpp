@@ -106,6 +106,7 @@ void Board_QuarlF_PreInit(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlF_InitializeMailboxMutexAndEvent(KDEVICE *pDev_X, uint32_t Index_UL, uint64_t Mask_ULL) {
+  KOPERATION;
   KMAILBOX_STATE *pMb_X = &BoardData(pDev_X)->Mailbox_X;
   if (KOBJ_FastMutexInit(&pMb_X->Mutex_X) != 0 || EventMngr_CreateEvent(pDev_X, Index_UL, &pMb_X->EventHandle_ULL) != 0) {
     KERR(pDev_X, "Impossible to create event for Mailbox TX Empty %d", (int)Index_UL);
@@ -155,6 +156,7 @@ uint32_t Board_QuarlF_CheckBoardCfgSignature(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlF_CheckBoardCfgCoherency(KDEVICE *pDev_X, uint32_t *pModel_UL, uint32_t SubId_UL) {
+  KOPERATION;
   uint32_t Model_UL = *pModel_UL;
   if ((Model_UL == 71 || Model_UL == 72) && SubId_UL == QUARLF_SUBID_FAILSAFE_ASI)
     Model_UL = 85;
@@ -170,6 +172,7 @@ uint32_t Board_QuarlF_CheckBoardCfgCoherency(KDEVICE *pDev_X, uint32_t *pModel_U
 }
 
 uint32_t Board_QuarlF_ReadFabInfo(KDEVICE *pDev_X, uint32_t *pWord_UL) {
+  KOPERATION;
   if (!pWord_UL) {
     KLOG(pDev_X, KDBG_EXIT, "<-- Exiting **ERR:pFabInfo_UL is NULL");
     return 0;
@@ -193,6 +196,7 @@ uint32_t Board_QuarlF_ReadFabInfo(KDEVICE *pDev_X, uint32_t *pWord_UL) {
 }
 
 uint32_t Board_QuarlF_ReadFabInfoHWProductVersion(KDEVICE *pDev_X, uint32_t *pVersion_UL) {
+  KOPERATION;
   uint32_t pWord_UL[16];
   if (!pVersion_UL || !Board_QuarlF_ReadFabInfo(pDev_X, pWord_UL))
     return 0;
@@ -220,9 +224,13 @@ uint32_t Board_GetSSN(KDEVICE *pDev_X, uint64_t *pSerial_ULL) {
   return Sts_UL;
 }
 
-void Board_QuarlF_ProgressionFwUpgrade(uint32_t Percent_UL, KDEVICE *pDev_X) { KINFO(pDev_X, "%d%%", (int)Percent_UL); }
+void Board_QuarlF_ProgressionFwUpgrade(uint32_t Percent_UL, KDEVICE *pDev_X) {
+  KOPERATION;
+  KINFO(pDev_X, "%d%%", (int)Percent_UL);
+}
 
 void Board_QuarlF_Identify_12G_8C_Board(KDEVICE *pDev_X, uint32_t *pIs8C_UL, uint32_t *pIsTop_UL) {
+  KOPERATION;
   uint32_t Id_UL = KREG_Read32(pDev_X->pBar1_UB + 0x48);
   KLOG(pDev_X, KDBG_DETAIL, "Reading FPGA ID register: 0x%08lx", (unsigned long)Id_UL);
   *pIs8C_UL = Id_UL & 1;
@@ -381,6 +389,7 @@ uint32_t Board_QuarlF_BoardTypeIdentify(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlF_HWFirmwareCheck(KDEVICE *pDev_X) {
+  KOPERATION;
   uint32_t Expected_UL = 0, Running_UL = 0, State_UL = 0;
   PropertiesMngr_GetValue(pDev_X, QFPROP_FW_EXPECTED, &Expected_UL);
   PropertiesMngr_GetValue(pDev_X, QFPROP_FW_RUNNING, &Running_UL);
@@ -404,6 +413,7 @@ uint32_t Board_QuarlF_HWFirmwareCheck(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlF_DeviceAdd(KDEVICE *pDev_X) {
+  KOPERATION;
   KPCIE_BRIDGE_DESC Bridge_X;
   Board_QuarlF_FillPCIeBridgeADVLPData(pDev_X, &Bridge_X);
   PCIeBridge_Init(pDev_X, &Bridge_X);

@@ -70,6 +70,7 @@ uint32_t Board_QuarlF_IoCtl(KDEVICE *pDev_X, uint32_t Request_UL, void *pUser_X,
 }
 
 uint32_t Board_QuarlF_Open(KDEVICE *pDev_X, uint32_t RefCount_UL) {
+  KOPERATION;
   KLOG(pDev_X, KDBG_ENTER, "--> Entering RefCount_UL=%d", (int)RefCount_UL);
   if (RefCount_UL == 0)
     ShadowReg32_ClrBit(pDev_X, 1, 0x40, 1);
@@ -83,6 +84,7 @@ uint32_t Board_QuarlF_Close(KDEVICE *pDev_X, uint32_t RefCount_UL) {
 }
 
 uint32_t Board_QuarlF_HasBeenReplaced(KDEVICE *pDev_X) {
+  KOPERATION;
   uint32_t Stored_UL = 0;
   PropertiesMngr_GetValue(pDev_X, QFPROP_FW_RUNNING, &Stored_UL);
   uint32_t Replaced_UL = Rd(pDev_X, 0x18) != Stored_UL;
@@ -99,6 +101,7 @@ uint32_t Board_QuarlF_Sleep(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlF_Wakeup(KDEVICE *pDev_X) {
+  KOPERATION;
   KINFO(pDev_X, "");
   uint32_t NbRx_UL = Stream_GetNbRX(pDev_X), NbTx_UL = Stream_GetNbTX(pDev_X);
   if (NbRx_UL)
@@ -123,7 +126,10 @@ uint32_t Board_QuarlF_Wakeup(KDEVICE *pDev_X) {
   return 1;
 }
 
-void Board_QuarlF_AckWakeup(KDEVICE *pDev_X, uint32_t Pid_UL) { KINFO(pDev_X, "Wakeup acked for pid %08xh", Pid_UL); }
+void Board_QuarlF_AckWakeup(KDEVICE *pDev_X, uint32_t Pid_UL) {
+  KOPERATION;
+  KINFO(pDev_X, "Wakeup acked for pid %08xh", Pid_UL);
+}
 
 int Board_QuarlF_IsDevicePresent(KDEVICE *pDev_X) { return Board_IsStage2DevicePresent(pDev_X, pDev_X->pBar1_UB + 0x18); }
 

@@ -53,6 +53,7 @@ uint32_t ChannelRamWord(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_U
 // The RX interrupt work: receive time, the board time the frame was stamped
 // with (block-RAM words 5 low and 6 high) and, when wanted, the LTC words.
 void Board_OnRxInterrupt(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   GetKernelSystemTime(pDev_X, QGPROP_SYSTIME, &pBd_X->pRxTime_X[Channel_UL]);
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: Last RX BufID=%d", (int)pBd_X->pLastBufId_UL[Channel_UL]);
@@ -162,6 +163,7 @@ volatile uint8_t *Board_QuarlG_GetDvRamBlockData(KDEVICE *pDev_X, uint32_t DvIdx
 }
 
 void Board_QuarlG_Ltc_GetRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   bool Sdi_b = HasAnySdiStream(pDev_X);
   uint32_t Dv_UL = Board_QuarlG_DvGetShiftedChanIdx(pDev_X, Channel_UL);
@@ -179,6 +181,7 @@ void Board_QuarlG_Ltc_GetRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL) {
 }
 
 uint32_t Board_QuarlG_SdiFrameIsCorrupted(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   volatile uint8_t *pData_UB = Board_QuarlG_GetSdiRamBlockData(pDev_X, Channel_UL, 0);
   uint32_t Status_UL = pData_UB ? KREG_Read32(pData_UB) : 1;
   if (!(Status_UL & 1) && (Status_UL & 0xF00))
@@ -194,6 +197,7 @@ uint32_t Board_QuarlG_ExtractCapturedData(KDEVICE *, uint32_t FrameStatus_UL) { 
 
 uint32_t Board_QuarlG_GetDvHardwareTimeStamp(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t *pHigh_UL,
                                              uint32_t *pLow_UL) {
+  KOPERATION;
   if (!pHigh_UL || !pLow_UL) {
     KERR(pDev_X, "Invalid pointers");
     return 0;
@@ -211,6 +215,7 @@ uint32_t Board_QuarlG_GetAudioSize(KDEVICE *pDev_X, uint32_t Channel_UL) {
   return pData_UB ? KREG_Read32(pData_UB) : 0;
 }
 void Board_QuarlG_GetAudioSts(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t *pWord_UL) {
+  KOPERATION;
   uint32_t Model_UL = SkelDrv_GetBoardModel(pDev_X);
   if (!pWord_UL)
     return;
@@ -228,6 +233,7 @@ void Board_QuarlG_GetAudioSts(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t *pWor
 }
 
 uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t *pIF_ULL) {
+  KOPERATION;
   uint32_t Model_UL = SkelDrv_GetBoardModel(pDev_X);
   if (Model_UL == 96 || Model_UL == 103)
     return 0;
@@ -320,6 +326,7 @@ int Board_QuarlG_IsDvRxSignalLocked(KDEVICE *pDev_X, uint32_t Status_UL) {
 }
 
 void Board_QuarlG_GetIsrParams(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint32_t *pResult_UL) {
+  KOPERATION;
   memset(pP_X, 0, sizeof(*pP_X));
   *pResult_UL = PCIeBridge_ISR_CatchInt(pDev_X, &pP_X->DmaFlags_UL, &pP_X->UserInt_UL);
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: %s = %d, %s = %d", "DMADoneInt_UL", (int)pP_X->DmaFlags_UL, "UserInterrupt_UL",
@@ -345,6 +352,7 @@ void Board_QuarlG_GetHwInterrupts(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X) {
 }
 
 void Board_QuarlG_PrintUserInterrupts(KDEVICE *pDev_X, const QUARLG_ISR_PARAMS *pP_X) {
+  KOPERATION;
   KLOG(pDev_X, KDBG_DATAPATH,
        "==NFO: USR:(ISR:%08xh-SR:%08xh-ISR_RX:%08xh-SR_RX:%08xh-ISR_TX:%08xh-SR_TX:%08xh-ISR-ULL-EOD:%08xh-RXBUFID:%08xh)",
        pP_X->Isr_UL, pP_X->Sr_UL, pP_X->IsrRx_UL, pP_X->SrRx_UL, pP_X->IsrTx_UL, pP_X->SrTx_UL, pP_X->UllEod_UL,
@@ -470,6 +478,7 @@ void Board_QuarlG_ClearInterrupts(KDEVICE *pDev_X, const QUARLG_ISR_PARAMS *pP_X
 }
 
 uint32_t Board_QuarlG_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
+  KOPERATION;
   QUARLG_ISR_PARAMS P_X;
   uint32_t Result_UL = 0;
   Board_QuarlG_GetIsrParams(pDev_X, &P_X, &Result_UL);
@@ -485,6 +494,7 @@ uint32_t Board_QuarlG_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
 }
 
 void Board_QuarlG_DPCforISR(KDEVICE *pDev_X, uint64_t IntSrc_ULL) {
+  KOPERATION;
   Board_Quarl_DPCforISR(pDev_X, IntSrc_ULL);
   if (IntSrc_ULL & (1ull << 46)) {
     pDev_X->pDmaDone_UL[0] = 1;
@@ -575,6 +585,7 @@ uint32_t Board_QuarlG_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint64_t Con
 }
 
 uint32_t Board_QuarlG_BufMngrTxIntHandlerBeginning(KDEVICE *pDev_X, uint32_t Max_UL, uint32_t *pIndex_UL) {
+  KOPERATION;
   if (*pIndex_UL > Max_UL) {
     KERR(pDev_X, "On-board Buffer Index is outside of the allowed range");
     *pIndex_UL = 0;

@@ -203,6 +203,7 @@ uint32_t Board_QuarlG_GetMandatoryImr(KDEVICE *pDev_X) {
 }
 
 uint64_t Board_QuarlG_GetMandatoryDpcMask(KDEVICE *pDev_X) {
+  KOPERATION;
   uint64_t Mask_ULL = Watchdog(pDev_X) ? 0x1E03FE1000000000ull : 0x0E03FE1000000000ull;
   KINFO(pDev_X, "%s returns %016llx", __func__, (unsigned long long)Mask_ULL);
   return Mask_ULL;
@@ -233,6 +234,7 @@ uint32_t Board_QuarlG_PreInit(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlG_BoardTypeIdentify_FromPCIID(KDEVICE *pDev_X, uint32_t *pIdentity_UL) {
+  KOPERATION;
   uint32_t Vendor_UL = 0, Device_UL = 0, Sub1_UL = 0, Sub2_UL = 0;
   KSYSCALL_GetPCIEVendorID(pDev_X, &Vendor_UL, &Device_UL, &Sub1_UL, &Sub2_UL);
   KINFO(pDev_X, "VENDID=%04xh - DEVID=%04xh", Vendor_UL, Device_UL);
@@ -355,6 +357,7 @@ void Board_QuarlG_SetSpecificShadowRegisters(KDEVICE *pDev_X, uint32_t, uint32_t
 }
 
 uint32_t Board_QuarlG_InitSdiBoardData(KDEVICE *pDev_X) {
+  KOPERATION;
   QUARLG_SDI_RECORD *pSdi_X = &BoardData(pDev_X)->Sdi_X;
   pSdi_X->pCallback_f[0] = reinterpret_cast<QUARLG_FN>(Board_QuarlG_GetSdiRXSRBitBufferReady);
   pSdi_X->pCallback_f[1] = reinterpret_cast<QUARLG_FN>(Board_QuarlG_SdiFrameIsCorrupted);
@@ -430,6 +433,7 @@ uint32_t Board_QuarlG_InitializeMailbox(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlG_DeviceAdd(KDEVICE *pDev_X) {
+  KOPERATION;
   KINFO(pDev_X, "Board_QuarlG_DeviceAdd entering");
   KPCIE_BRIDGE_DESC Bridge_X;
   Board_QuarlF_FillPCIeBridgeADVLPData(pDev_X, &Bridge_X);

@@ -26,6 +26,7 @@ uint32_t Board_QuarlG_IoCtl(KDEVICE *pDev_X, uint32_t Request_UL, void *pUser_X,
 }
 
 uint32_t Board_QuarlG_Open(KDEVICE *pDev_X, uint32_t RefCount_UL) {
+  KOPERATION;
   KLOG(pDev_X, KDBG_ENTER, "--> Entering RefCount_UL=%d", (int)RefCount_UL);
   return 1;
 }

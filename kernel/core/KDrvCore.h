@@ -319,9 +319,10 @@ void *memset(void *pDst_X, int Value_i, size_t Size_sz);
 #define KDBG_EVERYTHING 0u
 #endif
 
-// A line names the entry point the core called: KOPERATION first in an entry
-// point, KHELPER first in a helper, whose lines then name the entry point
-// that runs it. The objects have no per-thread storage: the running entry
+// A line names the innermost operation running: KOPERATION first in a
+// function makes it one (an entry point the core calls, or a function whose
+// lines carry its own name); the lines of every function it runs that is no
+// operation (KHELPER says so of one) name it. The objects have no per-thread storage: the running entry
 // point is kept per object; an entry point nested on the same processor (an
 // interrupt) gives the outer one its name back, and a helper's line written
 // while another processor runs an entry point of the object may name that one.
@@ -341,9 +342,9 @@ private:
   const char *mpOuter_c;
 };
 
-inline const char *LineName(const char *pFunction_c, bool Helper_B) {
+inline const char *LineName(const char *pFunction_c, bool Running_B) {
   const char *pOperation_c = __atomic_load_n(&GL_pOperation_c, __ATOMIC_RELAXED);
-  return Helper_B && pOperation_c != nullptr ? pOperation_c : pFunction_c;
+  return Running_B && pOperation_c != nullptr ? pOperation_c : pFunction_c;
 }
 } // namespace KTrace
 
@@ -355,7 +356,7 @@ inline constexpr bool KInHelper_B = false;
   do {                                                                                                               \
     if (((pDev_X)->DbgFlags_UL | KDBG_EVERYTHING) & (Flag_UL))                                                       \
       KernelPrint("%s %d [%s] " Fmt "\n", (pDev_X)->pDrvName_c, (int)(pDev_X)->BoardIdx_UL,                        \
-                  KTrace::LineName(__func__, KInHelper_B), ##__VA_ARGS__);                                           \
+                  KTrace::LineName(__func__, true), ##__VA_ARGS__);                                                  \
   } while (0)
 #define KINFO(d, Fmt, ...) KLOG(d, KDBG_INFO, "==NFO: " Fmt, ##__VA_ARGS__)
 #define KERR(d, Fmt, ...) KLOG(d, KDBG_ERR, "**ERR: " Fmt, ##__VA_ARGS__)

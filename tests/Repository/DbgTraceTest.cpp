@@ -195,12 +195,19 @@ void InnerOperation() {
   WritingHelper();
 }
 
+// No mark at all, and a template (a function of a header, compiled in every
+// file that uses it): their lines name the running operation as well.
+void UnmarkedWriter() { ZEP_ERROR("unmarked"); }
+template <typename T> void TemplateWriter() { ZEP_ERROR("template %zu", sizeof(T)); }
+
 void NamedOperation() {
   ZEP_OPERATION;
   WritingHelper();
   [] { ZEP_ERROR("in lambda"); }();
   InnerOperation();
   WritingHelper();
+  UnmarkedWriter();
+  TemplateWriter<int>();
   ZEP_ERROR("in operation");
 }
 
@@ -222,7 +229,7 @@ TEST_F(DbgTest, LinesOfHelpersAndLambdasNameTheOperationThatRunsThem) {
   StderrCapture Capture;
   NamedOperation();
   EXPECT_EQ((std::vector<std::string>{"NamedOperation", "NamedOperation", "InnerOperation", "NamedOperation",
-                                      "NamedOperation"}),
+                                      "NamedOperation", "NamedOperation", "NamedOperation"}),
             LineNames(Trelvane::Dbg::GetErrorMessage()));
   EXPECT_EQ((std::vector<std::string>{"NamedOperation", "InnerOperation", "NamedOperation"}),
             LineNames(Capture.Take()));

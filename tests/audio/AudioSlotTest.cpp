@@ -10,6 +10,9 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "support/StderrCapture.h"
 
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -206,6 +209,50 @@ TEST_F(AudioSlotCallsTest, EveryFormTracesItsEntryAndExit) {
   EXPECT_EQ(4u, Entries) << Trace;
   EXPECT_EQ(4u, Exits) << Trace;
   EXPECT_NE(std::string::npos, Trace.find("AudioGroupNb=4")) << Trace;
+}
+
+// The four-group forms are their group forms with four groups, and the
+// stream forms their four-group forms: each inner call writes its own enter
+// and exit records, inside the outer call's.
+TEST_F(AudioSlotCallsTest, ShortFormsRunTheCallsTheyStandFor) {
+  ZEP_AUDIOINFO Info{};
+  struct CASE {
+    std::function<uint32_t()> Run;
+    std::vector<std::string> Calls; // outermost first
+  };
+  const CASE Cases[] = {
+      {[&] { return ZEP_SlotExtractAudio(nullptr, &Info); }, {"ZEP_SlotExtractAudio", "ZEP_SlotExtractAudioEx"}},
+      {[&] { return ZEP_SlotEmbedAudio(nullptr, &Info); }, {"ZEP_SlotEmbedAudio", "ZEP_SlotEmbedAudioEx"}},
+      {[&] { return ZEP_ExtractAudio(Rx, nullptr, &Info); },
+       {"ZEP_ExtractAudio", "ZEP_SlotExtractAudio", "ZEP_SlotExtractAudioEx"}},
+      {[&] { return ZEP_EmbedAudio(Tx, nullptr, &Info); },
+       {"ZEP_EmbedAudio", "ZEP_SlotEmbedAudio", "ZEP_SlotEmbedAudioEx"}},
+  };
+  for (const CASE &C : Cases) {
+    SCOPED_TRACE(C.Calls.front());
+    GL_DbgMask_UL = DBG_MASK_API_RECORDING_ENTER | DBG_MASK_API_RECORDING_EXIT;
+    StderrCapture Capture;
+    const uint32_t Result_UL = C.Run();
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), Result_UL);
+    // Enter records outermost first, exit records innermost first.
+    std::vector<std::string> Expected, Records;
+    for (const std::string &Call : C.Calls)
+      Expected.push_back(Call + " enter");
+    for (auto Call = C.Calls.rbegin(); Call != C.Calls.rend(); ++Call)
+      Expected.push_back(*Call + " exit");
+    std::istringstream Lines(Trace);
+    for (std::string Line; std::getline(Lines, Line);) {
+      const size_t Open = Line.find(" ZEP [");
+      const bool Enter_B = Line.find("--> API:enter") != std::string::npos;
+      if (Open == std::string::npos || (!Enter_B && Line.find("<-- API:exit") == std::string::npos))
+        continue;
+      const size_t Name = Open + 6;
+      Records.push_back(Line.substr(Name, Line.find(']', Name) - Name) + (Enter_B ? " enter" : " exit"));
+    }
+    EXPECT_EQ(Expected, Records) << Trace;
+  }
 }
 
 } // namespace

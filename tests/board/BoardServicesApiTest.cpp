@@ -162,7 +162,8 @@ TEST_F(CBoardTest, RegisterAccessRefusesAnyInterfaceButTheMainOne) {
 }
 
 // The internal and maintenance calls report their refusals as one source,
-// one line per failure, named after the call.
+// one line per failure, named after the call, in the error text alone: no
+// "**ERR: " trace line, whatever the debug mask.
 TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
   CTestBoard Board;
   ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
@@ -192,11 +193,16 @@ TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.pCall_c);
     ErrorText();
+    GL_DbgMask_UL = DBG_MASK_ERROR;
+    StderrCapture Trace_O;
     C.Run();
+    const std::string Trace = Trace_O.Take();
+    GL_DbgMask_UL = 0;
     std::string Text = ErrorText();
     EXPECT_TRUE(std::regex_match(Text, std::regex("\\[" + std::string(C.pCall_c) +
                                                   "\\] \\[ZephrinHD_Hidden\\.cpp:\\d+\\] [^\\n]+\\n")))
         << Text;
+    EXPECT_EQ(std::string::npos, Trace.find("**ERR: ")) << Trace;
   }
 }
 

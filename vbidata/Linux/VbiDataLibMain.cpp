@@ -11,8 +11,12 @@ extern "C" int ZEPI_Create_ZephrinHD_VbiData() {
 }
 
 __attribute__((constructor)) static void VbiDataLib_Attach() {
+  ZEP_OPERATION;
   DBG_INFO("DLL_PROCESS_ATTACH");
   ZEPI_Create_ZephrinHD_VbiData();
 }
 
-__attribute__((destructor)) static void VbiDataLib_Detach() { DBG_INFO("DLL_PROCESS_DETACH"); }
+__attribute__((destructor)) static void VbiDataLib_Detach() {
+  ZEP_OPERATION;
+  DBG_INFO("DLL_PROCESS_DETACH");
+}

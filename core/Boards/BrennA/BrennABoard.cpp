@@ -90,33 +90,79 @@ uint64_t CBrennABoard::GetTickEventIntSrc(uint32_t Source_UL) {
 
 // ---- Refusals -----------------------------------------------------------------------------------
 
-uint32_t CBrennABoard::RearmWatchdog() { return Refuse("RearmWatchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::GetBoardTime(int64_t *, uint32_t *) { return Refuse("Hardware timestamp", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) {
+uint32_t CBrennABoard::RearmWatchdog() {
+  ZEP_OPERATION;
+  return Refuse("RearmWatchdog", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::GetBoardTime(int64_t *, uint32_t *) {
+  ZEP_OPERATION;
   return Refuse("Hardware timestamp", ZEPERR_INVALIDHANDLE);
 }
-uint32_t CBrennABoard::SetBypassRelay(uint32_t, uint32_t) { return Refuse("Bypass relay", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::GetBypassRelay(uint32_t, uint32_t *) { return Refuse("Bypass relay", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::SetWatchdogTimer(uint32_t, uint32_t) { return Refuse("Watchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::ReadWatchdogTimerRegister(uint32_t *) { return Refuse("Watchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::SetTxOutput(int, uint32_t) { return Refuse("TX", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::GetTxIdxOffsetForHwProcessing(uint32_t) { return Refuse("TX", 0); }
-uint32_t CBrennABoard::SetBiDirCfg(uint32_t) { return Refuse("Bidir", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::IsStateChangeEventSupported() { return Refuse("State change event", 0); }
-uint64_t CBrennABoard::ZEP2DRV_IntSrc(uint32_t) { return Refuse("User interrupts", 0); }
-uint32_t CBrennABoard::SetIntMask(uint64_t) { return Refuse("User interrupts", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::ClrIntMask(uint64_t) { return Refuse("User interrupts", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::ReadSerialNbExt() { return Refuse("Serial Nb Ext", 0); }
+uint32_t CBrennABoard::GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) {
+  ZEP_OPERATION;
+  return Refuse("Hardware timestamp", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::SetBypassRelay(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("Bypass relay", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::GetBypassRelay(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
+  return Refuse("Bypass relay", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::SetWatchdogTimer(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("Watchdog", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::ReadWatchdogTimerRegister(uint32_t *) {
+  ZEP_OPERATION;
+  return Refuse("Watchdog", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::SetTxOutput(int, uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("TX", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::GetTxIdxOffsetForHwProcessing(uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("TX", 0);
+}
+uint32_t CBrennABoard::SetBiDirCfg(uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("Bidir", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::IsStateChangeEventSupported() {
+  ZEP_OPERATION;
+  return Refuse("State change event", 0);
+}
+uint64_t CBrennABoard::ZEP2DRV_IntSrc(uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("User interrupts", 0);
+}
+uint32_t CBrennABoard::SetIntMask(uint64_t) {
+  ZEP_OPERATION;
+  return Refuse("User interrupts", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::ClrIntMask(uint64_t) {
+  ZEP_OPERATION;
+  return Refuse("User interrupts", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennABoard::ReadSerialNbExt() {
+  ZEP_OPERATION;
+  return Refuse("Serial Nb Ext", 0);
+}
 
 uint32_t CBrennABoard::GetMRRSValue(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a BrennA");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CBrennABoard::SetMRRSValue(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a BrennA");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CBrennABoard::DV_DetectGnlkSts(int32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("DV genlock not available");
   return ZEPERR_INVALIDPROPERTY;
 }

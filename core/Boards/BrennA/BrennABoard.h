@@ -61,10 +61,22 @@ public:
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
   uint32_t ZepBufferTypeToDataType(uint32_t Type_UL, uint8_t) override { return Type_UL <= 5 ? Type_UL : 0xFFFFFFFF; }
-  uint32_t SupportsSdFieldMerging(uint32_t) override { return Capability(mA, 22, "Field merging"); }
-  uint32_t SupportsFieldMode() override { return Capability(mA, 12, "Field mode"); }
-  uint32_t SupportsLowLatency() override { return Capability(mA, 9, "Low latency"); }
-  uint32_t SupportsHardwareTimeStamp() override { return Capability(mA, 1, "27 Mhz timestamp"); }
+  uint32_t SupportsSdFieldMerging(uint32_t) override {
+    ZEP_OPERATION;
+    return Capability(mA, 22, "Field merging");
+  }
+  uint32_t SupportsFieldMode() override {
+    ZEP_OPERATION;
+    return Capability(mA, 12, "Field mode");
+  }
+  uint32_t SupportsLowLatency() override {
+    ZEP_OPERATION;
+    return Capability(mA, 9, "Low latency");
+  }
+  uint32_t SupportsHardwareTimeStamp() override {
+    ZEP_OPERATION;
+    return Capability(mA, 1, "27 Mhz timestamp");
+  }
   uint32_t GetTxIdxOffsetForHwProcessing(uint32_t) override;
   uint32_t GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) override;
   uint32_t IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) override;
@@ -83,12 +95,30 @@ public:
   uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
 
   // ---- IDvBrd (BrennABoardDv.cpp) ---------------------------------------------------------
-  bool DV_SupportHdmi() override { return Capability(mB, 0, "HDMI") != 0; }
-  bool DV_SupportAudio() override { return Capability(mB, 1, "DV audio") != 0; }
-  bool DV_SupportDviD() override { return Capability(mB, 2, "DVI-D") != 0; }
-  bool DV_SupportHdmiTmds600() override { return Capability(mB, 4, "HDMI TMDS 600") != 0; }
-  bool DV_SupportDisplayPort() override { return Capability(mB, 5, "DisplayPort") != 0; }
-  bool DV_SupportHPDControl() override { return Capability(mB, 7, "Hotplug detect control") != 0; }
+  bool DV_SupportHdmi() override {
+    ZEP_OPERATION;
+    return Capability(mB, 0, "HDMI") != 0;
+  }
+  bool DV_SupportAudio() override {
+    ZEP_OPERATION;
+    return Capability(mB, 1, "DV audio") != 0;
+  }
+  bool DV_SupportDviD() override {
+    ZEP_OPERATION;
+    return Capability(mB, 2, "DVI-D") != 0;
+  }
+  bool DV_SupportHdmiTmds600() override {
+    ZEP_OPERATION;
+    return Capability(mB, 4, "HDMI TMDS 600") != 0;
+  }
+  bool DV_SupportDisplayPort() override {
+    ZEP_OPERATION;
+    return Capability(mB, 5, "DisplayPort") != 0;
+  }
+  bool DV_SupportHPDControl() override {
+    ZEP_OPERATION;
+    return Capability(mB, 7, "Hotplug detect control") != 0;
+  }
   bool DV_SupportHDRSignaling() override { return Feature(mB, 8) != 0; }
   bool DV_SupportCableBitSampling() override { return Feature(mB, 9) != 0; }
   uint32_t DV_MaxEDIDSizeValue() override { return CBrennADrvIF_NS::BRENNA_MAX_EDID_BYTES; }
@@ -98,7 +128,10 @@ public:
                             SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t ThumbnailPacking_UL) override;
   uint32_t DV_GetSlotBuffer(CDvSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) override;
   uint32_t DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) override;
-  uint32_t SupportsThumbnails() override { return Capability(mA, 21, "Thumbnails"); }
+  uint32_t SupportsThumbnails() override {
+    ZEP_OPERATION;
+    return Capability(mA, 21, "Thumbnails");
+  }
   uint32_t DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t ColorSpace_UL, uint32_t Packing_UL,
                            bool Wide_B) override;
   uint32_t DV_GetAudioType(CDvSlot *pSlot, uint32_t *pType_UL) override;
@@ -174,22 +207,70 @@ protected:
   // Hot plug up on every input, unless the board runs its fail-safe firmware.
   uint32_t OnResetStep() override;
   uint32_t ReadSerialNbExt() override;
-  uint32_t SupportsCompanionLTC() override { return Capability(mA, 2, "A LTC"); }
-  uint32_t SupportsWatchdogRxTxPassthrough() override { return Capability(mA, 5, "Watchdog RX TX passthrough"); }
-  uint32_t SupportsTemperatureMonitoring() override { return Capability(mA, 6, "Temperature monitoring"); }
-  uint32_t SupportsHdmiMonitoring() override { return Capability(mA, 7, "HDMI monitoring"); }
-  uint32_t SupportsDelayLine() override { return Capability(mA, 8, "Delay line"); }
-  uint32_t SupportsFrameDecimation() override { return Capability(mA, 10, "Frame decimation"); }
-  uint32_t SupportsFieldMerging() override { return Capability(mA, 11, "Field merging"); }
-  uint32_t SupportsLinePadding() override { return Capability(mA, 13, "Line padding"); }
-  uint32_t SupportsRxPhaseMeasure() override { return Capability(mA, 14, "RX phase measure"); }
-  uint32_t SupportsPerChnTxOffset() override { return Capability(mA, 15, "Per channel TX offset"); }
-  uint32_t SupportsVcxoCtrl() override { return Capability(mA, 16, "VCXO control"); }
-  uint32_t SupportsInputCsc() override { return Capability(mA, 17, "Input CSC"); }
-  uint32_t SupportsOutputCsc() override { return Capability(mA, 18, "Output CSC"); }
-  uint32_t SupportsOnBoardLTC() override { return Capability(mA, 19, "On board LTC"); }
-  uint32_t SupportsGenlockSelection() override { return Capability(mA, 20, "Genlock selection"); }
-  uint32_t SupportsWatchdogTxTristate() override { return Capability(mA, 24, "Watchdog TX tristate"); }
+  uint32_t SupportsCompanionLTC() override {
+    ZEP_OPERATION;
+    return Capability(mA, 2, "A LTC");
+  }
+  uint32_t SupportsWatchdogRxTxPassthrough() override {
+    ZEP_OPERATION;
+    return Capability(mA, 5, "Watchdog RX TX passthrough");
+  }
+  uint32_t SupportsTemperatureMonitoring() override {
+    ZEP_OPERATION;
+    return Capability(mA, 6, "Temperature monitoring");
+  }
+  uint32_t SupportsHdmiMonitoring() override {
+    ZEP_OPERATION;
+    return Capability(mA, 7, "HDMI monitoring");
+  }
+  uint32_t SupportsDelayLine() override {
+    ZEP_OPERATION;
+    return Capability(mA, 8, "Delay line");
+  }
+  uint32_t SupportsFrameDecimation() override {
+    ZEP_OPERATION;
+    return Capability(mA, 10, "Frame decimation");
+  }
+  uint32_t SupportsFieldMerging() override {
+    ZEP_OPERATION;
+    return Capability(mA, 11, "Field merging");
+  }
+  uint32_t SupportsLinePadding() override {
+    ZEP_OPERATION;
+    return Capability(mA, 13, "Line padding");
+  }
+  uint32_t SupportsRxPhaseMeasure() override {
+    ZEP_OPERATION;
+    return Capability(mA, 14, "RX phase measure");
+  }
+  uint32_t SupportsPerChnTxOffset() override {
+    ZEP_OPERATION;
+    return Capability(mA, 15, "Per channel TX offset");
+  }
+  uint32_t SupportsVcxoCtrl() override {
+    ZEP_OPERATION;
+    return Capability(mA, 16, "VCXO control");
+  }
+  uint32_t SupportsInputCsc() override {
+    ZEP_OPERATION;
+    return Capability(mA, 17, "Input CSC");
+  }
+  uint32_t SupportsOutputCsc() override {
+    ZEP_OPERATION;
+    return Capability(mA, 18, "Output CSC");
+  }
+  uint32_t SupportsOnBoardLTC() override {
+    ZEP_OPERATION;
+    return Capability(mA, 19, "On board LTC");
+  }
+  uint32_t SupportsGenlockSelection() override {
+    ZEP_OPERATION;
+    return Capability(mA, 20, "Genlock selection");
+  }
+  uint32_t SupportsWatchdogTxTristate() override {
+    ZEP_OPERATION;
+    return Capability(mA, 24, "Watchdog TX tristate");
+  }
   uint32_t IsStateChangeEventSupported() override;
   uint64_t ZEP2DRV_IntSrc(uint32_t) override;
   uint32_t SetIntMask(uint64_t) override;

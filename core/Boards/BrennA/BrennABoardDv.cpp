@@ -54,6 +54,7 @@ uint32_t CBrennABoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_U
                                         uint32_t Packing_UL, uint32_t Preload_UL, uint32_t LowLatency_UL,
                                         uint32_t ProcMode_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
                                         uint32_t PlanarSeparate_UL, BUFFERQUEUE_PARAM *pParam_X, uint32_t) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || !GetBrennADrvIF())
     return ZEPERR_INVALIDPOINTER;
   const int Rx_i = GetRxIdx(StreamType_UL);
@@ -151,6 +152,7 @@ uint32_t CBrennABoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_U
 }
 
 uint32_t CBrennABoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   const uint32_t Word_UL = (Mask_UL & 1 ? 0x39 : 0) | (Mask_UL & 2 ? 2 : 0) | (Mask_UL & 4 ? 4 : 0);
@@ -164,6 +166,7 @@ uint32_t CBrennABoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask
 
 uint32_t CBrennABoard::DV_GetSlotBuffer(CDvSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer,
                                         uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pDviSlot_O", BrennBoard_NS::PointerValue(pSlot),
               "ppBuffer_UB", BrennBoard_NS::PointerValue(ppBuffer), "pBufferSize_UL",
@@ -253,6 +256,7 @@ uint32_t CBrennABoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
 }
 
 uint32_t CBrennABoard::DV_RxStop(int Rx_i) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -265,6 +269,7 @@ uint32_t CBrennABoard::DV_RxStop(int Rx_i) {
 }
 
 uint32_t CBrennABoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -274,6 +279,7 @@ uint32_t CBrennABoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYP
   return Map(Status_UL);
 }
 uint32_t CBrennABoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -288,6 +294,7 @@ uint32_t CBrennABoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TY
 
 uint32_t CBrennABoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t ColorSpace_UL, uint32_t Packing_UL,
                                        bool Wide_B) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -303,6 +310,7 @@ uint32_t CBrennABoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t 
 }
 
 uint32_t CBrennABoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
+  ZEP_OPERATION;
   if (!DV_SupportHPDControl())
     return ZEPERR_NOERROR;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
@@ -341,6 +349,7 @@ uint32_t CBrennABoard::EdidResult(const char *pCaller_c, uint32_t Status_UL, con
 }
 
 uint32_t CBrennABoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -352,6 +361,7 @@ uint32_t CBrennABoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_
 }
 
 uint32_t CBrennABoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -364,6 +374,7 @@ uint32_t CBrennABoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pS
 // ---- Detection ----------------------------------------------------------------------------------
 
 uint32_t CBrennABoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pStatus_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -392,6 +403,7 @@ DV_RX_CHANNEL_STATUS CBrennABoard::DV_RxGetSupportedChannelStatuses() {
 }
 
 uint32_t CBrennABoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pMode_UL == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -407,6 +419,7 @@ uint32_t CBrennABoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
 }
 
 uint32_t CBrennABoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pInfo_X == nullptr)
     return ZEPERR_BADARG;
@@ -435,18 +448,31 @@ uint32_t CBrennABoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
 
 // ---- Base refusals the variants replace ----------------------------------------------------------
 
-uint32_t CBrennABoard::DV_RxShift(int, int32_t, int32_t) { return RefuseDv("RX shift"); }
+uint32_t CBrennABoard::DV_RxShift(int, int32_t, int32_t) {
+  ZEP_OPERATION;
+  return RefuseDv("RX shift");
+}
 uint32_t CBrennABoard::DV_RxGetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *) {
+  ZEP_OPERATION;
   return RefuseDv("Get VS infoframe");
 }
 uint32_t CBrennABoard::DV_RxGetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *) {
+  ZEP_OPERATION;
   return RefuseDv("Set AVI infoframe");
 }
 uint32_t CBrennABoard::DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *) {
+  ZEP_OPERATION;
   return RefuseDv("DP Link Status");
 }
 uint32_t CBrennABoard::DV_GetRXHDMILinkStatus(uint32_t, _DV_HDMI_RX_GET_LINK_STATUS *) {
+  ZEP_OPERATION;
   return RefuseDv("FRL");
 }
-uint32_t CBrennABoard::DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) { return RefuseDv("HDR"); }
-uint32_t CBrennABoard::DV_RxGetHDMIHDRStatus(int, int32_t *) { return RefuseDv("HDR"); }
+uint32_t CBrennABoard::DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) {
+  ZEP_OPERATION;
+  return RefuseDv("HDR");
+}
+uint32_t CBrennABoard::DV_RxGetHDMIHDRStatus(int, int32_t *) {
+  ZEP_OPERATION;
+  return RefuseDv("HDR");
+}

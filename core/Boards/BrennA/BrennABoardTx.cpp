@@ -30,6 +30,7 @@ uint8_t ChannelOf(int Tx_i) { return static_cast<uint8_t>(Tx_i); }
 
 // The start and the configuration write their exit line on every path out.
 uint32_t CBrennABoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   uint32_t Error_UL = ZEPERR_NOERROR;
@@ -52,6 +53,7 @@ uint32_t CBrennABoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
 }
 
 uint32_t CBrennABoard::DV_TxStop(int Tx_i) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -64,6 +66,7 @@ uint32_t CBrennABoard::DV_TxStop(int Tx_i) {
 }
 
 uint32_t CBrennABoard::DV_TxEngagePreload(int Tx_i) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -101,6 +104,7 @@ void CBrennABoard::ConvertTxConfig(const DV_TX_START_PARAM &P_X, _DV_TX_GET_CHAN
 }
 
 uint32_t CBrennABoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   uint32_t Error_UL = ZEPERR_NOERROR;
@@ -125,6 +129,7 @@ uint32_t CBrennABoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam_X
 }
 
 uint32_t CBrennABoard::DV_TxSetAudioByteCount(_BUFFER_INFO *pInfo_X, uint32_t StreamType_UL, uint32_t Bytes_UL) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -136,6 +141,7 @@ uint32_t CBrennABoard::DV_TxSetAudioByteCount(_BUFFER_INFO *pInfo_X, uint32_t St
 // ---- Sink ---------------------------------------------------------------------------------------
 
 uint32_t CBrennABoard::DV_TxReadEDID(int Tx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -146,6 +152,7 @@ uint32_t CBrennABoard::DV_TxReadEDID(int Tx_i, uint8_t *pBuffer_UB, uint32_t *pS
 }
 
 uint32_t CBrennABoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, uint64_t *pSecond_ULL) {
+  ZEP_OPERATION;
   if (pPlugged_i == nullptr || pFirst_ULL == nullptr || pSecond_ULL == nullptr) {
     ZEP_ERROR("Invalid pointer!");
     return ZEPERR_INVALIDPOINTER;
@@ -162,18 +169,23 @@ uint32_t CBrennABoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, u
 // ---- Base refusals the variants replace ----------------------------------------------------------
 
 uint32_t CBrennABoard::DV_TxSetAudioConfig(int, const _ZEP_DV_AUDIO_INFOFRAME &) {
+  ZEP_OPERATION;
   return RefuseDv("Set Audio info");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *, int) {
+  ZEP_OPERATION;
   return RefuseDv("Set HDR infoframe");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *, int) {
+  ZEP_OPERATION;
   return RefuseDv("Set VS infoframe");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *, int) {
+  ZEP_OPERATION;
   return RefuseDv("Set AVI infoframe");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIAudioInfo(int, _ZEP_DV_AUDIO_INFOFRAME *, int) {
+  ZEP_OPERATION;
   return RefuseDv("Set Audio infoframe");
 }
 
@@ -181,6 +193,7 @@ uint32_t CBrennABoard::DV_TxSetHDMIAudioInfo(int, _ZEP_DV_AUDIO_INFOFRAME *, int
 
 uint32_t CBrennABoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint32_t LowLatencyMode_UL, int,
                                               uint32_t FrameAccurate_UL, uint32_t, uint8_t) {
+  ZEP_OPERATION;
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;

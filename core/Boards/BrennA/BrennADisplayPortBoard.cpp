@@ -37,6 +37,7 @@ bool CBrennADisplayPortBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint3
 // steps), bytes 15 and 16 the MISC0 and MISC1 attributes.
 uint32_t CBrennADisplayPortBoard::DV_RxDetectInterfaceDependantDigitalInfo(int, const _DV_RX_GET_CHANNEL_STATUS &S_X,
                                                                            DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   if (pInfo_X == nullptr)
     return ZEPERR_BADARG;
   const double M_d = S_X.HorizontalPorches_UL, N_d = S_X.VerticalPorches_UL;
@@ -55,6 +56,7 @@ uint32_t CBrennADisplayPortBoard::DV_RxDetectInterfaceDependantDigitalInfo(int, 
 }
 
 uint32_t CBrennADisplayPortBoard::DV_GetDPLinkStatus(bool Rx_B, uint32_t Channel_UL, _ZEP_DV_DPLINKSTATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pLinkStatus_E", 0);
     if (Feature(mB, 5))

@@ -66,6 +66,7 @@ uint32_t CBrennAHdmiBoard::DV_RxDetectInterfaceDependantDigitalInfo(int Rx_i, co
 }
 
 uint32_t CBrennAHdmiBoard::DV_GetColorEncoding(int Rx_i, uint32_t *pEncoding_UL) {
+  ZEP_OPERATION;
   if (pEncoding_UL == nullptr)
     return ZEPERR_BADARG;
   IRxDvHdmiDrvIF *pDrvIF_X = GetRxDvHdmiDrvIF();
@@ -103,6 +104,7 @@ uint32_t CBrennAHdmiBoard::DV_Get3DMode(int Rx_i, uint32_t *pMode_UL) {
 }
 
 uint32_t CBrennAHdmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   IRxDvHdmiDrvIF *pDrvIF_X = GetRxDvHdmiDrvIF();
@@ -121,6 +123,7 @@ uint32_t CBrennAHdmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFR
 }
 
 uint32_t CBrennAHdmiBoard::DV_RxGetHDMIVSInfo(int Rx_i, _ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   IRxDvHdmiDrvIF *pDrvIF_X = GetRxDvHdmiDrvIF();
@@ -155,6 +158,7 @@ uint32_t CBrennAHdmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
 }
 
 uint32_t CBrennAHdmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   int32_t Hdr_i = 0;

@@ -39,6 +39,7 @@ uint32_t CBrennAHdmiBoard::SendTx(const std::function<uint32_t()> &Send_X, const
 }
 
 uint32_t CBrennAHdmiBoard::DV_TxSetHDMIAVIInfo(int Tx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int Flag_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   ITxDvHdmiDrvIF *pDrvIF_X = GetTxDvHdmiDrvIF();
@@ -52,6 +53,7 @@ uint32_t CBrennAHdmiBoard::DV_TxSetHDMIAVIInfo(int Tx_i, _ZEP_DV_HDMI_AVI_INFOFR
 }
 
 uint32_t CBrennAHdmiBoard::DV_TxSetHDMIVSInfo(int Tx_i, _ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int Flag_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   ITxDvHdmiDrvIF *pDrvIF_X = GetTxDvHdmiDrvIF();
@@ -66,6 +68,7 @@ uint32_t CBrennAHdmiBoard::DV_TxSetHDMIVSInfo(int Tx_i, _ZEP_DV_HDMI_VS_INFOFRAM
 
 // Public bytes 27 to 29 are only filled on input: the record has no room for them.
 uint32_t CBrennAHdmiBoard::DV_TxSetHDMIHDRInfo(int Tx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int Flag_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   ITxDvHdmiDrvIF *pDrvIF_X = GetTxDvHdmiDrvIF();
@@ -79,6 +82,7 @@ uint32_t CBrennAHdmiBoard::DV_TxSetHDMIHDRInfo(int Tx_i, _ZEP_DV_HDMI_HDR_INFOFR
 }
 
 uint32_t CBrennAHdmiBoard::DV_TxSetHDMIAudioInfo(int Tx_i, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, int Flag_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   ITxDvHdmiDrvIF *pDrvIF_X = GetTxDvHdmiDrvIF();

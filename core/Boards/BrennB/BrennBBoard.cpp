@@ -72,7 +72,10 @@ void CBrennBBoard::CreateBoardSpecificComponents() {
 
 // ---- Facts and capabilities ---------------------------------------------------------------------
 
-uint32_t CBrennBBoard::ReadSerialNbExt() { return Refuse("Serial Nb Ext", 0); }
+uint32_t CBrennBBoard::ReadSerialNbExt() {
+  ZEP_OPERATION;
+  return Refuse("Serial Nb Ext", 0);
+}
 uint32_t CBrennBBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -151,45 +154,81 @@ uint32_t CBrennBBoard::Refuse(const char *pOperation_c, uint32_t Result_UL, cons
   ZEP_ERROR("%s not supported on %s board", pOperation_c, GetDriverName());
   return Result_UL;
 }
-uint32_t CBrennBBoard::GetBypassRelay(uint32_t, uint32_t *) { return Refuse("GetBypassRelay", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennBBoard::SetBypassRelay(uint32_t, uint32_t) { return Refuse("SetBypassRelay", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennBBoard::SetBiDirCfg(uint32_t) { return Refuse("SetBiDirCfg", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennBBoard::SetIntMask(uint64_t) { return Refuse("SetIntMask", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennBBoard::ClrIntMask(uint64_t) { return Refuse("ClrIntMask", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennBBoard::GetTxIdxOffsetForHwProcessing(uint32_t) { return Refuse("GetTxIdxOffsetForHwProcessing", 0); }
-uint32_t CBrennBBoard::IsStateChangeEventSupported() { return Refuse("IsStateChangeEventSupported", 0); }
-uint64_t CBrennBBoard::ZEP2DRV_IntSrc(uint32_t) { return Refuse("ZEP2DRV_IntSrc", 0); }
+uint32_t CBrennBBoard::GetBypassRelay(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
+  return Refuse("GetBypassRelay", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennBBoard::SetBypassRelay(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("SetBypassRelay", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennBBoard::SetBiDirCfg(uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("SetBiDirCfg", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennBBoard::SetIntMask(uint64_t) {
+  ZEP_OPERATION;
+  return Refuse("SetIntMask", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennBBoard::ClrIntMask(uint64_t) {
+  ZEP_OPERATION;
+  return Refuse("ClrIntMask", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CBrennBBoard::GetTxIdxOffsetForHwProcessing(uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("GetTxIdxOffsetForHwProcessing", 0);
+}
+uint32_t CBrennBBoard::IsStateChangeEventSupported() {
+  ZEP_OPERATION;
+  return Refuse("IsStateChangeEventSupported", 0);
+}
+uint64_t CBrennBBoard::ZEP2DRV_IntSrc(uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("ZEP2DRV_IntSrc", 0);
+}
 uint32_t CBrennBBoard::SDI_BlackFramePreload(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("BlackFramePreload", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CBrennBBoard::SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("SetHDMISource", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CBrennBBoard::SDI_DetectHDMISts(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
   return Refuse("SDI_DetectHDMISts", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CBrennBBoard::SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) {
+  ZEP_OPERATION;
   return Refuse("SDI_HDMIReadEDID", ZEPERR_INVALIDHANDLE);
 }
-uint32_t CBrennBBoard::SDI_SetVCXO(uint32_t, uint32_t) { return Refuse("SDI_SetVCXO", ZEPERR_INVALIDHANDLE); }
+uint32_t CBrennBBoard::SDI_SetVCXO(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return Refuse("SDI_SetVCXO", ZEPERR_INVALIDHANDLE);
+}
 
 uint32_t CBrennBBoard::GetMRRSValue(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a BrennB");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CBrennBBoard::SetMRRSValue(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a BrennB");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CBrennBBoard::SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a BrennB");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CBrennBBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CBrennBBoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -213,6 +252,7 @@ uint32_t CBrennBBoard::BoardWriteConfig(uint32_t Config_UL) {
 // ---- Watchdog -----------------------------------------------------------------------------------
 
 uint32_t CBrennBBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("PeriodInMs_UL=%08xh", PeriodMs_UL);
   if (PeriodMs_UL > MAX_WATCHDOG_MS || !mpDrvIF_X) {
     DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_BADARG));
@@ -227,6 +267,7 @@ uint32_t CBrennBBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) 
   return Error_UL;
 }
 uint32_t CBrennBBoard::RearmWatchdog() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint32_t Error_UL = mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogArm()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
   DBG_EXIT("Return_E=%08xh", Error_UL);

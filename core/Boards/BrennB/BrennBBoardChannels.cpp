@@ -72,6 +72,7 @@ uint32_t InfoWord(const _BUFFER_INFO &Info_X, uint32_t Index_UL) {
 
 uint32_t CBrennBBoard::SetInterface(bool Tx_B, uint32_t Index_UL, uint32_t Interface_UL, uint32_t Packing_UL,
                                     uint32_t Std_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_SetScenario(
@@ -286,6 +287,7 @@ void CBrennBBoard::ConvertRxParamsForDrvIF(uint32_t, const SDI_RX_START_PARAM &P
 
 // Every path out, refusals included, writes the exit line.
 uint32_t CBrennBBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Error_UL = ZEPERR_NOERROR;
   _SDI_RX_CHANNEL_START_PARAM R_X{};
@@ -353,6 +355,7 @@ void CBrennBBoard::ConvertTxParamsForDrvIF(uint32_t, const SDI_TX_START_PARAM &P
 }
 
 uint32_t CBrennBBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Error_UL = ZEPERR_NOERROR;
   _SDI_TX_CHANNEL_START_PARAM T_X{};
@@ -375,6 +378,7 @@ uint32_t CBrennBBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) 
 // with no buffer filled ahead on the board.
 uint32_t CBrennBBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint32_t LowLatency_UL, int,
                                               uint32_t NoPrefill_UL, uint32_t, uint8_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Status_UL = mpDrvIF_X->FillTxDriverProperties(static_cast<uint32_t>(Tx_i), NoPrefill_UL, LowLatency_UL);
@@ -386,6 +390,7 @@ uint32_t CBrennBBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint
 }
 
 uint32_t CBrennBBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_NOERROR;
   uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Rx_Stop(Rx_UL);
@@ -397,6 +402,7 @@ uint32_t CBrennBBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *) {
 }
 
 uint32_t CBrennBBoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_NOERROR;
   uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Tx_Stop(Tx_UL);
@@ -440,6 +446,7 @@ uint32_t CBrennBBoard::DisableDataTypeValue(uint32_t m, uint32_t L) {
 }
 
 uint32_t CBrennBBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   SDI_RX_CHANNEL_CHANGE_DATA_TYPE R_X{EnableDataTypeValue(P->DataTypeMask_UL)};
@@ -452,6 +459,7 @@ uint32_t CBrennBBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_
 }
 
 uint32_t CBrennBBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   SDI_RX_CHANNEL_CHANGE_DATA_TYPE R_X{DisableDataTypeValue(P->DataTypeMask_UL, P->NbPhysicalLinks_UL)};
@@ -465,6 +473,7 @@ uint32_t CBrennBBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 
 uint32_t CBrennBBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   SDI_RX_CHANNEL_CAPTURED_VBI_LINES L_X{};
@@ -483,6 +492,7 @@ uint32_t CBrennBBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SD
 }
 
 uint32_t CBrennBBoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Engage_Preload(Tx_UL);
@@ -492,6 +502,7 @@ uint32_t CBrennBBoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t, uint32_t, uin
 }
 
 uint32_t CBrennBBoard::SetTxOutput(int, uint32_t Mode_UL) {
+  ZEP_OPERATION;
   if (Mode_UL == 0)
     return ZEPERR_NOERROR;
   ZEP_ERROR("OutputMode_E=%08xh not supported", Mode_UL);
@@ -501,6 +512,7 @@ uint32_t CBrennBBoard::SetTxOutput(int, uint32_t Mode_UL) {
 // ---- RX status ----------------------------------------------------------------------------------
 
 uint32_t CBrennBBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
+  ZEP_OPERATION;
   if (S == nullptr)
     return ZEPERR_INVALIDPOINTER;
   *S = SDI_RX_STATUS{};
@@ -563,6 +575,7 @@ uint32_t CBrennBBoard::EnabledDataContent(uint32_t Mask_UL, uint32_t Links_UL) {
 }
 
 uint32_t CBrennBBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL, uint32_t Links_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   uint32_t Status_UL = pQueue->SetUserData(0, EnabledDataContent(Mask_UL, Links_UL));
@@ -575,6 +588,7 @@ uint32_t CBrennBBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mas
 
 uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                                          uint32_t LowLatency_UL, uint32_t Subframe_UL) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pSdiSlot_O", BrennBoard_NS::PointerValue(pSlot),
               "ppBuffer_UB", BrennBoard_NS::PointerValue(ppBuffer), "pBufferSize_UL",
@@ -674,6 +688,7 @@ uint32_t CBrennBBoard::ApplyLowLatencyAncBlockSize(uint32_t Size_UL) {
 // ---- ANC playlists ------------------------------------------------------------------------------
 
 uint32_t CBrennBBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
+  ZEP_OPERATION;
   static const uint32_t OTHER[16] = {1, 2, 4, 5, 7, 8, 10, 11, 7, 8, 19, 20, 10, 11, 22, 23};
   static const uint32_t DUAL[16] = {1, 2, 13, 14, 4, 5, 16, 17, 7, 8, 19, 20, 10, 11, 22, 23};
   if (Index_UL > 15) {

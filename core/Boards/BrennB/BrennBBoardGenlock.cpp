@@ -283,6 +283,7 @@ uint32_t CBrennBBoard::RxPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *
 // ---- Timecode and time --------------------------------------------------------------------------
 
 uint32_t CBrennBBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid pointer!");
     return ZEPERR_INVALIDPOINTER;
@@ -305,6 +306,7 @@ uint32_t CBrennBBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
 }
 
 uint32_t CBrennBBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid pointer!");
     return ZEPERR_INVALIDPOINTER;

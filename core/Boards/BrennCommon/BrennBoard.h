@@ -36,6 +36,7 @@ public:
   }
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                 void (*pProgress)(uint32_t)) override {
+    ZEP_OPERATION;
     return BrennBoard_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress);
   }
   // The boards have neither loopback relay.

@@ -68,6 +68,7 @@ uint32_t CQuarlABoard::Feature(uint32_t Bit_UL) const {
 uint32_t CQuarlABoard::BoardVariant() const { return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().Variant_UL : 0; }
 
 uint32_t CQuarlABoard::ReadBoardType() {
+  ZEP_OPERATION;
   uint32_t Type_UL = mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().BoardType_UL : 0;
   switch (Type_UL) {
   case 0: return ZEP_BOARDTYPE_HD;
@@ -151,26 +152,32 @@ uint32_t CQuarlABoard::GetTxIdxOffsetForHwProcessing(uint32_t) {
 }
 
 uint32_t CQuarlABoard::GetMRRSValue(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a QuarlA");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlABoard::SetMRRSValue(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a QuarlA");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlABoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("FPGA loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlABoard::SetFPGALoopback(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("FPGA loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlABoard::GetActiveLoopbackState(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("Active loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlABoard::SetActiveLoopback(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("Active loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -228,10 +235,12 @@ uint32_t CQuarlABoard::SDI_4KStreamSupport() { return Feature(QUARLA_FEAT_4K); }
 uint32_t CQuarlABoard::SDI_DL1080pSupport() { return Feature(QUARLA_FEAT_DL1080P); }
 uint32_t CQuarlABoard::SDI_HDMIMonitoringOutputsNb() { return Feature(QUARLA_FEAT_HDMI); }
 uint32_t CQuarlABoard::SDI_SupportsTicoTX() {
+  ZEP_OPERATION;
   ZEP_ERROR("TICO TX is not supported on this board");
   return 0;
 }
 uint32_t CQuarlABoard::SDI_SupportsTicoRX() {
+  ZEP_OPERATION;
   ZEP_ERROR("TICO RX is not supported on this board");
   return 0;
 }
@@ -239,38 +248,47 @@ uint32_t CQuarlABoard::SDI_SetTxOffset(uint32_t, const SDI_TX_OFFSET_PARAM *pPar
   return pParam_X && pParam_X->TxOffset_UL != 0 ? ZEPERR_NOTIMPLEMENTED : ZEPERR_NOERROR;
 }
 uint32_t CQuarlABoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlABoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlABoard::SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a QuarlA");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlABoard::SDI_SetGnlkWaitingFrames(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No Gnlk waiting frames on a KAVRA-quarla");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlABoard::SDI_SetGnlkJitterWindow(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No gnlk jitter window on a KAVRA-quarla");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlABoard::SDI_DetectGnlkJitter(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No gnlk jitter on a KAVRA-quarla");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlABoard::SDI_SetVirtualGnlkIncrement(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("Setting virtual genlock increment is not available on this board");
   return ZEPERR_NOTIMPLEMENTED;
 }
 uint32_t CQuarlABoard::SDI_DisableVirtualGnlkIncrement(uint32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR("Setting virtual genlock increment is not available on this board");
   return ZEPERR_NOTIMPLEMENTED;
 }
 uint32_t CQuarlABoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *) {
+  ZEP_OPERATION;
   ZEP_ERROR("Setting virtual genlock increment is not available on this board");
   return ZEPERR_NOTIMPLEMENTED;
 }

@@ -373,6 +373,7 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
 
 // ---- Start and stop ----------------------------------------------------------------------------
 uint32_t CQuarlABoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const bool TwoLinks_B = P->ThreeGOver2HDLinks_B != 0;
@@ -420,6 +421,7 @@ uint32_t CQuarlABoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) 
 }
 
 uint32_t CQuarlABoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (Tx_UL >= QUARLA_NB_CHANNELS)
@@ -495,6 +497,7 @@ CHANNEL_STOP_PARAM StopRecord(const SDI_STOP_PARAM *P) {
 } // namespace
 
 uint32_t CQuarlABoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   CHANNEL_STOP_PARAM S_X = StopRecord(P);
@@ -520,6 +523,7 @@ uint32_t CQuarlABoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *P) {
 
 // ---- Receiver status and data types ------------------------------------------------------------
 uint32_t CQuarlABoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || S == nullptr)
     return ZEPERR_INVALIDPOINTER;
   *S = SDI_RX_STATUS{};
@@ -572,6 +576,7 @@ RX_CHANNEL_CHANGE_DATA_TYPE ChangeRecord(uint32_t Flags_UL, const SDI_RX_CHANGE_
 } // namespace
 
 uint32_t CQuarlABoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t Flags_UL = SdiChannelHelpers_NS::RxEnableSelection(P->DataTypeMask_UL, Feature(QUARLA_FEAT_RAW_HW) ? 0x21 : 9);
@@ -585,6 +590,7 @@ uint32_t CQuarlABoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_
 }
 
 uint32_t CQuarlABoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   // A kind is switched off only when all its links are in the mask.
@@ -644,6 +650,7 @@ uint32_t CQuarlABoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, 
 }
 
 uint32_t CQuarlABoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t M, uint32_t SubLinks_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   uint32_t E = M & 0x49;
@@ -725,6 +732,7 @@ uint32_t CQuarlABoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUE
 
 uint32_t CQuarlABoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Value196_UL, uint32_t LowLatency_UL,
                                               int Blocks_i, uint32_t NoPrefill_UL, uint32_t Options_UL, uint8_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Status_UL =

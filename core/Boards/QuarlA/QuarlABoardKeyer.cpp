@@ -96,6 +96,7 @@ uint32_t CQuarlABoard::KEYER_GetRxMinLead(SDI_SAMPLE_RATE Rate_E) {
 }
 
 uint32_t CQuarlABoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &, const KeyerInputCombination &Input_X) {
+  ZEP_OPERATION;
   if (NoKeyerFeature())
     return ZEPERR_INCOHERENTLIBSTATE;
   if (Input_X.Input_E > KEYER_INPUT_K) {
@@ -115,6 +116,7 @@ uint32_t CQuarlABoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &, const Ke
 }
 
 uint32_t CQuarlABoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerSetTxOutputMuxParamsIn &P_X) {
+  ZEP_OPERATION;
   const KeyerOutputMux &M_X = P_X.Mux_X;
   if (M_X.Tx_UL != 0) {
     ZEP_ERROR("This board has only one TX");
@@ -155,6 +157,7 @@ uint32_t CQuarlABoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, cons
 
 uint32_t CQuarlABoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Tx_UL,
                                                     uint32_t Priority_E) {
+  ZEP_OPERATION;
   if (NoKeyerFeature())
     return ZEPERR_INCOHERENTLIBSTATE;
   // Four byte fields in the word: other connectors have none.
@@ -170,6 +173,7 @@ uint32_t CQuarlABoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info
 }
 
 uint32_t CQuarlABoard::KEYER_SetKeyerRunning(int Running_i, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   if (NoKeyerFeature())
     return ZEPERR_INCOHERENTLIBSTATE;
   if (Running_i) {
@@ -185,6 +189,7 @@ uint32_t CQuarlABoard::KEYER_SetKeyerRunning(int Running_i, uint32_t, uint32_t) 
 }
 
 uint32_t CQuarlABoard::KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &, int Enable_i, uint32_t) {
+  ZEP_OPERATION;
   if (!KEYER_SupportInputFallback()) {
     ZEP_ERROR("This board has no keyer feature!");
     return ZEPERR_INCOHERENTLIBSTATE;

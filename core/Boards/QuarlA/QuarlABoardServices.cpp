@@ -46,6 +46,7 @@ uint32_t TotalSamples(uint32_t Std_UL) {
 
 // ---- Genlock -------------------------------------------------------------------------------------
 uint32_t CQuarlABoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   static const uint32_t pTable_UL[8] = {0,          0x03000000, 0x03000001, 0x01000000,
                                         0x04000000, 0x04000001, 0x05000000, 0x05000001};
   if (Source_UL < 8)
@@ -59,6 +60,7 @@ uint32_t CQuarlABoard::IsArmPresent() {
 }
 
 uint32_t CQuarlABoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_DEBUG("Set gnlk%u src (%s)", i, ZEP_GENLOCKSOURCE_ToString(Source_UL));
@@ -87,6 +89,7 @@ uint32_t CQuarlABoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t i) {
 }
 
 uint32_t CQuarlABoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_DEBUG("Set gnlk%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
@@ -103,6 +106,7 @@ uint32_t CQuarlABoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
 }
 
 uint32_t CQuarlABoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_DEBUG("Set clk%u div (%s)", i, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
@@ -116,6 +120,7 @@ uint32_t CQuarlABoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
 }
 
 uint32_t CQuarlABoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t i) {
+  ZEP_OPERATION;
   DBG_DEBUG("Set mtg%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   if (Std_UL > 54 || i > 1 || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
@@ -135,6 +140,7 @@ uint32_t CQuarlABoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t i) {
 }
 
 uint32_t CQuarlABoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   const uint32_t m = mpShared_X->pMtgVidStd_E[i];
@@ -195,6 +201,7 @@ uint32_t CQuarlABoard::SDI_DetectGenlockVideoStd(uint32_t *pStd_UL, uint32_t *pD
 }
 
 uint32_t CQuarlABoard::SDI_SetVCXO(uint32_t i, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Status_UL = mpDrvIF_X->Board_SetVCXO(i, Value_UL);
@@ -280,6 +287,7 @@ uint32_t CQuarlABoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uin
 // ---- HDMI monitoring -----------------------------------------------------------------------------
 uint32_t CQuarlABoard::SDI_SetHDMISource(uint32_t Output_UL, uint32_t Source_UL, uint32_t Packing_UL,
                                          uint32_t Std_UL) {
+  ZEP_OPERATION;
   if (Output_UL >= SDI_HDMIMonitoringOutputsNb())
     return ZEPERR_NOTIMPLEMENTED;
   if (Packing_UL != ZEP_BUFPACK_VIDEO_YUV422_8 && Packing_UL != ZEP_BUFPACK_VIDEO_RGB_32)
@@ -304,6 +312,7 @@ uint32_t CQuarlABoard::SDI_SetHDMISource(uint32_t Output_UL, uint32_t Source_UL,
 }
 
 uint32_t CQuarlABoard::SDI_DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_UL) {
+  ZEP_OPERATION;
   if (Output_UL >= SDI_HDMIMonitoringOutputsNb())
     return ZEPERR_NOTIMPLEMENTED;
   if (pStatus_UL == nullptr)
@@ -322,6 +331,7 @@ uint32_t CQuarlABoard::SDI_DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_U
 }
 
 uint32_t CQuarlABoard::SDI_HDMIReadEDID(uint32_t Output_UL, uint8_t *pEdid_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   if (Output_UL >= SDI_HDMIMonitoringOutputsNb())
     return ZEPERR_NOTIMPLEMENTED;
   if (pEdid_UB == nullptr || pSize_UL == nullptr)
@@ -345,12 +355,14 @@ uint32_t CQuarlABoard::SDI_HDMIReadEDID(uint32_t Output_UL, uint8_t *pEdid_UB, u
 // ---- GPIO and switch -----------------------------------------------------------------------------
 namespace {
 uint32_t ZEP2DRV_Gpio(uint32_t Gpio_UL) {
+  ZEP_OPERATION;
   if (Gpio_UL <= 3)
     return Gpio_UL;
   ZEP_ERROR("Invalid Gpio value (%08xh)", Gpio_UL);
   return DRV_INVALID;
 }
 uint32_t ZEP2DRV_Switch(uint32_t Switch_UL) {
+  ZEP_OPERATION;
   if (Switch_UL == 0)
     return 0;
   ZEP_ERROR("Invalid switch value (%08xh)", Switch_UL);
@@ -375,6 +387,7 @@ template <typename Enum, typename Read> uint32_t ReadInto(Enum *pValue_E, Read R
 } // namespace
 
 uint32_t CQuarlABoard::SetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE State_E) {
+  ZEP_OPERATION;
   return Map(mpDrvIF_X->Board_SetGpioState(ZEP2DRV_Gpio(Gpio_E), Binary(State_E, "Gpio state")));
 }
 uint32_t CQuarlABoard::GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E) {
@@ -383,6 +396,7 @@ uint32_t CQuarlABoard::GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E) {
   }));
 }
 uint32_t CQuarlABoard::SetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR Direction_E) {
+  ZEP_OPERATION;
   return Map(mpDrvIF_X->Board_SetGpioDirection(ZEP2DRV_Gpio(Gpio_E), Binary(Direction_E, "Gpio direction")));
 }
 uint32_t CQuarlABoard::GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirection_E) {
@@ -391,6 +405,7 @@ uint32_t CQuarlABoard::GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirectio
   }));
 }
 uint32_t CQuarlABoard::SetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION Position_E) {
+  ZEP_OPERATION;
   return Map(mpDrvIF_X->Board_SetSwitchPosition(ZEP2DRV_Switch(Switch_E), Binary(Position_E, "switch position")));
 }
 uint32_t CQuarlABoard::GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION *pPosition_E) {
@@ -401,6 +416,7 @@ uint32_t CQuarlABoard::GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITIO
 
 // ---- Relays and watchdog -----------------------------------------------------------------------
 uint32_t CQuarlABoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("RelayId_i=%08xh - Enable_B=%08xh", Relay_UL, Enable_UL);
   uint32_t Error_UL = ZEPERR_NOERROR;
   if (SDI_HasPassiveLoopback(Relay_UL)) {
@@ -418,6 +434,7 @@ uint32_t CQuarlABoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
 }
 
 uint32_t CQuarlABoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("RelayId_i=%08xh - pEnable_B=%ph", Relay_UL, static_cast<void *>(pValue_UL));
   uint32_t Error_UL = ZEPERR_NOERROR;
   if (pValue_UL == nullptr)
@@ -439,6 +456,7 @@ uint32_t CQuarlABoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pValue_UL) {
 }
 
 uint32_t CQuarlABoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("PeriodInMs_UL=%08xh", PeriodMs_UL);
   uint32_t Error_UL = ZEPERR_BADARG;
   if (PeriodMs_UL <= WATCHDOG_MAX_MS && Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH && mpDrvIF_X) {
@@ -450,6 +468,7 @@ uint32_t CQuarlABoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) 
 }
 
 uint32_t CQuarlABoard::RearmWatchdog() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Error_UL = mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogArm()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
   DBG_EXIT("Return_E=%08xh", Error_UL);
@@ -466,6 +485,7 @@ uint32_t CQuarlABoard::GetTimeCode(uint32_t Source_UL, int32_t *pLocked_i, float
 }
 
 uint32_t CQuarlABoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -475,6 +495,7 @@ uint32_t CQuarlABoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_
 }
 
 uint32_t CQuarlABoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   if (pFrequency_UL)
     *pFrequency_UL = 27000000;

@@ -81,6 +81,7 @@ uint32_t CQuarlCBoard::Is3G() const {
 }
 
 uint32_t CQuarlCBoard::ReadBoardType() {
+  ZEP_OPERATION;
   const uint32_t Family_UL = mpDrvIF_X ? mpDrvIF_X->GetSnapshot().mBoardType_UL : 0;
   switch (Family_UL) {
   case 4: return 7;
@@ -206,18 +207,22 @@ uint64_t CQuarlCBoard::GetTickEventIntSrc(uint32_t Source_UL) {
 }
 
 uint32_t CQuarlCBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("FPGA loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlCBoard::SetFPGALoopback(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("FPGA loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlCBoard::GetActiveLoopbackState(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("Active loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlCBoard::SetActiveLoopback(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("Active loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -281,6 +286,7 @@ uint32_t CQuarlCBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
 }
 
 uint32_t CQuarlCBoard::SetBypassRelay(uint32_t Index_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || Index_UL > 3 || !FeatureB(QUARLC_FEAT2_RELAY0 << Index_UL)) {
     ZEP_ERROR("Relay %i not available", static_cast<int>(Index_UL));
     return ZEPERR_INVALIDPROPERTY;
@@ -291,6 +297,7 @@ uint32_t CQuarlCBoard::SetBypassRelay(uint32_t Index_UL, uint32_t Value_UL) {
   return Map(Status_UL);
 }
 uint32_t CQuarlCBoard::GetBypassRelay(uint32_t Index_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || Index_UL > 3 || !FeatureB(QUARLC_FEAT2_RELAY0 << Index_UL)) {
     ZEP_ERROR("Relay %i not available", static_cast<int>(Index_UL));
     return ZEPERR_INVALIDPROPERTY;

@@ -398,6 +398,7 @@ uint32_t CQuarlCBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUE
 }
 
 uint32_t CQuarlCBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t m, uint32_t x) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   uint64_t E = 0;
@@ -428,6 +429,7 @@ uint32_t CQuarlCBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t m, 
 }
 
 uint32_t CQuarlCBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(P->VideoStd_E, 0);
@@ -472,6 +474,7 @@ uint32_t CQuarlCBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) 
 }
 
 uint32_t CQuarlCBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (Tx_UL >= QUARLC_NB_CHANNELS)
@@ -554,6 +557,7 @@ CHANNEL_STOP_PARAM StopRecord(const SDI_STOP_PARAM *P) {
 } // namespace
 
 uint32_t CQuarlCBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const CHANNEL_STOP_PARAM S_X = StopRecord(P);
@@ -578,6 +582,7 @@ uint32_t CQuarlCBoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *P) {
 }
 
 uint32_t CQuarlCBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   *pStatus_X = SDI_RX_STATUS();
@@ -637,6 +642,7 @@ uint32_t CQuarlCBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
 // A received buffer's eight driver status words as flags; a transmit queue
 // has none to report.
 uint32_t CQuarlCBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (pSlot == nullptr) {
@@ -668,6 +674,7 @@ uint32_t CQuarlCBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_
 uint32_t CQuarlCBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
                                               int ThreeGOverTwoHd_i, uint32_t NoPrefill_UL, uint32_t Spare_UL,
                                               uint8_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
   const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(
@@ -694,6 +701,7 @@ constexpr DATA_TYPE_GROUP GROUPS[4] = {{{0x01, 0x08, 0x40, 0x80}, 0x03},
 } // namespace
 
 uint32_t CQuarlCBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *p) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || p == nullptr)
     return ZEPERR_INVALIDPOINTER;
   RX_CHANNEL_CHANGE_DATA_TYPE D_X = {0};
@@ -710,6 +718,7 @@ uint32_t CQuarlCBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_
 
 // A group goes only when every kind of it that the stream's links carry goes.
 uint32_t CQuarlCBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *p) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || p == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t m = p->DataTypeMask_UL, Links_UL = p->NbPhysicalLinks_UL;
@@ -748,6 +757,7 @@ uint32_t CQuarlCBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SD
 }
 
 uint32_t CQuarlCBoard::SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL) {
+  ZEP_OPERATION;
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_SetScenario(
       static_cast<uint8_t>(Tx_UL), static_cast<uint32_t>(ZEPInterfaceToScenario(Interface_UL)),
       static_cast<uint32_t>(ZEP2SDI_VideoStd(Std_UL, 0)));
@@ -760,6 +770,7 @@ uint32_t CQuarlCBoard::SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint3
 
 uint32_t CQuarlCBoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t, uint32_t Std_UL,
                                          uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (uint32_t Error_UL = SetInterface(Tx_UL, Interface_UL, Std_UL))
@@ -775,6 +786,7 @@ uint32_t CQuarlCBoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, 
 }
 
 uint32_t CQuarlCBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (!Is3G2Key22or44Board() || (Type_UL != ZEP_ST_TX1 && Type_UL != ZEP_ST_TX3))
     return 1;
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);

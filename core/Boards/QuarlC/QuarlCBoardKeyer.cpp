@@ -407,6 +407,7 @@ uint32_t CQuarlCBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info
 }
 
 uint32_t CQuarlCBoard::KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &Info_X, int Enable_i, uint32_t k) {
+  ZEP_OPERATION;
   if (!KEYER_SupportInputFallback() || !(Is3GKey2K4KBoard() || Is3G2Key22or44Board())) {
     ZEP_ERROR("This board has no keyer feature!");
     return ZEPERR_INCOHERENTLIBSTATE;

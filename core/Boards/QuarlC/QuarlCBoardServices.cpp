@@ -73,6 +73,7 @@ uint32_t FanCelsius(uint32_t Code_UL) {
 
 // ---- Genlock ---------------------------------------------------------------------------------------------
 uint32_t CQuarlCBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   static const uint32_t pTable_UL[12] = {0,          0x03000000, 0x03000001, 0x01000000, 0x04000000, 0x04000001,
                                          0x05000000, 0x05000001, 0x06000000, 0x06000001, 0x07000000, 0};
   if (Source_UL < 12)
@@ -137,6 +138,7 @@ uint32_t CQuarlCBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_INFO("Set clk%u div (%s)", n, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
   if (!mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -151,6 +153,7 @@ uint32_t CQuarlCBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t n) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (Std_UL > 54 || n > 1)
@@ -174,6 +177,7 @@ uint32_t CQuarlCBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t n) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (n > 1)
@@ -203,6 +207,7 @@ uint32_t CQuarlCBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_DisableGnlk(uint32_t n) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->Board_GenlockEnable(n, 0, static_cast<SDI_VIDEOSTD>(-1), 0);
@@ -214,6 +219,7 @@ uint32_t CQuarlCBoard::SDI_DisableGnlk(uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetVCXO(uint32_t n, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->Board_SetVCXO(n, Value_UL);
@@ -225,6 +231,7 @@ uint32_t CQuarlCBoard::SDI_SetVCXO(uint32_t n, uint32_t Value_UL) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t n) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || n > 1)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (!SDI_SupportsVirtualGenlock()) {
@@ -338,6 +345,7 @@ uint32_t CQuarlCBoard::SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM
 
 // ---- Fan, PCIe, temperature, timecode ----------------------------------------------------------------------
 uint32_t CQuarlCBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t Celsius_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (Mode_UL > ZEP_FAN_SPEED_MODE_AUTO)
@@ -377,6 +385,7 @@ uint32_t CQuarlCBoard::GetMRRSValue(uint32_t *pValue_UL) {
 }
 
 uint32_t CQuarlCBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
@@ -402,38 +411,47 @@ CHN_AVAILABILITY_CHANNEL CQuarlCBoard::GetDynamicBiDirAssociatedChannel(const CH
 
 // ---- What the board lacks ----------------------------------------------------------------------------------
 uint32_t CQuarlCBoard::SDI_SetGnlkWaitingFrames(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No Gnlk waiting frames on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_SetGnlkJitterWindow(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No gnlk jitter window on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_DetectGnlkJitter(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No gnlk jitter on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No HDMI monitoring on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_DetectHDMISts(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No HDMI monitoring on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No HDMI monitoring on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a QuarlC");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlCBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlCBoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }

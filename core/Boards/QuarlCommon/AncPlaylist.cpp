@@ -378,6 +378,7 @@ uint32_t WriteEmptyPlaylist(uint8_t *pBuffer_UB, uint32_t Size_UL) {
 }
 
 uint32_t PlaylistIdxToSampleType(int32_t Index_i, int32_t LevelB_i) {
+  ZEP_OPERATION;
   static const uint32_t pPlain_UL[16] = {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 12, 13, 6, 7, 14, 15};
   static const uint32_t pLevelB_UL[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
   if (Index_i < 0 || Index_i > 15) {
@@ -388,6 +389,7 @@ uint32_t PlaylistIdxToSampleType(int32_t Index_i, int32_t LevelB_i) {
 }
 
 uint32_t PlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
+  ZEP_OPERATION;
   static const uint32_t pType1_UL[16] = {1, 2, 4, 5, 7, 8, 10, 11, 7, 8, 19, 20, 10, 11, 22, 23};
   static const uint32_t pType2_UL[16] = {1, 2, 13, 14, 4, 5, 16, 17, 7, 8, 19, 20, 10, 11, 22, 23};
   if (Index_UL > 15) {

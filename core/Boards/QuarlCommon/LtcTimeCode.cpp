@@ -34,6 +34,7 @@ LTCParamsIn LtcWordToParams(uint64_t W_ULL) {
 }
 
 uint32_t LtcSignalToTimeCode(float FrameRate_f, ZEP_TIMECODE *pTimeCode_X, LTCParamsIn P_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return 7;
@@ -63,6 +64,7 @@ uint32_t LtcSignalToTimeCode(float FrameRate_f, ZEP_TIMECODE *pTimeCode_X, LTCPa
 }
 
 uint32_t ZEP2DRV_TimeCodeSource(uint32_t Source_UL) {
+  ZEP_OPERATION;
   if (Source_UL == ZEP_TC_SRC_LTC_COMPANION_CARD)
     return 0;
   ZEP_ERROR("Invalid timecode source value (%08xh)", Source_UL);
@@ -70,6 +72,7 @@ uint32_t ZEP2DRV_TimeCodeSource(uint32_t Source_UL) {
 }
 
 uint32_t ZEP2DRV_CompanionCardType(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL == ZEP_LTC_COMPANION_CARD)
     return 0;
   ZEP_ERROR("Invalid companion card type value (%08xh)", Type_UL);

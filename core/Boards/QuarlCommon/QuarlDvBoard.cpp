@@ -93,6 +93,7 @@ void CQuarlDvBoard::FillBufQDataTypes(uint32_t StreamType_UL, uint32_t ProcMode_
 void CQuarlDvBoard::FillADVLPParam(uint32_t *pPlaneSize_UL[3], uint32_t *pFirstHalf_UL, uint32_t *pSecondHalf_UL,
                                    ADVLP_PARAM *pAdvlp_X[3], uint32_t FieldMerge_UL, uint32_t Packing_UL,
                                    uint32_t Lines_UL, uint32_t Width_UL, uint32_t LinePadding_UL, bool LowLatency_B) {
+  ZEP_OPERATION;
   const bool Planar_B = BufferPackingIsPlanar(Packing_UL);
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
   const uint32_t Planes_UL = FieldMerge_UL && Planar_B ? 3 : 1;
@@ -144,6 +145,7 @@ void CQuarlDvBoard::FillADVLPParam(uint32_t *pPlaneSize_UL[3], uint32_t *pFirstH
 }
 
 uint32_t CQuarlDvBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   const uint32_t Word_UL = (Mask_UL & 1 ? 0x39 : 0) | (Mask_UL & 2 ? 2 : 0) | (Mask_UL & 4 ? 4 : 0);
@@ -256,52 +258,78 @@ uint32_t CQuarlDvBoard::NotAvailable(const char *pWhat_c, uint32_t Error_UL, con
   DBG_INFO("%s: %s not available", mpModel_c, pWhat_c);
   return Error_UL;
 }
-uint32_t CQuarlDvBoard::RearmWatchdog() { return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlDvBoard::SetWatchdogTimer(uint32_t, uint32_t) { return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlDvBoard::GetBypassRelay(uint32_t, uint32_t *) { return NotAvailable("relay", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlDvBoard::SetBypassRelay(uint32_t, uint32_t) { return NotAvailable("relay", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlDvBoard::SetTxOutput(int, uint32_t) { return NotAvailable("TX channel", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlDvBoard::RearmWatchdog() {
+  ZEP_OPERATION;
+  return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CQuarlDvBoard::SetWatchdogTimer(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CQuarlDvBoard::GetBypassRelay(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
+  return NotAvailable("relay", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CQuarlDvBoard::SetBypassRelay(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return NotAvailable("relay", ZEPERR_INVALIDHANDLE);
+}
+uint32_t CQuarlDvBoard::SetTxOutput(int, uint32_t) {
+  ZEP_OPERATION;
+  return NotAvailable("TX channel", ZEPERR_INVALIDHANDLE);
+}
 uint32_t CQuarlDvBoard::GetMRRSValue(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a %s", mpModel_c);
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlDvBoard::SetMRRSValue(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a %s", mpModel_c);
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlDvBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("FPGA loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlDvBoard::SetFPGALoopback(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("FPGA loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlDvBoard::GetActiveLoopbackState(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("Active loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlDvBoard::SetActiveLoopback(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("Active loopback relay not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlDvBoard::SDI_SupportsTicoRX() {
+  ZEP_OPERATION;
   ZEP_ERROR("TICO RX is not supported on this board");
   return 0;
 }
 uint32_t CQuarlDvBoard::SDI_SupportsTicoTX() {
+  ZEP_OPERATION;
   ZEP_ERROR("TICO TX is not supported on this board");
   return 0;
 }
 uint32_t CQuarlDvBoard::SupportsLinePadding() {
+  ZEP_OPERATION;
   ZEP_ERROR("Line padding is not supported on this board");
   return 0;
 }
 uint32_t CQuarlDvBoard::DV_DetectGnlkSts(int32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("DV genlock not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlDvBoard::DV_RxShift(int, int32_t, int32_t) {
+  ZEP_OPERATION;
   DBG_INFO("%s: Rx shift not supported", mpModel_c);
   return ZEPERR_INVALIDHANDLE;
 }

@@ -54,6 +54,7 @@ public:
   // Type 0 the FPGA image, type 1 the ARM microcode.
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                 void (*pProgress)(uint32_t)) override {
+    ZEP_OPERATION;
     return QuarlFirstFamily_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress, true);
   }
   CSkelDrvIF *KEYER_GetStreamDrvIF() override { return GetDrvIF(STREAM_TYPE_NONE); }

@@ -256,6 +256,7 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
 }
 
 uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);

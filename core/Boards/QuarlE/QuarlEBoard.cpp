@@ -111,6 +111,7 @@ uint32_t CQuarlEBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_
 // Type 0 the FPGA image; the board has no ARM co-processor.
 uint32_t CQuarlEBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                             void (*pProgress)(uint32_t)) {
+  ZEP_OPERATION;
   return QuarlFirstFamily_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress, false);
 }
 
@@ -159,6 +160,7 @@ uint32_t CQuarlEBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
 }
 
 uint32_t CQuarlEBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;

@@ -103,6 +103,7 @@ uint32_t CQuarlEBoard::DV_ConfigureCSC(bool, uint32_t Channel_UL, uint32_t Color
 }
 
 uint32_t CQuarlEBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   return DrvResult(
@@ -110,6 +111,7 @@ uint32_t CQuarlEBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYP
       "Channel_DvRx_EnableDataType", "()->");
 }
 uint32_t CQuarlEBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   return DrvResult(
@@ -136,6 +138,7 @@ uint32_t CQuarlEBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
 }
 
 uint32_t CQuarlEBoard::DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   RX_GET_CHANNEL_STATUS S_X{};
   if (uint32_t Error_UL =
           DrvResult(mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &S_X), "Channel_HDMIRx_GetStatus"))
@@ -235,6 +238,7 @@ int CQuarlEBoard::ConvertParams(int Rx_i, const DV_RX_START_PARAM &Start_X, RX_C
 }
 
 uint32_t CQuarlEBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
@@ -259,6 +263,7 @@ uint32_t CQuarlEBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
 
 // No board mutex: the processor is not involved in stopping a receiver.
 uint32_t CQuarlEBoard::DV_RxStop(int Rx_i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   return DrvResult(mpDrvIF_X->Channel_HDMIRx_Stop(static_cast<uint32_t>(Rx_i) & 0xFF), "Channel_HDMIRx_Stop");

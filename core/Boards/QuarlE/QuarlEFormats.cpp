@@ -81,6 +81,7 @@ int GetColorimetry(const RX_GET_CHANNEL_STATUS &Status_X, const RX_AVI_INFOFRAME
 }
 
 int ParamsAreConsistent(const RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   const uint32_t S_UL = P_X.Sampling_UL, D_UL = P_X.ColorDepth_UL, Space_UL = P_X.ColorSpace_UL;
   const bool Yuv_B = Space_UL == CORE_CS_YUV;
   const bool Ok_B = P_X.Field3_UL == 0 &&

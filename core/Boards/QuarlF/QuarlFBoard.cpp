@@ -218,6 +218,7 @@ uint32_t CQuarlFBoard::GetNbDevices() {
 }
 
 void CQuarlFBoard::CreateDrvIF() {
+  ZEP_OPERATION;
   {
     CKeepErrorText Keep_X;
     mpDrvIF_X = CreateDeviceDrvIF(mFirstDescription_X, 0);
@@ -321,6 +322,7 @@ bool CQuarlFBoard::ComponentMissing(const char *pCaller_c) {
 }
 
 uint32_t CQuarlFBoard::GetBoardIsOpened() {
+  ZEP_OPERATION;
   if (ComponentMissing())
     return 0;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
@@ -334,6 +336,7 @@ uint32_t CQuarlFBoard::GetBoardIsOpened() {
 }
 
 uint32_t CQuarlFBoard::GetBoardIsOK() {
+  ZEP_OPERATION;
   if (ComponentMissing())
     return 0;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
@@ -425,6 +428,7 @@ uint32_t CQuarlFBoard::OnResetBoard() {
 // ---- Board facts ------------------------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::ReadBoardType() {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return 0xFFFFFFFF;
   const uint32_t Family_UL = mpDrvIF_X->GetDeviceInfo().ProductFamily_UL;
@@ -498,6 +502,7 @@ CHN_AVAILABILITY_CHANNEL CQuarlFBoard::GetDynamicBiDirAssociatedChannel(const CH
 }
 
 uint32_t CQuarlFBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
+  ZEP_OPERATION;
   if (Channel_UL >= QUARLF_NB_CHANNELS) {
     ZEP_ERROR("Invalid channel index (%08xh)", Channel_UL);
     return ZEPERR_BADARG;
@@ -552,6 +557,7 @@ uint32_t CQuarlFBoard::SupportsVcxoCtrl() {
 // ---- Board calls folded over the devices -------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint32_t Error_UL =
       mpDrvIF_X ? Map(mpDrvIF_X->Board_GetBrdTime(pTime_LL, pFrequency_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
@@ -587,6 +593,7 @@ uint32_t CQuarlFBoard::SendClockReconstructionParameters(uint64_t Slope_ULL, int
 }
 
 uint32_t CQuarlFBoard::SetSystemTimeType(uint32_t Type_UL) {
+  ZEP_OPERATION;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
     if (pDrvIF_X == nullptr)
@@ -603,6 +610,7 @@ uint32_t CQuarlFBoard::SetSystemTimeType(uint32_t Type_UL) {
 }
 
 uint32_t CQuarlFBoard::RearmWatchdog() {
+  ZEP_OPERATION;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
     if (pDrvIF_X == nullptr)
@@ -616,6 +624,7 @@ uint32_t CQuarlFBoard::RearmWatchdog() {
 }
 
 uint32_t CQuarlFBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (PeriodMs_UL > WATCHDOG_MAX_MS)
     return ZEPERR_BADARG;
   SetWatchdogTimerValue(PeriodMs_UL);
@@ -635,6 +644,7 @@ uint32_t CQuarlFBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) 
 }
 
 uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
+  ZEP_OPERATION;
   if (!SupportsWatchdogTxTristate() && !SupportsWatchdogRxTxPassthrough())
     return ZEPERR_NOTSUPPORTED;
   if (pTriggered_UL == nullptr)
@@ -663,6 +673,7 @@ uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
 }
 
 uint32_t CQuarlFBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
+  ZEP_OPERATION;
   if (pPeriodMs_UL == nullptr) {
     ZEP_ERROR("ReadWatchdogTimerRegister: pRegister_UL is NULL");
     return ZEPERR_INVALIDPOINTER;
@@ -693,6 +704,7 @@ uint32_t CQuarlFBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
 // the board reports; a second device that cannot be read leaves the first
 // device's value stored.
 uint32_t CQuarlFBoard::GetTemperature(uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   if (pValue_UL == nullptr) {
     ZEP_ERROR("GetTemperature: pTemperature_UL is NULL");
     return ZEPERR_INVALIDPOINTER;
@@ -727,6 +739,7 @@ uint32_t CQuarlFBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i
 
 uint32_t CQuarlFBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                             void (*pProgress)(uint32_t)) {
+  ZEP_OPERATION;
   if (Type_UL == FW_SWITCH || Type_UL == FW_SWITCH_CONFIG) {
     if (!mpSwitch_X) {
       ZEP_ERROR("PCIe switch not initialized, cannot perform firmware upgrade");
@@ -750,6 +763,7 @@ uint32_t CQuarlFBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
 }
 
 uint32_t CQuarlFBoard::GetFwVersion(uint32_t Type_UL) {
+  ZEP_OPERATION;
   switch (Type_UL) {
   case FW_FPGA_1: return mpShared_X ? mpShared_X->SecondFpgaVersion_UL : ReadSecondFpgaFirmwareVersion();
   case FW_SWITCH:
@@ -770,6 +784,7 @@ uint32_t CQuarlFBoard::GetFwVersion(uint32_t Type_UL) {
 }
 
 uint32_t CQuarlFBoard::GetRequestedFwVersion(uint32_t Type_UL) {
+  ZEP_OPERATION;
   switch (Type_UL) {
   case FW_FPGA_1:
     return mpShared_X ? mpShared_X->SecondRequestedFpgaVersion_UL : ReadSecondFirmwareRequestedVersion();
@@ -805,6 +820,7 @@ uint32_t CQuarlFBoard::AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_
 }
 
 uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
     return CBoard::GetBoardDeviceComponentNeedRestartStatus(Type_UL);
   return AskSwitch(&CGateway::GetDeviceComponentNeedRestartStatus, Type_UL,
@@ -812,6 +828,7 @@ uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL
 }
 
 uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
     return CBoard::GetBoardDeviceComponentNeedShutdownStatus(Type_UL);
   return AskSwitch(&CGateway::GetDeviceComponentNeedShutdownStatus, Type_UL,
@@ -819,6 +836,7 @@ uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_U
 }
 
 uint32_t CQuarlFBoard::IsFwCheckDisabled(uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (Type_UL == FW_FPGA_1)
     return CBoard::IsFwCheckDisabled(FW_FPGA_0);
   if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
@@ -833,6 +851,7 @@ uint32_t CQuarlFBoard::GetBoardFailsafeEnabled(uint32_t Type_UL) {
 }
 
 uint32_t CQuarlFBoard::SetBoardModel(uint32_t Model_UL) {
+  ZEP_OPERATION;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
     if (pDrvIF_X == nullptr)
@@ -860,6 +879,7 @@ uint32_t CQuarlFBoard::FanTemperatureOfCode(uint32_t Code_UL) {
 }
 
 uint32_t CQuarlFBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) {
+  ZEP_OPERATION;
   if (Mode_UL > FAN_MODE_AUTO)
     return ZEPERR_BADARG;
   uint32_t Status_UL = DRV_STS_SUCCESS;
@@ -900,6 +920,7 @@ uint32_t CQuarlFBoard::FanSpeedCtrlMinimumProductVersionRequirement(uint32_t Mod
 }
 
 uint32_t CQuarlFBoard::SupportsControlFanSpeed() {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !FeatureB(29))
     return 0;
   // The product version the board's reset stored from the fabrication information.
@@ -912,6 +933,7 @@ uint32_t CQuarlFBoard::SupportsControlFanSpeed() {
 }
 
 uint32_t CQuarlFBoard::SetMRRSValue(uint32_t Mrrs_UL) {
+  ZEP_OPERATION;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
     if (pDrvIF_X == nullptr)
@@ -976,6 +998,7 @@ uint32_t CQuarlFBoard::ValidateInputBoardConfiguration(uint32_t Config_UL) {
 }
 
 uint32_t CQuarlFBoard::BoardWriteConfig(uint32_t Config_UL) {
+  ZEP_OPERATION;
   const uint32_t Model_UL = ConfiguredModel(GetBoardModelULong(), Config_UL);
   // A model outside the groups, or a configuration the group lacks, has no
   // model to write: refused rather than writing model 0.
@@ -1018,6 +1041,7 @@ uint32_t CQuarlFBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENL
 // genlock components: their interface takes a 16-bit trim, not the increment
 // the SDI extension hands over, and would program another rate.
 uint32_t CQuarlFBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (!SDI_SupportsVirtualGenlock() || !mpDrvIF_X) {
     ZEP_ERROR("Setting virtual genlock increment is not available on this board");
     return ZEPERR_NOTIMPLEMENTED;
@@ -1029,6 +1053,7 @@ uint32_t CQuarlFBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32
 uint32_t CQuarlFBoard::SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) { return SDI_SetVirtualGnlkIncrement(0, Index_UL); }
 
 uint32_t CQuarlFBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!SDI_SupportsVirtualGenlock()) {
     ZEP_ERROR("Setting virtual genlock increment is not available on this board");
     return ZEPERR_NOTIMPLEMENTED;
@@ -1064,6 +1089,7 @@ uint32_t CQuarlFBoard::SDI_SupportsCheckCrcLine(uint32_t *pStatusIndex_UL, uint3
 }
 
 uint32_t CQuarlFBoard::SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return 0;
   const QUARLF_DEVICE_INFO &Info_X = mpDrvIF_X->GetDeviceInfo();
@@ -1105,6 +1131,7 @@ uint32_t CQuarlFBoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, 
 
 uint32_t CQuarlFBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Interface_UL,
                                     uint32_t Packing_UL, uint32_t Standard_UL) {
+  ZEP_OPERATION;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(Direction_UL == 0 ? 1 : 0, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr) {

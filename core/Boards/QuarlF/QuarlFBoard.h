@@ -221,26 +221,32 @@ public:
   // Models of the configurable groups; 0 for none.
   static uint32_t ConfiguredModel(uint32_t Model_UL, uint32_t Config_UL);
   uint32_t SetBypassRelay(uint32_t, uint32_t) override {
+    ZEP_OPERATION;
     DBG_INFO("No relay on this board");
     return ZEPERR_INVALIDPROPERTY;
   }
   uint32_t GetBypassRelay(uint32_t, uint32_t *) override {
+    ZEP_OPERATION;
     DBG_INFO("No relay on this board");
     return ZEPERR_INVALIDPROPERTY;
   }
   uint32_t SetFPGALoopback(uint32_t, uint32_t) override {
+    ZEP_OPERATION;
     DBG_INFO("FPGA loopback relay not available");
     return ZEPERR_INVALIDPROPERTY;
   }
   uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override {
+    ZEP_OPERATION;
     DBG_INFO("FPGA loopback relay not available");
     return ZEPERR_INVALIDPROPERTY;
   }
   uint32_t SetActiveLoopback(uint32_t) override {
+    ZEP_OPERATION;
     DBG_INFO("Active loopback relay not available");
     return ZEPERR_INVALIDPROPERTY;
   }
   uint32_t GetActiveLoopbackState(uint32_t *) override {
+    ZEP_OPERATION;
     DBG_INFO("Active loopback relay not available");
     return ZEPERR_INVALIDPROPERTY;
   }

@@ -33,6 +33,7 @@ constexpr uint32_t REF_SWITCH_IN = 0x100000, REF_SWITCH_OUT = 0x200, REF_SWITCH_
 } // namespace
 
 uint32_t CQuarlFBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL) {
+  ZEP_OPERATION;
   const uint32_t s = NbAncSets_UL == 0 ? 1 : NbAncSets_UL;
   if (Index_UL > 31) {
     ZEP_ERROR("Invalid playlist index %d", static_cast<int>(Index_UL));

@@ -298,6 +298,7 @@ uint64_t CQuarlFBoard::EnabledDataContent(uint32_t Enabled_UL, uint32_t NbAncSet
 }
 
 uint32_t CQuarlFBoard::SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Content_ULL) {
+  ZEP_OPERATION;
   if (pQueue_X == nullptr)
     return ZEPERR_NOERROR;
   uint32_t Status_UL = pQueue_X->SetUserData(0, static_cast<uint32_t>(Content_ULL));
@@ -329,6 +330,7 @@ CQuarlFDrvIF *CQuarlFBoard::DescriptorDevice(uint32_t StreamType_UL, const char 
 }
 
 uint32_t CQuarlFBoard::GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL) {
+  ZEP_OPERATION;
   CQuarlFDrvIF *pDrvIF_X = DescriptorDevice(StreamType_UL);
   if (pDrvIF_X == nullptr)
     return 0;
@@ -338,6 +340,7 @@ uint32_t CQuarlFBoard::GetNextAvailableDDRAddressForDescriptors(uint32_t StreamT
 }
 
 uint32_t CQuarlFBoard::SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL) {
+  ZEP_OPERATION;
   CQuarlFDrvIF *pDrvIF_X = DescriptorDevice(StreamType_UL);
   if (pDrvIF_X == nullptr)
     return ZEPERR_NOERROR;

@@ -50,6 +50,7 @@ uint32_t CQuarlFBoard::SetBufferFilling(CBrdSlot *pSlot_X, uint32_t DataType_UL,
 }
 
 uint32_t CQuarlFBoard::EnableLowLatencyDataBlock(int On_i) {
+  ZEP_OPERATION;
   for (uint32_t d = 0; d < GetNbDrvIF(); ++d) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(d);
     if (pDrvIF_X == nullptr)
@@ -65,6 +66,7 @@ uint32_t CQuarlFBoard::EnableLowLatencyDataBlock(int On_i) {
 }
 
 uint32_t CQuarlFBoard::ApplyLowLatencyAncBlockSize(uint32_t Size_UL) {
+  ZEP_OPERATION;
   if (Size_UL > CQuarlFDrvIF::ANC_BLOCK_SIZE_MAX) {
     ZEP_ERROR("ANC block size %u above %u", Size_UL, CQuarlFDrvIF::ANC_BLOCK_SIZE_MAX);
     return ZEPERR_BADARG;
@@ -133,6 +135,7 @@ uint32_t CQuarlFBoard::InfoTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pT
 }
 
 uint32_t CQuarlFBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pFrameRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pLocked_i == nullptr || pFrameRate_f == nullptr || pTimeCode_X == nullptr)
     return Map(DRV_STS_BAD_ARG);
   if (!mpDrvIF_X)

@@ -58,6 +58,7 @@ int32_t CQuarlFBoard::GenlockSourceRxChannel(uint32_t Source_UL) {
 }
 
 uint32_t CQuarlFBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   switch (Source_UL) {
   case ZEP_GENLOCK_LOCAL:
   case ZEP_GENLOCK_LOCAL_ADJUSTABLE: return 0x00000000;
@@ -151,6 +152,7 @@ uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL
 }
 
 uint32_t CQuarlFBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (Index_UL >= NB_CIRCUITS || !mpShared_X)
     return ZEPERR_BADARG;
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
@@ -171,6 +173,7 @@ uint32_t CQuarlFBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_U
 }
 
 uint32_t CQuarlFBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (Index_UL >= NB_CIRCUITS || Standard_UL > LAST_PUBLIC_STANDARD || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
@@ -228,6 +231,7 @@ const int32_t (&CQuarlFBoard::GetOffsetTable())[QUARL_PULSE_OFFSET_STANDARDS][2]
 }
 
 uint32_t CQuarlFBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
@@ -297,6 +301,7 @@ CQuarlFDrvIF *CQuarlFBoard::GetDrvIFForGnlkIdx(uint32_t Index_UL, uint32_t *pLoc
 }
 
 uint32_t CQuarlFBoard::SDI_DisableGnlk(uint32_t Index_UL) {
+  ZEP_OPERATION;
   uint32_t Local_UL = 0;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIFForGnlkIdx(Index_UL, &Local_UL);
   // Never a circuit the board does not have.

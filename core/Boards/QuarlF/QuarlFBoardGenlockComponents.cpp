@@ -129,9 +129,7 @@ namespace {
 // idle one (local source); the first failure ends the walk with "<Name>
 // fails (status)" and is returned.
 template <class OP>
-uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X, const char *pName_c, OP Op,
-                          const char *pCaller_c = __builtin_FUNCTION()) {
-  ZEP_REPORT_AS(pCaller_c);
+uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X, const char *pName_c, OP Op) {
   uint32_t Status_UL = DRV_STS_SUCCESS;
   for (const auto &Active_X : Components_X.Active)
     if ((Status_UL = Op(Active_X.first, true, Active_X.second)) != DRV_STS_SUCCESS)
@@ -273,6 +271,7 @@ uint32_t CQuarlFBoard::SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL, uint32_
 }
 
 uint32_t CQuarlFBoard::SDI_DetectGnlkSts(uint32_t *pRefPresent_UL, uint32_t *pMVTGLocked_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (pRefPresent_UL == nullptr || pMVTGLocked_UL == nullptr) {
     ZEP_ERROR("SDI_DetectGnlkSts: pRefPresent_B or pMVTGLocked_B is NULL");
     return ZEPERR_INVALIDPOINTER;
@@ -302,6 +301,7 @@ uint32_t CQuarlFBoard::SDI_DetectGnlkSts(uint32_t *pRefPresent_UL, uint32_t *pMV
 IOutBlackburstComponent *CQuarlFBoard::BlackburstOutput() { return GetComponent<IOutBlackburstComponent>(0); }
 
 uint32_t CQuarlFBoard::SDI_SetBlackburstOutputSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   IOutBlackburstComponent *pOutput_X = BlackburstOutput();
   if (pOutput_X == nullptr)
     return ZEPERR_BADARG;

@@ -63,6 +63,7 @@ uint32_t CQuarlFBoard::RxDataTypeMask(const SDI_RX_CHANGE_DATA_TYPE_PARAM &Param
 // ---- Receive --------------------------------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
@@ -79,6 +80,7 @@ uint32_t CQuarlFBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM
 }
 
 uint32_t CQuarlFBoard::SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *) {
+  ZEP_OPERATION;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr)
@@ -123,6 +125,7 @@ uint32_t CQuarlFBoard::SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_RX_C
 
 uint32_t CQuarlFBoard::SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
+  ZEP_OPERATION;
   if (Count_UL > SDI_MAX_CAPTURED_VBI_LINES) {
     ZEP_ERROR("Impossible to capture %d VBI lines (max=%d)", static_cast<int>(Count_UL),
               static_cast<int>(SDI_MAX_CAPTURED_VBI_LINES));
@@ -165,6 +168,7 @@ uint32_t CQuarlFBoard::SDI_SetRxThumbnailsFrameDecimation(uint32_t Channel_UL, u
 }
 
 uint32_t CQuarlFBoard::SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   *pStatus_X = SDI_RX_STATUS{};
@@ -215,6 +219,7 @@ uint32_t CQuarlFBoard::SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStat
 uint32_t CQuarlFBoard::FillTXDriverProperties(int Channel_i, uint32_t, uint32_t RxChannel_UL, uint32_t LowLatency_UL,
                                               int ThreeGOverTwoHd_i, uint32_t KeepBuffersEmpty_UL, uint32_t,
                                               uint8_t SubLinks_UB) {
+  ZEP_OPERATION;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = Channel_i < 0 ? nullptr : GetDrvIF(0, static_cast<uint32_t>(Channel_i), &Local_UB);
   if (pDrvIF_X == nullptr)
@@ -229,6 +234,7 @@ uint32_t CQuarlFBoard::FillTXDriverProperties(int Channel_i, uint32_t, uint32_t 
 }
 
 uint32_t CQuarlFBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(0, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
@@ -273,6 +279,7 @@ uint32_t CQuarlFBoard::SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pPa
 }
 
 uint32_t CQuarlFBoard::SDI_EngagePreload(uint32_t Channel_UL, uint32_t, uint32_t, uint32_t, uint32_t StreamType_UL) {
+  ZEP_OPERATION;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(0, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr)
@@ -364,6 +371,7 @@ uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot_X, uint32_t Type_UL,
 // ---- Slot status -----------------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (pSlot_X == nullptr) {

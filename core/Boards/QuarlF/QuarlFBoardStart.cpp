@@ -42,6 +42,7 @@ uint32_t CQuarlFBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_
 // Every device aligns the time on its own grid in turn; the time the last
 // one aligned stays stored.
 uint32_t CQuarlFBoard::SetStartTime(int64_t StartTime_LL) {
+  ZEP_OPERATION;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     IDelayedStreamStarterComponent *pStarter_X = GetComponentMap().Find<IDelayedStreamStarterComponent>(Index_UL);
     if (pStarter_X == nullptr) {
@@ -71,6 +72,7 @@ IDelayedStreamStarterComponent *CQuarlFBoard::DelayedStarterOfTx(uint32_t Tx_UL,
 // ---- TX offset -----------------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::SDI_SetTxOffset(uint32_t Channel_UL, const SDI_TX_OFFSET_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;

@@ -36,6 +36,7 @@ void CQuarlFBoard::DestroyGnlkTickEventTimers() {
 }
 
 CTimerTickEvent *CQuarlFBoard::GetTimerTickEvent(uint32_t Source_UL) {
+  ZEP_OPERATION;
   if (Source_UL == TIMER_TX0)
     return mppTicks_X[0][TIMER_TX0].get();
   if (Source_UL != TIMER_GENLOCK) {

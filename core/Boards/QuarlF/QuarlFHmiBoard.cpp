@@ -281,6 +281,7 @@ uint32_t CQuarlFHmiBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Widt
 }
 
 uint32_t CQuarlFHmiBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   const uint32_t Word_UL = (Mask_UL & 1 ? 0x39 : 0) | (Mask_UL & 2 ? 2 : 0) | (Mask_UL & 4 ? 4 : 0);
@@ -323,6 +324,7 @@ uint32_t CQuarlFHmiBoard::DV_GetAudioInfoFrame(CDvSlot *pSlot, uint32_t *pFirst_
 }
 
 uint32_t CQuarlFHmiBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || pIndex_UL == nullptr) {
     ZEP_ERROR("Invalid pointer!");
     return ZEPERR_INVALIDPOINTER;
@@ -335,6 +337,7 @@ uint32_t CQuarlFHmiBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pInd
 }
 
 uint32_t CQuarlFHmiBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   CDvSlot *pDv_X = dynamic_cast<CDvSlot *>(pSlot);
   if (pDv_X == nullptr)
     return CQuarlFBoard::GetSlotTimeCode(pSlot, pTimeCode_X);
@@ -353,6 +356,7 @@ uint32_t CQuarlFHmiBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCo
 }
 
 uint32_t CQuarlFHmiBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   if (dynamic_cast<CDvSlot *>(pSlot) == nullptr)
     return CQuarlFBoard::GetSlotHardwareTimeStamp(pSlot, pStamp_LL, pFrequency_UL);
   ZEP_ERROR("An HDMI input's frame carries no hardware time stamp");
@@ -400,18 +404,22 @@ uint32_t CQuarlFHmiBoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) 
   return ZEPERR_NOERROR;
 }
 uint32_t CQuarlFHmiBoard::DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *) {
+  ZEP_OPERATION;
   ZEP_ERROR("DP link status not supported on %s board", GetDriverBoardDescription().mpDriverName_c);
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlFHmiBoard::DV_GetRXHDMILinkStatus(uint32_t, _DV_HDMI_RX_GET_LINK_STATUS *) {
+  ZEP_OPERATION;
   ZEP_ERROR("HDMI link status not supported on %s board", GetDriverBoardDescription().mpDriverName_c);
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlFHmiBoard::DV_RxShift(int, int32_t, int32_t) {
+  ZEP_OPERATION;
   DBG_INFO("RX shift not supported on a this board");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlFHmiBoard::DV_DetectGnlkSts(int32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("DV genlock not available");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -429,6 +437,7 @@ uint32_t CQuarlFHmiBoard::ConvertParamsForDrvIF(uint8_t, const DV_RX_START_PARAM
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -451,6 +460,7 @@ uint32_t CQuarlFHmiBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxStop(int Rx_i) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -463,6 +473,7 @@ uint32_t CQuarlFHmiBoard::DV_RxStop(int Rx_i) {
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -472,6 +483,7 @@ uint32_t CQuarlFHmiBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_
   return Map(Status_UL);
 }
 uint32_t CQuarlFHmiBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -511,6 +523,7 @@ uint32_t CQuarlFHmiBoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
 // ---- E-EDID ---------------------------------------------------------------------------------------------
 
 uint32_t CQuarlFHmiBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -523,6 +536,7 @@ uint32_t CQuarlFHmiBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -549,6 +563,7 @@ uint32_t CQuarlFHmiBoard::EdidResult(uint32_t Status_UL, const char *pCall_c, co
 // ---- Status and detection -------------------------------------------------------------------------------
 
 uint32_t CQuarlFHmiBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pStatus_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -568,6 +583,7 @@ uint32_t CQuarlFHmiBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pMode_UL == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -582,6 +598,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pInfo_X == nullptr)
     return ZEPERR_BADARG;

@@ -128,6 +128,7 @@ CHN_AVAILABILITY_CHANNEL CQuarlFSdiAsiBoard::GetDynamicBiDirAssociatedChannel(co
 }
 
 uint32_t CQuarlFSdiAsiBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   // Input group << 24 | member, by public genlock source 0 to 11.
   static constexpr uint32_t CODES[] = {0,          0x03000000, 0x03000001, 0x01000000, 0x04000000, 0x04000001,
                                        0x05000000, 0x05000001, 0x06000000, 0x06000001, 0x07000000, 0};
@@ -138,6 +139,7 @@ uint32_t CQuarlFSdiAsiBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
 }
 
 uint32_t CQuarlFSdiAsiBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
+  ZEP_OPERATION;
   if (Channel_UL >= QUARLF_ASI_CHANNELS && Channel_UL < QUARLF_NB_CHANNELS && Mode_UL == CHNMODE_ASI) {
     ZEP_ERROR("Channel %u has no ASI registers: it runs SDI only", Channel_UL);
     return ZEPERR_BADARG;
@@ -404,6 +406,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_TxGetStatus(int Channel_i, ASI_TX_STATUS *pStat
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_GetSTC(ZEP_ASI_TIMESTAMP *pTimeStamp_X) {
+  ZEP_OPERATION;
   CQuarlFSdiAsiDrvIF *pDrvIF_X = GetQuarlFSdiAsiDrvIF();
   if (pTimeStamp_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -487,6 +490,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_TxSetBitrateSrc(int Channel_i, uint32_t Source_
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_SetClkSrc(uint32_t Source_E) {
+  ZEP_OPERATION;
   CQuarlFSdiAsiDrvIF *pDrvIF_X = GetQuarlFSdiAsiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -580,6 +584,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_FillBufQParam(uint32_t StreamType_UL, uint32_t 
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Enable_UL) {
+  ZEP_OPERATION;
   // Only data type 0, the transport stream, exists.
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
@@ -604,6 +609,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_GetSlotBuffer(CAsiSlot *pSlot, uint32_t, uint8_
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_GetSlotStatus(CAsiSlot *pSlot, ZEP_ASI_SLOTSTATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const BUFFERQUEUE_PARAM *pQueue_X = pSlot->GetBrdStream() ? pSlot->GetBrdStream()->GetBufQParam() : nullptr;

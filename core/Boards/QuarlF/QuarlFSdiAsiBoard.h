@@ -94,14 +94,38 @@ public:
   uint32_t ASI_BitrateWhenTransmissionDisable() override { return 0; }
   uint32_t ASI_SupportHighPrecisionBitrate(int IsRx_i) override { return IsRx_i ? 0 : 1; }
   uint32_t ASI_SupportOnlineSetTxBitrate() override { return 1; }
-  uint32_t SetGpioMux(uint8_t, uint32_t) override { return NotSupported("GPIO"); }
-  uint32_t GetGpioMux(uint8_t, uint32_t *) override { return NotSupported("GPIO"); }
-  uint32_t SetGpio(uint8_t, uint32_t) override { return NotSupported("GPIO"); }
-  uint32_t GetGpio(uint8_t, uint32_t *) override { return NotSupported("GPIO"); }
-  uint32_t SetActiveLoopBack(uint8_t, int) override { return NotSupported("Active Loopback"); }
-  uint32_t GetActiveLoopBack(uint8_t, int *) override { return NotSupported("Active Loopback"); }
-  uint32_t SetExtClk1(int) override { return NotSupported("External clock"); }
-  uint32_t GetExtClk1(int *) override { return NotSupported("External clock"); }
+  uint32_t SetGpioMux(uint8_t, uint32_t) override {
+    ZEP_OPERATION;
+    return NotSupported("GPIO");
+  }
+  uint32_t GetGpioMux(uint8_t, uint32_t *) override {
+    ZEP_OPERATION;
+    return NotSupported("GPIO");
+  }
+  uint32_t SetGpio(uint8_t, uint32_t) override {
+    ZEP_OPERATION;
+    return NotSupported("GPIO");
+  }
+  uint32_t GetGpio(uint8_t, uint32_t *) override {
+    ZEP_OPERATION;
+    return NotSupported("GPIO");
+  }
+  uint32_t SetActiveLoopBack(uint8_t, int) override {
+    ZEP_OPERATION;
+    return NotSupported("Active Loopback");
+  }
+  uint32_t GetActiveLoopBack(uint8_t, int *) override {
+    ZEP_OPERATION;
+    return NotSupported("Active Loopback");
+  }
+  uint32_t SetExtClk1(int) override {
+    ZEP_OPERATION;
+    return NotSupported("External clock");
+  }
+  uint32_t GetExtClk1(int *) override {
+    ZEP_OPERATION;
+    return NotSupported("External clock");
+  }
   uint32_t ASI_EngagePreload(int Channel_i) override;
   uint32_t ASI_GetInitialClockSourceValue() override { return 0; }
 

@@ -139,6 +139,7 @@ uint32_t CQuarlGBoard::OnResetBoard() {
 
 // ---- Board information ----------------------------------------------------------------------------
 uint32_t CQuarlGBoard::ReadBoardType() {
+  ZEP_OPERATION;
   const uint32_t Family_UL = mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().Info344_UL : 0;
   if (Family_UL == FAMILY_HDMI20)
     return ZEP_BOARDTYPE_HDMI20;
@@ -271,6 +272,7 @@ uint32_t CQuarlGBoard::ZepBufferTypeToDataType(uint32_t Type_UL, uint8_t) {
 
 uint32_t CQuarlGBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Value_UL, uint32_t Llm_UL, int Flag_i,
                                               uint32_t NoFilled_UL, uint32_t, uint8_t Top_UB) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Value_UL, Llm_UL,
@@ -303,6 +305,7 @@ static_assert(offsetof(BUFFERQUEUE_PARAM, pBufferSize_UL) == 4 * PARAM_SIZE_0, "
 } // namespace
 
 uint32_t CQuarlGBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL) {
+  ZEP_OPERATION;
   if (pPacking_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
@@ -418,6 +421,7 @@ uint32_t CQuarlGBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) 
   return Map(Status_UL);
 }
 uint32_t CQuarlGBoard::RearmWatchdog() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint32_t Error_UL =
       mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogArm()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
@@ -455,6 +459,7 @@ uint32_t CQuarlGBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
                    : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
 }
 uint32_t CQuarlGBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("PeriodInMs_UL=%08xh", PeriodMs_UL);
   const uint32_t Error_UL = ApplyWatchdogTimer(PeriodMs_UL, Type_UL);
   DBG_EXIT("Return_E=%08xh", Error_UL);
@@ -484,6 +489,7 @@ uint32_t CQuarlGBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
 // The companion card's LTC is read only while the card is there; the
 // on-board reader only on boards that have one.
 uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr)
     return ZEPERR_BADARG;
   if (!mpDrvIF_X)

@@ -41,6 +41,7 @@ uint32_t CQuarlGBoard::FanTemperatureOfCode(uint32_t Code_UL) {
 }
 
 uint32_t CQuarlGBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) {
+  ZEP_OPERATION;
   if (Mode_UL >= sizeof(FAN_SPEED_CODE) / sizeof(FAN_SPEED_CODE[0]))
     return Map(DRV_STS_BAD_ARG);
   if (!mpDrvIF_X)
@@ -70,6 +71,7 @@ uint32_t CQuarlGBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pT
 
 // ---- Relays and loopbacks --------------------------------------------------------------------
 uint32_t CQuarlGBoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("RelayId_i=%08xh - Enable_B=%08xh", Relay_UL, Enable_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
@@ -86,6 +88,7 @@ uint32_t CQuarlGBoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
 }
 
 uint32_t CQuarlGBoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("RelayId_i=%08xh - pEnable_B=%ph", Relay_UL, static_cast<void *>(pEnable_UL));
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
@@ -142,6 +145,7 @@ void CQuarlGBoard::FollowRx0Loopback() {
 }
 
 uint32_t CQuarlGBoard::GetFPGALoopbackState(uint32_t *pEnable_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("pEnable_B=%ph - LoopbackIdx_UL=%08xh", static_cast<void *>(pEnable_UL), Index_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
@@ -189,6 +193,7 @@ uint32_t CQuarlGBoard::NumberOfRelay() {
 // The active loopback is the system controller's, reached through the SDI
 // sub-interface.
 uint32_t CQuarlGBoard::SetActiveLoopback(uint32_t Enable_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%08xh", Enable_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
@@ -206,6 +211,7 @@ uint32_t CQuarlGBoard::SetActiveLoopback(uint32_t Enable_UL) {
 }
 
 uint32_t CQuarlGBoard::GetActiveLoopbackState(uint32_t *pEnable_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("pEnable_B=%ph", static_cast<void *>(pEnable_UL));
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
@@ -253,6 +259,7 @@ uint32_t CQuarlGBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_
 
 // The driver stamps each set with the board time at its frame.
 uint32_t CQuarlGBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || pStamp_LL == nullptr || pFrequency_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!mpDrvIF_X)

@@ -76,6 +76,7 @@ bool CQuarlGDvBoard::DV_IsTXClockReady() {
   return ((Gsts_UL >> GSTS_TX_CLOCK_READY_BIT) & 1) != 0;
 }
 uint32_t CQuarlGDvBoard::DV_RxShift(int, int32_t, int32_t) {
+  ZEP_OPERATION;
   ZEP_ERROR_AS(SOURCE, "RX shift not supported on %s board\n", mpBoard_X->GetBoardDisplayName() ? mpBoard_X->GetBoardDisplayName() : "");
   return ZEPERR_NOTSUPPORTED;
 }
@@ -139,6 +140,7 @@ int CQuarlGDvBoard::ConvertTxParamsForChannelConfig(int, const DV_TX_START_PARAM
 }
 
 int CQuarlGDvBoard::RxParamsAreConsistent(_DV_RX_CHANNEL_START_PARAM R_X) {
+  ZEP_OPERATION;
   enum : uint32_t { ANY = 0xFF };
   struct ROW {
     uint32_t Sampling_UL, Depth_UL, Space_UL, OtherSpace_UL;
@@ -178,6 +180,7 @@ int CQuarlGDvBoard::TxParamsAreConsistent(_DV_TX_CHANNEL_START_PARAM R_X, int Ch
 
 // ---- Start and stop -----------------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -208,6 +211,7 @@ uint32_t CQuarlGDvBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
 }
 
 uint32_t CQuarlGDvBoard::DV_RxStop(int Rx_i) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pDv_X == nullptr || Rx_i < 0)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -218,6 +222,7 @@ uint32_t CQuarlGDvBoard::DV_RxStop(int Rx_i) {
 }
 
 uint32_t CQuarlGDvBoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -244,6 +249,7 @@ uint32_t CQuarlGDvBoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam
 }
 
 uint32_t CQuarlGDvBoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -268,6 +274,7 @@ uint32_t CQuarlGDvBoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
 }
 
 uint32_t CQuarlGDvBoard::DV_TxStop(int Tx_i) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pDv_X == nullptr || Tx_i < 0)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -278,6 +285,7 @@ uint32_t CQuarlGDvBoard::DV_TxStop(int Tx_i) {
 }
 
 uint32_t CQuarlGDvBoard::DV_TxEngagePreload(int Tx_i) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pDv_X == nullptr || Tx_i < 0)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -289,6 +297,7 @@ uint32_t CQuarlGDvBoard::DV_TxEngagePreload(int Tx_i) {
 }
 
 uint32_t CQuarlGDvBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -301,6 +310,7 @@ uint32_t CQuarlGDvBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_T
   return Map(Status_UL);
 }
 uint32_t CQuarlGDvBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -315,6 +325,7 @@ uint32_t CQuarlGDvBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_
 
 // ---- Detection and status -----------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pMode_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -337,6 +348,7 @@ uint32_t CQuarlGDvBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
 }
 
 uint32_t CQuarlGDvBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfo_X == nullptr)
     return ZEPERR_INVALIDPOINTER;

@@ -187,6 +187,7 @@ uint32_t CQuarlGDvBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width
 }
 
 uint32_t CQuarlGDvBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   const uint32_t Word_UL = (Mask_UL & 1 ? 0x39 : 0) | (Mask_UL & 2 ? 2 : 0) | (Mask_UL & 4 ? 4 : 0);

@@ -54,6 +54,7 @@ void CQuarlGDvBoard::UnpackHdrRecord(const DV_HDMI_HDR_INFOFRAME &In_X, _ZEP_DV_
 
 // ---- E-EDID -----------------------------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pBlock_UB == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -71,6 +72,7 @@ uint32_t CQuarlGDvBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint3
 }
 
 uint32_t CQuarlGDvBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pBuffer_UB == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -88,6 +90,7 @@ uint32_t CQuarlGDvBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *
 }
 
 uint32_t CQuarlGDvBoard::DV_TxReadEDID(int Tx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pBuffer_UB == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -100,7 +103,7 @@ uint32_t CQuarlGDvBoard::DV_TxReadEDID(int Tx_i, uint8_t *pBuffer_UB, uint32_t *
     return ZEPERR_TIMEOUT;
   }
   if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)\n", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->Dv_Tx_ReadEdid", Status_UL);
+    ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->Dv_Tx_ReadEdid", Status_UL);
   return Map(Status_UL);
 }
 
@@ -137,6 +140,7 @@ uint32_t CQuarlGDvBoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
 }
 
 uint32_t CQuarlGDvBoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, uint64_t *pSecond_ULL) {
+  ZEP_OPERATION;
   if (pPlugged_i == nullptr || pFirst_ULL == nullptr || pSecond_ULL == nullptr) {
     ZEP_ERROR_AS(SOURCE, "Invalid pointer!\n");
     return ZEPERR_INVALIDPOINTER;
@@ -152,6 +156,7 @@ uint32_t CQuarlGDvBoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL,
 
 // ---- Infoframes sent ----------------------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_TxSetHDMIAVIInfo(int Tx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfoFrame_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -168,6 +173,7 @@ uint32_t CQuarlGDvBoard::DV_TxSetHDMIAVIInfo(int Tx_i, _ZEP_DV_HDMI_AVI_INFOFRAM
 }
 
 uint32_t CQuarlGDvBoard::DV_TxSetHDMIVSInfo(int Tx_i, _ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfoFrame_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -183,6 +189,7 @@ uint32_t CQuarlGDvBoard::DV_TxSetHDMIVSInfo(int Tx_i, _ZEP_DV_HDMI_VS_INFOFRAME 
 }
 
 uint32_t CQuarlGDvBoard::DV_TxSetHDMIHDRInfo(int Tx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfoFrame_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -199,6 +206,7 @@ uint32_t CQuarlGDvBoard::DV_TxSetHDMIHDRInfo(int Tx_i, _ZEP_DV_HDMI_HDR_INFOFRAM
 
 // ---- Infoframes received ---------------------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfoFrame_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -208,7 +216,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRAM
   int Valid_i = 0;
   const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetAviInfoframe(static_cast<uint8_t>(Rx_i), &Record_X, &Valid_i);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)\n", "GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetAviInfoframe", Status_UL);
+    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)", "GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetAviInfoframe", Status_UL);
     return Map(Status_UL);
   }
   if (!Valid_i)
@@ -218,6 +226,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRAM
 }
 
 uint32_t CQuarlGDvBoard::DV_RxGetHDMIVSInfo(int Rx_i, _ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfoFrame_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -227,7 +236,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIVSInfo(int Rx_i, _ZEP_DV_HDMI_VS_INFOFRAME 
   int Valid_i = 0;
   const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetVsInfoframe(static_cast<uint8_t>(Rx_i), &Record_X, &Valid_i);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)\n",
+    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)",
                  "GetBrennAHdmiDrvIF()->GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetVendorSpecificInfoframe", Status_UL);
     return Map(Status_UL);
   }
@@ -253,6 +262,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pPresent_i) {
 }
 
 uint32_t CQuarlGDvBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pInfoFrame_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -265,7 +275,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRAM
   int Valid_i = 0;
   const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetHdrInfoframe(static_cast<uint8_t>(Rx_i), &Record_X, &Valid_i);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)\n", "GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetHdrInfoframe", Status_UL);
+    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)", "GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetHdrInfoframe", Status_UL);
     return Map(Status_UL);
   }
   if (!Valid_i)
@@ -276,6 +286,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRAM
 
 // ---- Derived values -----------------------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_GetColorEncoding(int Rx_i, _CORE_COLOR_ENCODING *pEncoding_E) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pEncoding_E == nullptr)
     return ZEPERR_BADARG;
@@ -316,6 +327,7 @@ uint32_t CQuarlGDvBoard::DV_Get3DMode(int Rx_i, uint32_t *pMode_UL) {
 }
 
 uint32_t CQuarlGDvBoard::DV_GetRXHDMILinkStatus(uint32_t Rx_UL, _DV_HDMI_RX_GET_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -324,7 +336,7 @@ uint32_t CQuarlGDvBoard::DV_GetRXHDMILinkStatus(uint32_t Rx_UL, _DV_HDMI_RX_GET_
   QUARLG_DV_LINK_STATUS Link_X{};
   const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetLinkStatus(static_cast<uint8_t>(Rx_UL), &Link_X);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)\n", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetLinkStatus",
+    ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetLinkStatus",
                  Status_UL);
     return Map(Status_UL);
   }

@@ -148,6 +148,7 @@ std::vector<KeyerOutputMux> CQuarlGKeyerBoard::KEYER_GetTxOutputMuxAvailable() {
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_X,
                                                    const KeyerInputCombination &Input_X) {
+  ZEP_OPERATION;
   DBG_ENTER("Input_E=%d - InputSrc_E=%d - KeyerIdx_UL=%d", static_cast<int>(Input_X.Input_E),
             static_cast<int>(Input_X.Source_E), static_cast<int>(Input_X.Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -216,6 +217,7 @@ void CQuarlGKeyerBoard::FollowVpid(uint32_t Tx_UL, uint32_t Source_E) {
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X,
                                                  const KeyerSetTxOutputMuxParamsIn &Param_X) {
+  ZEP_OPERATION;
   const KeyerOutputMux &M_X = Param_X.Mux_X;
   DBG_ENTER("PhyTxIdx_i=%d - DataType_E=%d - OutputSrc_E=%d", static_cast<int>(M_X.Tx_UL),
             static_cast<int>(M_X.DataType_E), static_cast<int>(M_X.Source_E));
@@ -245,6 +247,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X,
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Tx_UL,
                                                          uint32_t Priority_E) {
+  ZEP_OPERATION;
   DBG_ENTER("PhyTxIdx_UL=%d - Priority_E=%d", static_cast<int>(Tx_UL), static_cast<int>(Priority_E));
   uint32_t Result_UL = ZEPERR_NOERROR;
   uint32_t Required_UL = NB_TX;
@@ -276,6 +279,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO 
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &Info_X, int Enable_i, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   if (!KEYER_SupportInputFallback()) {
     ZEP_ERROR_AS("QuarlGKeyerBoard", "This board has no keyer feature!");
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -293,6 +297,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &Info_
 // ---- Mix --------------------------------------------------------------------------------------
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, int Invert_i, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Invert_B=%d - KeyerIdx_UL=%d", Invert_i, static_cast<int>(Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
   if (NoKeyer()) {
@@ -310,6 +315,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, i
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) {
+  ZEP_OPERATION;
   DBG_ENTER("RxIdx_UL=%d - Black_B=%d", static_cast<int>(Rx_UL), Black_i);
   uint32_t Result_UL = ZEPERR_NOERROR;
   if (NoKeyer())
@@ -321,6 +327,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) {
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_EnableKeyShrink(int Enable_i, uint32_t Min_UL, uint32_t Max_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%d - Min_UL=%d - Max_UL=%d - KeyerIdx_UL=%d", Enable_i, static_cast<int>(Min_UL),
             static_cast<int>(Max_UL), static_cast<int>(Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -343,6 +350,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_EnableKeyShrink(int Enable_i, uint32_t Min_UL,
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_EnableKcompressor(int Enable_i, uint32_t MaxKey_UL, uint32_t Keyer_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%d - MaxKey_UL=%d - KeyerIdx_UL=%d", Enable_i, static_cast<int>(MaxKey_UL),
             static_cast<int>(Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -369,6 +377,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_EnableKcompressor(int Enable_i, uint32_t MaxKe
 // ---- Running, reset and timing ------------------------------------------------------------------
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerRunning(int Running_i, uint32_t Keyer_UL, uint32_t Tx_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%d - TxIdx_UL=%d", Running_i, static_cast<int>(Keyer_UL),
             static_cast<int>(Tx_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -389,6 +398,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerRunning(int Running_i, uint32_t Keyer_
 
 uint32_t CQuarlGKeyerBoard::KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Keyer_UL,
                                                       uint32_t Tx_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("KeyerIdx_UL=%d - TxIdx_UL=%d", static_cast<int>(Keyer_UL), static_cast<int>(Tx_UL));
   KEYER_ApplyKeyerConfig(Info_X, Keyer_UL);
   if (Keyer_UL < KEYER_NB_MODULES)
@@ -409,6 +419,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &In
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_KeyerReset(KEYERBRDEXT_SHAREDINFO &Info_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   static const uint32_t INPUT_A[] = {ZEP_KINPUT_TX0, ZEP_KINPUT_TX1, ZEP_KINPUT_TX2, ZEP_KINPUT_TX3};
   static const uint32_t INPUT_B[] = {ZEP_KINPUT_RX0, ZEP_KINPUT_RX1, ZEP_KINPUT_RX2, ZEP_KINPUT_RX3};
@@ -426,6 +437,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_GetRxMinLead(SDI_SAMPLE_RATE Rate_E) {
 // ---- Palette ----------------------------------------------------------------------------------
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetPaletteTableParamA(uint32_t Value_UL) {
+  ZEP_OPERATION;
   _MM32_REGISTER *pRegister = DrvIF() ? QUARLG_KEYER_REGISTER(*DrvIF(), Model(), SDI_VIDEO_PROCESS_PALETTE_PARAM_ADDR)
                                       : nullptr;
   if (pRegister)
@@ -435,6 +447,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetPaletteTableParamA(uint32_t Value_UL) {
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetPaletteTableParamD(uint32_t Value_UL) {
+  ZEP_OPERATION;
   _MM32_REGISTER *pRegister = DrvIF() ? QUARLG_KEYER_REGISTER(*DrvIF(), Model(), SDI_VIDEO_PROCESS_PALETTE_PARAM_DATA)
                                       : nullptr;
   if (pRegister)

@@ -196,6 +196,7 @@ uint32_t CQuarlGSdiBoard::ConvertTxParamsForDrvIF(uint32_t Channel_UL, const SDI
 // ---- Start and stop ---------------------------------------------------------------------------
 
 uint32_t CQuarlGSdiBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr || pParam_X == nullptr)
@@ -210,6 +211,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PA
 }
 
 uint32_t CQuarlGSdiBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr || pParam_X == nullptr)
@@ -318,6 +320,7 @@ uint32_t CQuarlGSdiBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_U
 // ---- Receiver status ------------------------------------------------------------------------------
 
 uint32_t CQuarlGSdiBoard::SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
@@ -636,6 +639,7 @@ uint32_t CQuarlGSdiBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_
 }
 
 uint32_t CQuarlGSdiBoard::SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Mask_ULL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = pQueue_X->SetUserData(0, static_cast<uint32_t>(Mask_ULL));
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = pQueue_X->SetUserData(1, static_cast<uint32_t>(Mask_ULL >> 32));
@@ -709,6 +713,7 @@ uint32_t CQuarlGSdiBoard::QuarlG_GetBufferMapping(uint32_t, uint32_t, uint32_t I
 }
 
 uint32_t CQuarlGSdiBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL) {
+  ZEP_OPERATION;
   static constexpr uint32_t DATA_TYPES[8] = {1, 2, 4, 5, 7, 8, 10, 11};
   if (Index_UL < 8)
     return DATA_TYPES[Index_UL];

@@ -39,6 +39,7 @@ constexpr uint32_t NO_TX = 0xFFFFFFFF; // a stream type without a transmitter
 
 uint32_t CQuarlGSdiBoard::SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                        uint32_t Count_UL) {
+  ZEP_OPERATION;
   CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -156,27 +157,35 @@ uint32_t NotOnThisCard(const char *pText_c, uint32_t Answer_UL, const char *pCal
 } // namespace
 
 uint32_t CQuarlGSdiBoard::SDI_SetGnlkWaitingFrames(uint32_t) {
+  ZEP_OPERATION;
   return NotOnThisCard("No Gnlk waiting frames on this card", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CQuarlGSdiBoard::SDI_SetGnlkJitterWindow(uint32_t) {
+  ZEP_OPERATION;
   return NotOnThisCard("No gnlk jitter window on this card", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CQuarlGSdiBoard::SDI_DetectGnlkJitter(uint32_t *) {
+  ZEP_OPERATION;
   return NotOnThisCard("No gnlk jitter on this card", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CQuarlGSdiBoard::SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return NotOnThisCard("No HDMI monitoring on this card", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CQuarlGSdiBoard::SDI_DetectHDMISts(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
   return NotOnThisCard("No HDMI monitoring on this card", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CQuarlGSdiBoard::SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) {
+  ZEP_OPERATION;
   return NotOnThisCard("No HDMI monitoring on this card", ZEPERR_INVALIDHANDLE);
 }
 uint32_t CQuarlGSdiBoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
+  ZEP_OPERATION;
   return NotOnThisCard("MultiCard sync not available", ZEPERR_NOTIMPLEMENTED);
 }
 uint32_t CQuarlGSdiBoard::SDI_GetMasterTimeStamp() {
+  ZEP_OPERATION;
   return NotOnThisCard("No time stamp on a KAVRA-QUARLG", ZEPERR_NOTSUPPORTED);
 }
 

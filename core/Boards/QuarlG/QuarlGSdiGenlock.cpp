@@ -225,6 +225,7 @@ uint32_t CQuarlGSdiBoard::SDI_GetGenlockIdx(uint32_t, uint32_t *pIndex_UL) {
 }
 
 uint32_t CQuarlGSdiBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -234,6 +235,7 @@ uint32_t CQuarlGSdiBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
 
 uint32_t CQuarlGSdiBoard::SDI_GetInitialGenlockUserConfig(uint32_t *pSource_UL, uint32_t *pStandard_UL, int *pValue_i,
                                                           uint32_t *pDivisor_UL) {
+  ZEP_OPERATION;
   if (pSource_UL == nullptr || pStandard_UL == nullptr || pValue_i == nullptr || pDivisor_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();

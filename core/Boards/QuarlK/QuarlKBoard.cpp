@@ -78,6 +78,7 @@ uint32_t CQuarlKBoard::ReadSerialNb(uint32_t *pSerial_UL) {
 }
 
 uint32_t CQuarlKBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
@@ -131,6 +132,7 @@ uint32_t CQuarlKBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUE
 // Type 0 the FPGA image, type 1 the ARM microcode.
 uint32_t CQuarlKBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                             void (*pProgress)(uint32_t)) {
+  ZEP_OPERATION;
   return QuarlFirstFamily_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress, true);
 }
 
@@ -149,4 +151,7 @@ uint64_t CQuarlKBoard::ZEP2DRV_IntSrc(uint32_t Sources_UL) {
   return (Sources_UL & 1 ? 0x1000ull : 0) | (Sources_UL & 2 ? 0x2000ull : 0);
 }
 
-uint32_t CQuarlKBoard::GetBoardTime(int64_t *, uint32_t *) { return NotAvailable("27 MHz time", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::GetBoardTime(int64_t *, uint32_t *) {
+  ZEP_OPERATION;
+  return NotAvailable("27 MHz time", ZEPERR_INVALIDHANDLE);
+}

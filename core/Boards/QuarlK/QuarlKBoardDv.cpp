@@ -99,14 +99,17 @@ bool CQuarlKBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPrese
 }
 // ---- Fixed answers ----------------------------------------------------------------------------
 uint32_t CQuarlKBoard::DV_SetRXHPDState(uint8_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("QuarlK: hot-plug control not supported");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlKBoard::DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) {
+  ZEP_OPERATION;
   ZEP_ERROR("Not supported on this board");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlKBoard::DV_RxGetHDMIHDRStatus(int, int32_t *) {
+  ZEP_OPERATION;
   ZEP_ERROR("Not supported on this board");
   return ZEPERR_INVALIDHANDLE;
 }
@@ -126,6 +129,7 @@ uint32_t CQuarlKBoard::DV_ConfigureCSC(bool, uint32_t Channel_UL, uint32_t Color
 }
 
 uint32_t CQuarlKBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   return DrvResult(mpDrvIF_X->Channel_DvRx_EnableDataType(pParam_X->DataFormat_E, static_cast<uint32_t>(Rx_i),
@@ -133,6 +137,7 @@ uint32_t CQuarlKBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYP
                    "Channel_DvRx_EnableDataType", "()->");
 }
 uint32_t CQuarlKBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   return DrvResult(mpDrvIF_X->Channel_DvRx_DisableDataType(pParam_X->DataFormat_E, static_cast<uint32_t>(Rx_i),
@@ -152,6 +157,7 @@ uint32_t CQuarlKBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pSt
 }
 
 uint32_t CQuarlKBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
@@ -183,6 +189,7 @@ uint32_t CQuarlKBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
 }
 
 uint32_t CQuarlKBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   RX_CHANNEL_START_PARAM Start_X{};

@@ -107,6 +107,7 @@ uint32_t CQuarlMBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
 }
 
 uint32_t CQuarlMBoard::ReadBoardType() {
+  ZEP_OPERATION;
   if (Info().ProductFamily_UL == QUARLM_PRODUCT_FAMILY_IP)
     return ZEP_BOARDTYPE_IP;
   ZEP_ERROR("Invalid QuarlM_PRODUCT_FAMILY value (%08xh)", Info().ProductFamily_UL);
@@ -181,6 +182,7 @@ uint32_t CQuarlMBoard::GetTemperature(uint32_t *pValue_UL) {
 }
 
 uint32_t CQuarlMBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("pTime_LL=%16p - pFrequency_UL=%16p", static_cast<void *>(pTime_LL), static_cast<void *>(pFrequency_UL));
   if (pFrequency_UL != nullptr)
     *pFrequency_UL = TIME_FREQUENCY;
@@ -241,6 +243,7 @@ uint32_t CQuarlMBoard::SetActiveLoopback(uint32_t) {
 
 uint32_t CQuarlMBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                             void (*pProgress)(uint32_t)) {
+  ZEP_OPERATION;
   CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;

@@ -108,6 +108,7 @@ uint32_t CQuarlMaBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
 // the value the driver interface stores for the transmitter.
 uint32_t CQuarlMaBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
                                                int Blocks_i, uint32_t NoPrefill_UL, uint32_t Options_UL, uint8_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
   const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Rx_UL, LowLatencyMode_UL,

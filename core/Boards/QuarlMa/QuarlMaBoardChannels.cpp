@@ -304,6 +304,7 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
 }
 
 uint32_t CQuarlMaBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t M, uint32_t LinkStreams_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   uint32_t E = M & 0x49;
@@ -340,6 +341,7 @@ uint32_t CQuarlMaBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQU
 // ---- Start and stop ------------------------------------------------------------------------------
 
 uint32_t CQuarlMaBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(P->VideoStd_E, 0);
@@ -380,6 +382,7 @@ uint32_t CQuarlMaBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P)
 }
 
 uint32_t CQuarlMaBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (Tx_UL >= NB_TX_OUTPUTS || mpShared_X == nullptr)
@@ -462,6 +465,7 @@ CQuarlMaDrvIF_NS::CHANNEL_STOP_PARAM StopParam(const SDI_STOP_PARAM *pParam_X) {
 } // namespace
 
 uint32_t CQuarlMaBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_Stop(Rx_UL, StopParam(pParam_X));
@@ -486,6 +490,7 @@ uint32_t CQuarlMaBoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *pParam_
 // ---- Receiver status and data types --------------------------------------------------------------
 
 uint32_t CQuarlMaBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || S == nullptr)
     return ZEPERR_INVALIDPOINTER;
   *S = SDI_RX_STATUS{};
@@ -520,6 +525,7 @@ uint32_t CQuarlMaBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
 }
 
 uint32_t CQuarlMaBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t Selection_UL = SdiChannelHelpers_NS::RxEnableSelection(P->DataTypeMask_UL, 9);
@@ -532,6 +538,7 @@ uint32_t CQuarlMaBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 }
 
 uint32_t CQuarlMaBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   // A kind goes off only when the mask holds it for every link.
@@ -561,6 +568,7 @@ uint32_t CQuarlMaBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, S
 // ---- Preload and the TX scenario -----------------------------------------------------------------
 
 uint32_t CQuarlMaBoard::SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_SetScenario(
@@ -575,6 +583,7 @@ uint32_t CQuarlMaBoard::SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint
 
 uint32_t CQuarlMaBoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t, uint32_t Std_UL,
                                           uint32_t Type_UL) {
+  ZEP_OPERATION;
   if (uint32_t Error_UL = SetInterface(Tx_UL, Interface_UL, Std_UL))
     return Error_UL;
   const uint32_t Links_UL = Is4KCoupledStream(Type_UL) ? 4 : IsCoupledStream(Type_UL) ? 2 : 1;
@@ -632,6 +641,7 @@ uint32_t CQuarlMaBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, 
 }
 
 uint32_t CQuarlMaBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;

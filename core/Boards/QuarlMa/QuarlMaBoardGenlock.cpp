@@ -32,6 +32,7 @@ bool Is525(uint32_t Std_UL) { return SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(Std_UL
 } // namespace
 
 uint32_t CQuarlMaBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
+  ZEP_OPERATION;
   static const uint32_t pTable_UL[8] = {0,          0x03000000, 0x03000001, 0x01000000,
                                         0x04000000, 0x04000001, 0x05000000, 0x05000001};
   if (Source_UL < 8)
@@ -88,6 +89,7 @@ uint32_t CQuarlMaBoard::PulseOffset(int32_t a, uint32_t T_UL, uint32_t R_UL, boo
 }
 
 uint32_t CQuarlMaBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_INFO("Set gnlk%u src (%s)", i, ZEP_GENLOCKSOURCE_ToString(Source_UL));
@@ -114,6 +116,7 @@ uint32_t CQuarlMaBoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_INFO("Set clk%u div (%s)", i, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
@@ -128,6 +131,7 @@ uint32_t CQuarlMaBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_INFO("Set gnlk%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
@@ -144,6 +148,7 @@ uint32_t CQuarlMaBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t i) {
+  ZEP_OPERATION;
   DBG_INFO("Set mtg%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   if (Std_UL > 54 || i > 1 || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
@@ -170,6 +175,7 @@ uint32_t CQuarlMaBoard::SDI_GetMtgClockDivisor(uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   const uint32_t T_UL = mpShared_X->pMtgVidStd_UL[i];
@@ -184,6 +190,7 @@ uint32_t CQuarlMaBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_DisableGnlk(uint32_t i) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->Board_GenlockEnable(i, 0, NO_VALUE);
@@ -195,6 +202,7 @@ uint32_t CQuarlMaBoard::SDI_DisableGnlk(uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_SetVCXO(uint32_t i, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = mpDrvIF_X->Board_SetVCXO(i, Value_UL);
@@ -232,38 +240,47 @@ uint32_t CQuarlMaBoard::SDI_DetectGnlkSts(uint32_t *pLocked_UL, uint32_t *pStatu
 // ---- Features the board does not have ------------------------------------------------------------
 
 uint32_t CQuarlMaBoard::SDI_SetGnlkWaitingFrames(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No Gnlk waiting frames on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_SetGnlkJitterWindow(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No gnlk jitter window on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_DetectGnlkJitter(uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No gnlk jitter on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("No HDMI monitoring on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_DetectHDMISts(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No HDMI monitoring on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No HDMI monitoring on this card");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("No supported on a QuarlMa");
   return ZEPERR_INVALIDHANDLE;
 }
 uint32_t CQuarlMaBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
 uint32_t CQuarlMaBoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
+  ZEP_OPERATION;
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -275,8 +292,15 @@ uint32_t NoVirtualGenlock(const char *pCaller_c = __builtin_FUNCTION()) {
   return ZEPERR_NOTIMPLEMENTED;
 }
 } // namespace
-uint32_t CQuarlMaBoard::SDI_SetVirtualGnlkIncrement(uint32_t, uint32_t) { return NoVirtualGenlock(); }
-uint32_t CQuarlMaBoard::SDI_DisableVirtualGnlkIncrement(uint32_t) { return NoVirtualGenlock(); }
+uint32_t CQuarlMaBoard::SDI_SetVirtualGnlkIncrement(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return NoVirtualGenlock();
+}
+uint32_t CQuarlMaBoard::SDI_DisableVirtualGnlkIncrement(uint32_t) {
+  ZEP_OPERATION;
+  return NoVirtualGenlock();
+}
 uint32_t CQuarlMaBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *) {
+  ZEP_OPERATION;
   return NoVirtualGenlock();
 }

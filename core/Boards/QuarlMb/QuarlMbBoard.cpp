@@ -49,6 +49,7 @@ CIpStreamBrdManager *CQuarlMbBoard::GetIpStreamBrdManager() const {
 }
 
 uint32_t CQuarlMbBoard::SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   if (pQueue == nullptr)
     return ZEPERR_NOERROR;
   const uint32_t Status_UL = pQueue->SetUserData(0, Mask_UL);
@@ -75,6 +76,7 @@ std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlMbBoard::Create
 }
 
 uint32_t CQuarlMbBoard::PlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t) {
+  ZEP_OPERATION;
   if (Index_UL == 0)
     return 3;
   if (Index_UL == 1)
@@ -144,6 +146,7 @@ uint32_t CQuarlMbBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
 
 uint32_t CQuarlMbBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint32_t LowLatencyMode_UL, int,
                                                uint32_t First_UL, uint32_t Second_UL, uint8_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
   const uint32_t Status_UL =

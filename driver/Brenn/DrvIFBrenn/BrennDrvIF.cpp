@@ -122,6 +122,7 @@ uint32_t CBrennDrvIF::IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersio
 
 uint32_t CBrennDrvIF::EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pBytes_UL, uint32_t Address_UL,
                                  uint32_t TimeoutMs_UL) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr || pBytes_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d, %s = %d", "pBuffer_UB", pBuffer_UB != nullptr, "pBytes_UL",
               pBytes_UL != nullptr);
@@ -159,6 +160,7 @@ uint32_t CBrennDrvIF::EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pBytes_UL, uint3
 
 uint32_t CBrennDrvIF::EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Bytes_UL, uint32_t Address_UL,
                                   uint32_t TimeoutMs_UL) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pBuffer_UB", 0);
     return DRV_STS_BAD_ARG;
@@ -226,6 +228,7 @@ uint32_t CBrennDrvIF::GetTxCmdExtIdx(uint8_t Channel_UB) {
 }
 
 uint32_t CBrennDrvIF::GetRxSts(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB >= CHANNELS) {
     ZEP_ERROR("Unsupported channel index (%08xh)", Channel_UB);
     return NO_CHANNEL;
@@ -236,6 +239,7 @@ uint32_t CBrennDrvIF::GetRxSts(uint8_t Channel_UB) {
 }
 
 _MM32_REGISTER *CBrennDrvIF::GetTxCfgDReg(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB >= CHANNELS) {
     ZEP_ERROR("Unsupported channel index (%08xh)", Channel_UB);
     return nullptr;

@@ -122,6 +122,7 @@ uint32_t CGatewayDrvIF::Board_SetupDriverState() {
 }
 
 uint32_t CGatewayDrvIF::TogglePartitionsIfReady() {
+  ZEP_OPERATION;
   uint32_t Configuration_UL = 0, Firmware_UL = 0;
   uint32_t Status_UL = DriverProperty_GetValue(GWPROP_SWITCH_CFG_WRITTEN, &Configuration_UL);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -144,6 +145,7 @@ uint32_t CGatewayDrvIF::TogglePartitionsIfReady() {
 
 uint32_t CGatewayDrvIF::Board_ReadSSN(uint32_t *pWord1_UL, uint32_t *pWord2_UL, uint32_t *pWord3_UL,
                                       uint32_t *pWord4_UL) {
+  ZEP_OPERATION;
   if (!pWord1_UL || !pWord2_UL || !pWord3_UL || !pWord4_UL) {
     ZEP_ERROR("Invalid pointer(s) provided.");
     return DRV_STS_BAD_ARG;

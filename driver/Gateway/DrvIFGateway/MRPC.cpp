@@ -210,6 +210,7 @@ int MRPC::GetGasOutput(MRPC_GAS_READ_OUTPUT *pOut_X, INotifyStateFunctor *pState
 }
 
 uint32_t MRPC::GetChipSerialNumberAndSecureVersions(_MRPC_SERIAL_NUMBER_AND_SECURE_VERSIONS *pRecord_X) {
+  ZEP_OPERATION;
   if (pRecord_X == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %p", "pSerialNumberAndSecureVersions_X", static_cast<void *>(pRecord_X));
     return DRV_STS_BAD_ARG;
@@ -262,6 +263,7 @@ bool MRPC::TransferFabInfo(Transfer Operation, std::vector<uint32_t> &Record_UL)
 }
 
 uint32_t MRPC::IFabInfo_GetSizeInUlong() {
+  ZEP_OPERATION;
   uint32_t Dummy_UL = 0, Count_UL = 0;
   uint32_t Status_UL = ReadFabInfo(&Dummy_UL, &Count_UL);
   if (Status_UL != DRV_STS_SUCCESS) {

@@ -54,6 +54,7 @@ int MRPC_Gas_Reader_Accessor::GetMrpcInputData(const MRPC_INPUT_DATA_GAS_READ &I
 }
 
 int MRPC_Gas_Reader_Accessor::GasCommand(uint32_t Offset_UL, uint32_t Length_UL) {
+  ZEP_OPERATION;
   if (!mMrpc_X.WaitForStatusReady())
     return 0;
   std::vector<uint32_t> Input_UL;

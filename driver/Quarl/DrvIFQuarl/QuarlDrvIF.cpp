@@ -180,6 +180,7 @@ uint32_t CQuarlDrvIF::Board_SetArmProcess(int Run_i) {
 }
 
 uint32_t CQuarlDrvIF::Board_ARMUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) {
+  ZEP_OPERATION;
   CUpgradeLock Lock_X(GetFirmwareUpgradeLock());
   if (!Lock_X.Held())
     return FW_UPGRADE_LOCK_NOT_TAKEN;
@@ -222,6 +223,7 @@ uint32_t CQuarlDrvIF::Board_ARMUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) {
 }
 
 uint32_t CQuarlDrvIF::Board_ARMRead(uint8_t *pBuffer_UB, uint32_t Bytes_UL) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = NeedArm("Board_ARMRead"))
     return Status_UL;
   if (uint32_t Status_UL = NeedArmUart("Board_ARMRead"))

@@ -45,6 +45,7 @@ uint32_t CNorFlash2::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_
 
 uint32_t CNorFlash2::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                       int Verify_i, INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (CheckEntryParams(Zone_X, pBuffer_UB, Size_UL) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
   if (!NorFlash2_WriteZone(&mCaller_X, Progression(pProgress_X),
@@ -62,6 +63,7 @@ uint32_t CNorFlash2::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_U
 
 uint32_t CNorFlash2::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                      INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (CheckEntryParams(Zone_X, pBuffer_UB, Size_UL) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
   if (!NorFlash2_ReadZone(&mCaller_X, {Zone_X.Start_UL, Size_UL}, pBuffer_UB, Progression(pProgress_X))) {
@@ -78,6 +80,7 @@ uint32_t CNorFlash2::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer
 
 uint32_t CNorFlash2::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                        INotifyProgressFunctor *, INotifyBuffersFunctor *) {
+  ZEP_OPERATION;
   if (CheckEntryParams(Zone_X, pBuffer_UB, Size_UL) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
   if (!NorFlash2_Check(&mCaller_X, {Zone_X.Start_UL, Size_UL}, pBuffer_UB)) {
@@ -89,6 +92,7 @@ uint32_t CNorFlash2::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8
 
 uint32_t CNorFlash2::IFlash_Write32BitsWord(_FLASH_IDX, uint32_t Address_UL, uint32_t NbWords_UL,
                                             uint8_t *pData_UB) {
+  ZEP_OPERATION;
   _PROGRESSION_PARAMS_IN Silent_X;
   Silent_X.pFunctor_X = nullptr;
   if (!NorFlash2_WriteZone(&mCaller_X, Silent_X, {Address_UL, 0, NbWords_UL * 4, pData_UB})) {
@@ -99,6 +103,7 @@ uint32_t CNorFlash2::IFlash_Write32BitsWord(_FLASH_IDX, uint32_t Address_UL, uin
 }
 
 uint32_t CNorFlash2::IFlash_Read32BitsWord(_FLASH_IDX, uint32_t Address_UL, uint32_t NbWords_UL, uint8_t *pData_UB) {
+  ZEP_OPERATION;
   if (!NorFlash2_ReadZone(&mCaller_X, {Address_UL, NbWords_UL * 4}, pData_UB, Progression(nullptr))) {
     ZEP_ERROR("%s failed", __func__);
     return DRV_STS_FAILED;
@@ -107,6 +112,7 @@ uint32_t CNorFlash2::IFlash_Read32BitsWord(_FLASH_IDX, uint32_t Address_UL, uint
 }
 
 uint32_t CNorFlash2::IFlash_EraseSector(_FLASH_IDX, uint32_t Address_UL, uint32_t NbSectors_UL) {
+  ZEP_OPERATION;
   if (!NorFlash2_EraseZone(&mCaller_X, {Address_UL, NbSectors_UL}, Progression(nullptr))) {
     ZEP_ERROR("%s failed", __func__);
     return DRV_STS_FAILED;

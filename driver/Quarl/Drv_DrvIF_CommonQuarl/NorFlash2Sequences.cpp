@@ -40,6 +40,7 @@ uint32_t Percent(uint32_t Offset_UL, uint32_t Size_UL) {
 } // namespace
 
 int NorFlash2_WrapperToCallSequence(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X, void *pRecord) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
   if (pCaller_X != nullptr && pRecord != nullptr && pCaller_X->pDrvIF_X != nullptr)
     Status_UL = pCaller_X->pDrvIF_X->DeviceIOCtl(pCaller_X->RequestCode_UL, pRecord, sizeof(NOR_FLASH_RECORD),
@@ -57,6 +58,7 @@ int NorFlash2_Wrapper_EraseSector(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PA
 
 int NorFlash2_Wrapper_Write(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X, uint32_t Address_UL,
                             uint32_t Bytes_UL, const uint8_t *pData_UB) {
+  ZEP_OPERATION;
   if (Bytes_UL > CHUNK || pData_UB == nullptr) {
     ZEP_ERROR("%s failed", __func__);
     return 0;
@@ -69,6 +71,7 @@ int NorFlash2_Wrapper_Write(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *
 
 int NorFlash2_Wrapper_Read(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X, uint32_t Address_UL,
                            uint32_t Bytes_UL, uint8_t *pData_UB) {
+  ZEP_OPERATION;
   if (Bytes_UL > CHUNK || pData_UB == nullptr) {
     ZEP_ERROR("%s failed", __func__);
     return 0;
@@ -86,6 +89,7 @@ int NorFlash2_MustNotifyProgression(const _PROGRESSION_PARAMS_IN &Progression_X)
 }
 
 int NorFlash2_WrapperToCallProgressionFunc(const _PROGRESSION_PARAMS_IN &Progression_X, uint32_t Percent_UL) {
+  ZEP_OPERATION;
   if (Progression_X.pFunctor_X == nullptr) {
     ZEP_ERROR("%s returns %d", __func__, 0);
     return 0;
@@ -96,6 +100,7 @@ int NorFlash2_WrapperToCallProgressionFunc(const _PROGRESSION_PARAMS_IN &Progres
 
 int NorFlash2_ReadZone(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X, NORFLASH2_READ_PARAMS Read_X,
                        uint8_t *pDestination_UB, const _PROGRESSION_PARAMS_IN &Progression_X) {
+  ZEP_OPERATION;
   if (pDestination_UB == nullptr || Read_X.Size_UL % 2 != 0) {
     Report(Progression_X, 0);
     ZEP_ERROR("%s failed", __func__);
@@ -116,6 +121,7 @@ int NorFlash2_ReadZone(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCall
 
 int NorFlash2_EraseZone(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X, NORFLASH2_ERASE_PARAMS Erase_X,
                         const _PROGRESSION_PARAMS_IN &Progression_X) {
+  ZEP_OPERATION;
   if (Erase_X.Address_UL % NOR_FLASH_SECTOR_BYTES != 0) {
     Report(Progression_X, 0);
     Report(Progression_X, 100);
@@ -137,6 +143,7 @@ int NorFlash2_EraseZone(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCal
 
 int NorFlash2_WriteZone(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X,
                         const _PROGRESSION_PARAMS_IN &Progression_X, NORFLASH2_WRITE_PARAMS Write_X) {
+  ZEP_OPERATION;
   if (Write_X.Size_UL % 2 != 0 || Write_X.Address_UL % NOR_FLASH_SECTOR_BYTES != 0 || Write_X.pSource_UB == nullptr) {
     Report(Progression_X, 0);
     ZEP_ERROR("%s failed", __func__);
@@ -162,6 +169,7 @@ int NorFlash2_WriteZone(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCal
 
 int NorFlash2_Check(const NEW_FLASH_ACCESS_CALLER_SIDE_SPECIFIC_PARAMS *pCaller_X, NORFLASH2_READ_PARAMS Range_X,
                     const uint8_t *pExpected_UB) {
+  ZEP_OPERATION;
   if (Range_X.Size_UL == 0)
     return 1;
   if (pExpected_UB == nullptr) {

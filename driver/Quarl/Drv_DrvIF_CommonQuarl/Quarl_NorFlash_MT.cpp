@@ -28,6 +28,7 @@ uint32_t Quarl_NorFlash_MT::Board_FWPROMUpdate(uint8_t Which_UB, uint8_t *pBuffe
 }
 
 uint32_t Quarl_NorFlash_MT::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   uint32_t Zone_UL = mFlash_X.IFlash_GetFlashZoneSize(FLASH_ZONE_FAB_INFO);
   if (pFabInfo_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
@@ -59,6 +60,7 @@ uint32_t Quarl_NorFlash_MT::IFabInfo_GetSizeInUlong() {
 }
 
 uint32_t Quarl_NorFlash_MT::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   if (pFabInfo_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
     return DRV_STS_BAD_ARG;

@@ -28,6 +28,7 @@ void Quarl_NorFlash_PC::MonitorFlashProgress(uint32_t Percent_UL, void *pContext
 }
 
 uint32_t Quarl_NorFlash_PC::Board_ReadSSN(int64_t *pSerialNumber_LL) {
+  ZEP_OPERATION;
   if (pSerialNumber_LL == nullptr)
     return DRV_STS_BAD_ARG;
   uint16_t pWords_UW[4] = {};
@@ -93,6 +94,7 @@ uint32_t Quarl_NorFlash_PC::IFabInfo_Write(uint32_t Address_UL, uint32_t *pFabIn
 }
 
 uint32_t Quarl_NorFlash_PC::IFabInfo_GetSizeInUlong(uint32_t Address_UL) {
+  ZEP_OPERATION;
   uint16_t pHeader_UW[4] = {};
   if (!FLASH_Read(mReg_X, Address_UL, pHeader_UW, 2, nullptr, nullptr) || Join(pHeader_UW) != FAB_INFO_SIGNATURE) {
     ZEP_ERROR("IFabInfo_Read invalid signature");
@@ -104,6 +106,7 @@ uint32_t Quarl_NorFlash_PC::IFabInfo_GetSizeInUlong(uint32_t Address_UL) {
 }
 
 uint32_t Quarl_NorFlash_PC::IFabInfo_Read(uint32_t Address_UL, uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   if (pFabInfo_UL == nullptr)
     return DRV_STS_BAD_ARG;
   // No record, or one of no words: a failure, the caller's words untouched.

@@ -11,6 +11,7 @@ using namespace SkelDrvProtocol_NS;
 CBufferQueue::~CBufferQueue() { Close(); }
 
 uint32_t CBufferQueue::Open(BUFFERQUEUE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return DRV_STS_BAD_ARG;
   // A second open would lose the first driver queue.
@@ -162,6 +163,7 @@ uint32_t CBufferQueue::BufferTxPop(uint32_t *pBufferHandle_UL, uint32_t *pIndex_
 }
 
 uint32_t CBufferQueue::WaitEndOfDma() {
+  ZEP_OPERATION;
   uint64_t Start_ULL = GetMilliCount();
   for (;;) {
     MilliSleep(1);

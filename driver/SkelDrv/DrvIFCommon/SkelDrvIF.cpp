@@ -198,6 +198,7 @@ void CSkelDrvIF::Register_CreateCache(uint32_t Rows_UL, uint32_t Bytes_UL) {
 }
 
 _MM32_REGISTER *CSkelDrvIF::Register_Factory(uint32_t Bar_UL, uint32_t Offset_UL) {
+  ZEP_OPERATION;
   if (!mpRegisterCache_X) {
     ZEP_ERROR("Registry cache not created");
     return nullptr;
@@ -217,6 +218,7 @@ _MM32_REGISTER *CSkelDrvIF::Register_Factory(uint32_t Bar_UL, uint32_t Offset_UL
 
 _MM32_REGISTER *CSkelDrvIF::Register_Factory_Dbg(uint32_t Bar_UL, uint32_t Offset_UL,
                                                  const char *pName_c) {
+  ZEP_OPERATION;
   _MM32_REGISTER *pHandle_X = Register_Factory(Bar_UL, Offset_UL);
   if (pHandle_X == nullptr)
     ZEP_ERROR("Bad Register %s ", pName_c != nullptr ? pName_c : "");
@@ -384,6 +386,7 @@ uint32_t CSkelDrvIF::GetPCIeIDString(char *pText_c, int Relative_i) {
 }
 
 uint32_t CSkelDrvIF::GetDriverVersion(char *pText_c, uint32_t Size_UL) {
+  ZEP_OPERATION;
   if (pText_c == nullptr || Size_UL == 0)
     return DRV_STS_BAD_ARG;
   char pVersion_c[DRIVER_VERSION_TEXT_SIZE] = {};
@@ -408,6 +411,7 @@ uint32_t CSkelDrvIF::AcknowledgeWakeup() {
 // ---- Events ----------------------------------------------------------------------
 
 uint32_t CSkelDrvIF::CreateDrvEvent(DRVEVENT *pEvent_X, int, uint64_t Mask_ULL, int Dpc_i, void *) {
+  ZEP_OPERATION;
   if (pEvent_X == nullptr) {
     ZEP_ERROR("Bad Pointer (pDrvEvent_X)");
     return DRV_STS_BAD_ARG;
@@ -562,6 +566,7 @@ uint32_t CSkelDrvIF::LinkDMABuffer(IDMABuffer *pFirst_X, IDMABuffer *pSecond_X) 
 }
 
 CDMABuf_USBuf *CSkelDrvIF::CreateUSBuffer(uint32_t Size_UL, void *pMemory, int Rdma_i) {
+  ZEP_OPERATION;
   IOCTL_USER_DMA_BUFFER_PARAM Param_X = {sizeof(Param_X), USER_DMA_BUFFER_REGISTER,
                                          reinterpret_cast<uintptr_t>(pMemory), Size_UL, 0,
                                          Rdma_i != 0 ? 1u : 0u};
@@ -620,6 +625,7 @@ uint32_t CSkelDrvIF::GetMemMngrInfo(IOCTL_GETPREALLOCINFO_COMMON_BUFFER_PARAM *p
 }
 
 uint32_t CSkelDrvIF::AllocateMemory(uint32_t Size_UL, ALLOC_MEM_DESCR *pDescr_X) {
+  ZEP_OPERATION;
   if (pDescr_X == nullptr) {
     ZEP_ERROR("Invalid parameter (pDescr_X is NULL)");
     return DRV_STS_IO_ERROR;
@@ -649,6 +655,7 @@ uint32_t CSkelDrvIF::AllocateMemory(uint32_t Size_UL, ALLOC_MEM_DESCR *pDescr_X)
 }
 
 uint32_t CSkelDrvIF::FreeMemory(ALLOC_MEM_DESCR *pDescr_X) {
+  ZEP_OPERATION;
   if (pDescr_X == nullptr)
     return DRV_STS_IO_ERROR;
   if (pDescr_X->CommonBufferId_UL == 0xFFFFFFFF || pDescr_X->Size_UL == 0) {

@@ -14,6 +14,7 @@
 #include "support/StderrCapture.h"
 
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <chrono>
 #include <string>
@@ -285,6 +286,44 @@ TEST_F(QuarlGHdmiSignalsTest, InfoframesTravelOnTheShiftedChannel) {
   EXPECT_EQ(0, pRead_UB[0]);
   EXPECT_EQ(16, pRead_UB[3]);
   EXPECT_EQ(0, pRead_UB[12]);
+}
+
+// A refused controller request: the sink E-EDID read, the received
+// infoframes and the link status each leave their line, ended by one line
+// feed (no empty line after it).
+TEST_F(QuarlGHdmiSignalsTest, RefusedReadsLeaveOneLineEach) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+  CQuarlGDvBoard &Dv_X = Companion();
+  uint8_t pEdid_UB[512] = {};
+  uint32_t Size_UL = sizeof(pEdid_UB);
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X{};
+  _DV_HDMI_RX_GET_LINK_STATUS Link_X{};
+  struct CASE {
+    const char *pCall_c;
+    std::function<uint32_t()> Run;
+  };
+  const CASE Cases[] = {
+      {"Dv_Tx_ReadEdid", [&] { return Dv_X.DV_TxReadEDID(0, pEdid_UB, &Size_UL); }},
+      {"RxGetAviInfoframe", [&] { return Dv_X.DV_RxGetHDMIAVIInfo(0, &Avi_X); }},
+      {"RxGetVendorSpecificInfoframe", [&] { return Dv_X.DV_RxGetHDMIVSInfo(0, &Vs_X); }},
+      {"RxGetLinkStatus", [&] { return Dv_X.DV_GetRXHDMILinkStatus(0, &Link_X); }},
+  };
+  for (const CASE &C_X : Cases) {
+    SCOPED_TRACE(C_X.pCall_c);
+    Trelvane::Dbg::ClearErrorMessage();
+    // Every board-mailbox and status-structure request fails in the driver.
+    ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_MAILBOX, 0, SkelDrvProtocol_NS::DRV_STS_FAILED,
+                                           -1, Node()));
+    ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_BRAM_STATUS, 0,
+                                           SkelDrvProtocol_NS::DRV_STS_FAILED, -1, Node()));
+    EXPECT_NE(ZEPERR_NOERROR, C_X.Run());
+    SimControl_NS::ClearFaults();
+    const std::string Text = ErrorText();
+    const size_t Line = Text.rfind(std::string(C_X.pCall_c) + " fail");
+    ASSERT_NE(std::string::npos, Line) << Text;
+    EXPECT_EQ(Text.find('\n', Line) + 1, Text.size()) << Text;
+  }
 }
 
 } // namespace QuarlGHdmiSignals_NS

@@ -7,9 +7,12 @@
 
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMb/QuarlMbDrvIF.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <memory>
 #include <numeric>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -346,6 +349,23 @@ TEST_F(QuarlMbDrvIFTest, StartAndStopRecords) {
     for (size_t w = 1; w < C[i].Input_UL.size(); w++)
       EXPECT_EQ(0u, C[i].Input_UL[w]) << i << " word " << w;
   }
+}
+
+// A receiver whose status bits cannot be cleared stops there: its stop is
+// not traced and its command stays.
+TEST_F(QuarlMbDrvIFTest, ReceiverStopEndsAtARefusedStatusClear) {
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), 22, 0x105));
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_SHADOW_REGISTER, 0, DRV_STS_FAILED, 1, Node()));
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Channel_Rx_Stop(1));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(std::string::npos, Trace.find("Stop rx")) << Trace;
+  uint32_t Command_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekShadowRegister(Node(), 22, &Command_UL));
+  EXPECT_EQ(0x105u, Command_UL);
 }
 
 // Bit 0 of the mask switches the receiver's video bit; other bits and other

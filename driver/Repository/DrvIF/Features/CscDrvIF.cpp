@@ -13,6 +13,7 @@ constexpr uint32_t pSubAddress_UL[15] = {12, 0, 1, 2, 9, 13, 3, 4, 5, 10, 14, 6,
 } // namespace
 
 uint32_t CCscDrvIF::ICscDrvIF_Configure(uint32_t Channel_UL, const _CORE_CSC_MATRIX *pMatrix_X, int Second_i) {
+  ZEP_OPERATION;
   if (pMatrix_X == nullptr || mpAddress_X == nullptr || mpData_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Base_UL = ((Channel_UL * 16) & CSC_CHANNEL_MASK) | (Second_i ? CSC_SECOND_MATRIX : 0);

@@ -21,6 +21,7 @@ CGenlockByRegisterDrvIF::CGenlockByRegisterDrvIF(CSkelDrvIF &DrvIF_X, const Gcmd
     : CGenlockDrvIF(DrvIF_X, Gcmd_X, Gsts_X, Vtg_X, Vg_X, Offset_X), mScp_X(Scp_X) {}
 
 uint32_t CGenlockByRegisterDrvIF::IGenlockDrvIF_SetGenlockClockSource(uint32_t Index_UL, GENLOCK_CLOCK_SOURCE Source_E) {
+  ZEP_OPERATION;
   auto Found_X = mGcmdParams_X.ClockSources_X.find(Source_E);
   if (Found_X == mGcmdParams_X.ClockSources_X.end())
     return DRV_STS_BAD_ARG;
@@ -34,6 +35,7 @@ uint32_t CGenlockByRegisterDrvIF::IGenlockDrvIF_SetGenlockClockSource(uint32_t I
 
 uint32_t CGenlockByRegisterDrvIF::IGenlockDrvIF_GenlockEnable(uint32_t Index_UL, int Enable_i, SDI_VIDEOSTD,
                                                               SDI_VIDEOSTD RefStd_E, int Value_i) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_SUCCESS;
   if (Enable_i) {
     int32_t Code_i = SDI2LMH_VideoStd(RefStd_E);

@@ -30,6 +30,7 @@ uint32_t CGenlockBySCPDrvIF::Status2Field(uint32_t Word_UL, uint32_t Mask_UL) co
 }
 
 uint32_t CGenlockBySCPDrvIF::IGenlockDrvIF_SetGenlockClockSource(uint32_t Index_UL, GENLOCK_CLOCK_SOURCE Source_E) {
+  ZEP_OPERATION;
   uint32_t SourceId_UL = 0, FormatId_UL = 0, Automatic_UL = 0;
   uint32_t Status_UL = mScp_X.GenlockGetUserConfig(&SourceId_UL, &FormatId_UL, &Automatic_UL);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -41,6 +42,7 @@ uint32_t CGenlockBySCPDrvIF::IGenlockDrvIF_SetGenlockClockSource(uint32_t Index_
 
 uint32_t CGenlockBySCPDrvIF::IGenlockDrvIF_GenlockEnable(uint32_t Index_UL, int Enable_i, SDI_VIDEOSTD Std_E,
                                                          SDI_VIDEOSTD, int) {
+  ZEP_OPERATION;
   if (!Enable_i)
     return DRV_STS_SUCCESS;
   uint32_t SourceId_UL = 0, FormatId_UL = 0, Automatic_UL = 0;

@@ -71,6 +71,7 @@ uint32_t TimeCodeExtractInfo(uint64_t Bits_ULL, uint8_t Info_UB, int *pPresent_i
 }
 
 uint32_t CLtcDrvIF::ILtcDrvIF_GetSlotTimeCode(const _BUFFER_INFO &Info_X, _LTC_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return DRV_STS_BAD_ARG;

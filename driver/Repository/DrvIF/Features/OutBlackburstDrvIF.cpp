@@ -128,6 +128,7 @@ uint32_t COutBlackburstDrvIF::IOutBlackburstDrvIF_SetupVtg(SDI_VIDEOSTD Std_E, S
 }
 
 uint32_t COutBlackburstDrvIF::IOutBlackburst_SetBlackburstOffset(int32_t Offset_i) {
+  ZEP_OPERATION;
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "VPulse offset =%08xh", static_cast<uint32_t>(Offset_i));
   if (mOffsetParams_X.pOffset_X == nullptr)
     return DRV_STS_BAD_ARG;

@@ -29,6 +29,7 @@ uint32_t CAsiOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
 }
 
 uint32_t CAsiOnBoardAddressesMngr::GetOnBoardAddress(uint32_t BufIdx_UL) const {
+  ZEP_OPERATION;
   if (mParams_X.ChannelIdx_UB >= MAX_CHANNELS)
     return ONBRD_INVALID_ADDRESS;
   uint32_t Address_UL = ((mParams_X.ChannelIdx_UB * 2u) + (BufIdx_UL & 1)) << BUFFER_SHIFT;
@@ -38,6 +39,7 @@ uint32_t CAsiOnBoardAddressesMngr::GetOnBoardAddress(uint32_t BufIdx_UL) const {
 }
 
 uint32_t CAsiOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_PARAM *pParams_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBufferQueueParams_X", 0);
     return DRV_STS_BAD_ARG;
@@ -56,6 +58,7 @@ uint32_t CAsiOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_P
 }
 
 uint32_t CAsiOnBoardAddressesMngr::IOnBoardAddressesHwRegisters(ParamRomAProvider GetParamRomA_X) {
+  ZEP_OPERATION;
   uint32_t Status_UL = CheckPlan(__func__);
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = CheckRomAccess(__func__, mParams_X.pParamsRomA_X, mParams_X.pParamsRomD_X);

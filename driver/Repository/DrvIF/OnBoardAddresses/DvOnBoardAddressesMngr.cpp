@@ -83,6 +83,7 @@ uint32_t CDvOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
 }
 
 uint32_t CDvOnBoardAddressesMngr::GetOnBoardAddress(uint32_t Type_UL, uint32_t BufIdx_UL) const {
+  ZEP_OPERATION;
   const DvBoardAddressesMngrParamsIn &P_X = mParams_X;
   if (mMapping_UL >= NB_MAPPINGS) {
     ZEP_ERROR("Invalid on board buffer mapping value (%08xh)", mMapping_UL);
@@ -145,6 +146,7 @@ uint32_t CDvOnBoardAddressesMngr::GetOnBoardAddress(uint32_t Type_UL, uint32_t B
 }
 
 uint32_t CDvOnBoardAddressesMngr::GetOnBoardAddressPlanar(uint32_t Plane_UL, uint32_t BufIdx_UL) const {
+  ZEP_OPERATION;
   const DvBoardAddressesMngrParamsIn &P_X = mParams_X;
   if (Plane_UL != XDVBRD_CHN_DATA_TYPE_VIDEO_PLANAR_U && Plane_UL != XDVBRD_CHN_DATA_TYPE_VIDEO_PLANAR_V) {
     ZEP_ERROR("%s: Invalid data type (%08xh)", "GetOnBoardAddressPlanar", Plane_UL);
@@ -232,6 +234,7 @@ uint32_t CDvOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_PA
 }
 
 uint32_t CDvOnBoardAddressesMngr::IOnBoardAddressesHwRegisters(ParamRomAProvider GetParamRomA_X) {
+  ZEP_OPERATION;
   const DvBoardAddressesMngrParamsIn &P_X = mParams_X;
   uint32_t Status_UL = CheckPlan(__func__);
   if (Status_UL == DRV_STS_SUCCESS)

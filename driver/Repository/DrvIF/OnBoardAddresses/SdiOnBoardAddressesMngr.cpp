@@ -76,6 +76,7 @@ uint32_t CSdiOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
 }
 
 uint32_t CSdiOnBoardAddressesMngr::GetOnBoardAddress(uint32_t Type_UL, uint32_t BufIdx_UL, uint32_t Link_UL) const {
+  ZEP_OPERATION;
   const SdiBoardAddressesMngrParamsIn &P_X = mParams_X;
   if (mMapping_UL >= NB_MAPPINGS) {
     ZEP_ERROR("Invalid on board buffer mapping value (%08xh)", mMapping_UL);
@@ -167,6 +168,7 @@ uint32_t CSdiOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_P
 }
 
 uint32_t CSdiOnBoardAddressesMngr::IOnBoardAddressesHwRegisters(ParamRomAProvider GetParamRomA_X) {
+  ZEP_OPERATION;
   const SdiBoardAddressesMngrParamsIn &P_X = mParams_X;
   uint32_t Status_UL = CheckPlan(__func__);
   if (Status_UL == DRV_STS_SUCCESS)

@@ -38,6 +38,7 @@ void FormatNodePath(char (&pPath_c)[256], const char *pDriverName_c, uint32_t No
 // ---- Device nodes -----------------------------------------------------------------
 
 int CSkelDrvIF::FindBoard(const char *pDriverName_c, uint32_t Node_UL, uint32_t, bool *pPresent_B) {
+  ZEP_OPERATION;
   char pPath_c[256];
   FormatNodePath(pPath_c, pDriverName_c, Node_UL);
   int File_i = ::open(pPath_c, O_RDWR | O_SYNC | O_CLOEXEC);
@@ -94,6 +95,7 @@ CSkelDrvIF::CSkelDrvIF(const char *pDriverName_c, uint32_t BoardIndex_UL, uint32
 }
 
 void CSkelDrvIF::Open(uint32_t BoardIndex_UL) {
+  ZEP_OPERATION;
   int32_t pNodes_i[MAX_NODES];
   for (int32_t &Node_i : pNodes_i)
     Node_i = -1;
@@ -123,6 +125,7 @@ void CSkelDrvIF::Open(uint32_t BoardIndex_UL) {
 }
 
 CSkelDrvIF::~CSkelDrvIF() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   if (mDeviceFile_i != -1)
     ::close(mDeviceFile_i);
@@ -136,6 +139,7 @@ CSkelDrvIF::~CSkelDrvIF() {
 
 uint32_t CSkelDrvIF::DeviceIOCtl(uint32_t Code_UL, const void *pIn, uint32_t InSize_UL, void *pOut,
                                  uint32_t OutSize_UL) {
+  ZEP_OPERATION;
   DBG_DEBUG("IOCTL:%08xh (OutSize:%08xh / InSize:%08xh)", Code_UL, InSize_UL, OutSize_UL);
   // No request reaches the driver once it reported one of these states.
   if (uint32_t State_UL = DriverStatus())
@@ -218,6 +222,7 @@ int CSkelDrvIF::CommonBufferRequest(uint32_t Operation_UL, uint32_t Id_UL, IOCTL
 }
 
 uint32_t CSkelDrvIF::GetCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pDescr_X) {
+  ZEP_OPERATION;
   if (pDescr_X == nullptr)
     return DRV_STS_IO_ERROR;
   IOCTL_COMMON_BUFFER_PARAM Param_X;
@@ -249,6 +254,7 @@ uint32_t CSkelDrvIF::GetCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pDescr
 }
 
 uint32_t CSkelDrvIF::ReleaseCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pDescr_X) {
+  ZEP_OPERATION;
   if (pDescr_X == nullptr)
     return DRV_STS_FAILED;
   void *pAddress = reinterpret_cast<void *>(static_cast<uintptr_t>(pDescr_X->UserAddress_ULL));
@@ -271,6 +277,7 @@ uint32_t CSkelDrvIF::ReleaseCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pD
 
 IDMABuffer *CSkelDrvIF::CreateDMABuffer(uint32_t Size_UL, IDMABuffer::TYPE Type_E, void *pMemory,
                                         int Rdma_i) {
+  ZEP_OPERATION;
   if (mDmaPaddingSize_UL != 0 && Size_UL % mDmaPaddingSize_UL != 0) {
     ZEP_ERROR("The buffer size must be a multiple of %d", mDmaPaddingSize_UL);
     return nullptr;
@@ -319,6 +326,7 @@ IDMABuffer *CSkelDrvIF::CreateDMABuffer(uint32_t Size_UL, IDMABuffer::TYPE Type_
 }
 
 void CSkelDrvIF::DestroyDMABuffer(IDMABuffer *pBuffer_X, int FreeMemory_i) {
+  ZEP_OPERATION;
   if (pBuffer_X == nullptr)
     return;
   // Wait while the driver still transfers into or out of the buffer. A
@@ -353,6 +361,7 @@ void CSkelDrvIF::DestroyDMABuffer(IDMABuffer *pBuffer_X, int FreeMemory_i) {
 // ---- Raw write ----------------------------------------------------------------------
 
 uint32_t CSkelDrvIF::WriteBuffer(uint8_t *pData_UB, uint32_t Bytes_UL) {
+  ZEP_OPERATION;
   if (pData_UB == nullptr)
     return DRV_STS_BAD_ARG;
   bool Present_B = false;

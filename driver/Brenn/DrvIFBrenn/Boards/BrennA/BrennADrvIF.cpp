@@ -85,6 +85,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, uin
 // ---- Command word -----------------------------------------------------------------------------
 
 bool CBrennADrvIF::ParamsAreConsistent(const _DV_RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   const uint32_t d = P_X.ColorDepth_UL, s = P_X.ColorSampling_UL, c = P_X.ColorSpace_UL;
   const bool Yuv_B = c == CORE_CS_YUV;
   bool Ok_B = false;
@@ -105,6 +106,7 @@ bool CBrennADrvIF::ParamsAreConsistent(const _DV_RX_CHANNEL_START_PARAM &P_X) {
 }
 
 uint32_t CBrennADrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t *pCmd_UL) {
+  ZEP_OPERATION;
   if (!ParamsAreConsistent(P_X))
     return DRV_STS_BAD_ARG;
   uint32_t Status_UL = DRV_STS_SUCCESS;
@@ -154,6 +156,7 @@ uint32_t CBrennADrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t
 
 int CBrennADrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint32_t DataType_UL, uint32_t Flags_UL,
                                uint32_t *pOut_UL) {
+  ZEP_OPERATION;
   if (pOut_UL == nullptr)
     return 0;
   if (DataType_UL > 4) {

@@ -46,6 +46,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_SetConfig(uint8_t n, const _DV_TX_GET_CHANN
 }
 
 uint32_t CBrennADrvIF::FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &P_X, uint32_t *pCmd_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_SUCCESS;
   uint32_t Word_UL = 0;
   if (P_X.ChannelEnable_UL)

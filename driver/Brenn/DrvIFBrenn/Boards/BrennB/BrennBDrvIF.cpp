@@ -138,6 +138,7 @@ uint32_t CBrennBDrvIF::Get27MhzTime(uint64_t *pTicks_ULL) {
 }
 
 uint32_t CBrennBDrvIF::LatchPhase() {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   uint32_t Status_UL = ShadowReg32_SetAutoClearBit(BRENNB_SHADOW_GCMD, BRENNB_GCMD_LATCH_PHASE, &Value_UL);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -160,6 +161,7 @@ uint32_t CBrennBDrvIF::LatchPhase() {
 }
 
 uint32_t CBrennBDrvIF::GetRxPhase(uint32_t Rx_UL) {
+  ZEP_OPERATION;
   if (Rx_UL >= BRENNB_NB_CHANNELS) {
     ZEP_ERROR("Unsupported RX index (%08xh)", Rx_UL);
     return 0xFFFFFFFF;
@@ -170,6 +172,7 @@ uint32_t CBrennBDrvIF::GetRxPhase(uint32_t Rx_UL) {
 }
 
 uint32_t CBrennBDrvIF::GetRxVpid(uint32_t Rx_UL) {
+  ZEP_OPERATION;
   if (Rx_UL >= BRENNB_NB_CHANNELS) {
     ZEP_ERROR("Unsupported RX index (%08xh)", Rx_UL);
     return 0xFFFFFFFF;
@@ -181,6 +184,7 @@ uint32_t CBrennBDrvIF::GetRxVpid(uint32_t Rx_UL) {
 
 int CBrennBDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION Direction_E, unsigned int Link_UL, unsigned int DataType_UL,
                                unsigned int Buffer_UL, unsigned int *pOut_UL) {
+  ZEP_OPERATION;
   static const uint32_t A[8] = {1, 2, 2, 2, 1, 1, 2, 2};
   static const uint32_t B[8] = {0, 3, 2, 1, 1, 2, 5, 4};
   if (pOut_UL == nullptr)

@@ -63,6 +63,7 @@ void FormatBits(const BRENNB_FORMAT_BITS &Bits_X, uint32_t *pWord_UL) {
 // ---- Command words ----------------------------------------------------------------------------
 
 uint32_t CBrennBDrvIF::ScenarioToHWCmdRegBits(uint32_t Scenario_UL, uint32_t DataFormat_UL, uint32_t *pCode_UL) {
+  ZEP_OPERATION;
   const bool Alpha_B = Core_DataFormatHasAlpha(static_cast<_CORE_DATA_FORMAT>(DataFormat_UL)) != 0;
   uint32_t Code_UL;
   switch (Scenario_UL) {
@@ -84,6 +85,7 @@ uint32_t CBrennBDrvIF::ScenarioToHWCmdRegBits(uint32_t Scenario_UL, uint32_t Dat
 }
 
 uint32_t CBrennBDrvIF::DataFormatToHWCmdRegBits(uint32_t DataFormat_UL, BRENNB_FORMAT_BITS *pBits_X) {
+  ZEP_OPERATION;
   BRENNB_FORMAT_BITS Bits_X{0, 2, 0};
   switch (DataFormat_UL) {
   case CORE_DF_YUV422_8: Bits_X.C_UL = 0; break;
@@ -117,6 +119,7 @@ bool CBrennBDrvIF::TxParamsAreConsistent(const _SDI_TX_CHANNEL_START_PARAM &R_X)
 }
 
 uint32_t CBrennBDrvIF::FillRxCmd(const _SDI_RX_CHANNEL_START_PARAM &R_X, uint32_t *pWord_UL) {
+  ZEP_OPERATION;
   if (!RxParamsAreConsistent(R_X))
     return DRV_STS_BAD_ARG;
   uint32_t Status_UL = DRV_STS_SUCCESS;
@@ -146,6 +149,7 @@ uint32_t CBrennBDrvIF::FillRxCmd(const _SDI_RX_CHANNEL_START_PARAM &R_X, uint32_
 }
 
 uint32_t CBrennBDrvIF::FillRxCmdExt(const _SDI_RX_CHANNEL_START_PARAM &R_X, uint32_t *pWord_UL) {
+  ZEP_OPERATION;
   if (R_X.CheckCrcSwitchingLine_B == 0)
     *pWord_UL |= 1u << 4;
   switch (R_X.CoupledMode_UL) {
@@ -161,6 +165,7 @@ uint32_t CBrennBDrvIF::FillRxCmdExt(const _SDI_RX_CHANNEL_START_PARAM &R_X, uint
 }
 
 uint32_t CBrennBDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &R_X, uint32_t *pWord_UL) {
+  ZEP_OPERATION;
   const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = SDI_GetVidStdCharacteristicsWithScenario(
       static_cast<SDI_VIDEOSTD>(R_X.VideoStd_E), static_cast<_CORE_DATA_FORMAT>(R_X.DataFormat_E),
       static_cast<SDI_SCENARIO>(R_X.Scenario_E));
@@ -213,6 +218,7 @@ uint32_t CBrennBDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &R_X, uint32_
 }
 
 uint32_t CBrennBDrvIF::FillTxCmdExt(const _SDI_TX_CHANNEL_START_PARAM &R_X, uint32_t *pWord_UL) {
+  ZEP_OPERATION;
   uint32_t Word_UL = 0;
   if (R_X.FrameAccurate_B)
     Word_UL |= 1u << 0;
@@ -262,6 +268,7 @@ uint32_t CBrennBDrvIF::CheckIndex(uint32_t Index_UL, bool Rx_B) const {
 
 uint32_t CBrennBDrvIF::Sdi_Channel_SetScenario(uint32_t Kind_UL, uint32_t Index_UL, uint32_t Scenario_UL,
                                                uint32_t DataFormat_UL, uint32_t) {
+  ZEP_OPERATION;
   if (Index_UL >= BRENNB_NB_CHANNELS)
     return DRV_STS_BAD_ARG;
   uint32_t Code_UL = 0;
@@ -279,6 +286,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_SetScenario(uint32_t Kind_UL, uint32_t Index_
 }
 
 uint32_t CBrennBDrvIF::SetRxMandatoryRegistersForReception(uint32_t n, uint32_t Cmd_UL, uint32_t CmdExt_UL) {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   uint32_t Status_UL = ShadowReg32_SetBit(BRENNB_SHADOW_RX_ENABLE, 10u << (4 * n), &Value_UL);
   if (Status_UL == DRV_STS_SUCCESS) {
@@ -325,6 +333,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_ST
 
 uint32_t CBrennBDrvIF::SetTxMandatoryRegistersForTransmission(uint32_t n, uint32_t Cmd_UL, uint32_t CmdExt_UL,
                                                               uint32_t BufferSize_UL) {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   const uint8_t c = static_cast<uint8_t>(n);
   uint32_t Status_UL = ShadowReg32_SetBit(BRENNB_SHADOW_TX_ENABLE, 11u << (4 * n), &Value_UL);
@@ -420,6 +429,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Tx_Stop(uint32_t n) {
 }
 
 uint32_t CBrennBDrvIF::Sdi_Channel_Engage_Preload(uint32_t n) {
+  ZEP_OPERATION;
   if (n >= BRENNB_NB_CHANNELS)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
@@ -458,6 +468,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Rx_DisableDataType(uint32_t n, const SDI_RX_C
 }
 
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_ConfigCapturedVbiLines(uint32_t n, const SDI_RX_CHANNEL_CAPTURED_VBI_LINES &L_X) {
+  ZEP_OPERATION;
   if (L_X.Count_UL > SDI_MAX_CAPTURED_VBI_LINES) {
     ZEP_ERROR("Impossible to capture %d VBI lines (max=%d)", static_cast<int>(L_X.Count_UL),
               static_cast<int>(SDI_MAX_CAPTURED_VBI_LINES));

@@ -71,6 +71,7 @@ uint32_t CQuarlADrvIF::FillRXDriverProperties(uint8_t n, const RX_CHANNEL_START_
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Cmd_UL = 0;

@@ -47,6 +47,7 @@ uint32_t Payload(uint32_t Std_UL, uint32_t Format_UL, int32_t Scenario_i, uint32
 
 // ---- Genlock ---------------------------------------------------------------------------------
 uint32_t CQuarlADrvIF::Board_GenlockEnable(uint32_t g, int On_i, SDI_VIDEOSTD Std_E) {
+  ZEP_OPERATION;
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t Status_UL;
   if (On_i) {
@@ -79,6 +80,7 @@ uint32_t CQuarlADrvIF::Board_SetVCXO(uint32_t g, uint32_t Value_UL) {
 }
 
 uint32_t CQuarlADrvIF::Board_LatchPhase() {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   QUARL_TRY(ShadowReg32_SetAutoClearBit(QUARLA_SHADOW_GCMD, GCMD_LATCH_PHASE, &Value_UL));
   // The board clears the busy bit once both phases are latched; a board that
@@ -122,6 +124,7 @@ uint32_t CQuarlADrvIF::Board_GenlockActivate(uint32_t g, int On_i) {
 }
 
 uint32_t CQuarlADrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
+  ZEP_OPERATION;
   uint32_t Code_UL;
   switch (Source_UL) {
   case 0: Code_UL = 0; break;
@@ -179,6 +182,7 @@ uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const _SETUP_VTG_PARAMS &P_X) {
 
 uint32_t CQuarlADrvIF::Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD GenlockStd_E, uint32_t Divider_UL,
                                             uint32_t g) {
+  ZEP_OPERATION;
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t Value_UL = 0;
   QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, G_X.MasterBitA_UL, &Value_UL));
@@ -234,6 +238,7 @@ uint32_t CQuarlADrvIF::ConfigureCSC(uint8_t n, uint32_t Format_UL, int Hd_i, int
 }
 
 uint32_t CQuarlADrvIF::SetDelayLineRegister(int On_i, uint32_t Delay_UL) {
+  ZEP_OPERATION;
   uint32_t Value_UL = On_i ? 2 * Delay_UL + 1 : 0;
   WriteRegister(QUARLA_REG_DELAY_LINE, Value_UL);
   DBG_DEBUG("Set FPGA_KEY_FRAME_DELAY_MM32 register  = %08x", Value_UL);
@@ -243,6 +248,7 @@ uint32_t CQuarlADrvIF::SetDelayLineRegister(int On_i, uint32_t Delay_UL) {
 // ---- On-board buffers ------------------------------------------------------------------------
 uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL, uint32_t n, uint32_t k, uint32_t b,
                                                 int LevelB_i, bool *pValid_B) {
+  ZEP_OPERATION;
   bool Ignored_B = true;
   bool &Valid_B = pValid_B ? *pValid_B : Ignored_B;
   static const uint32_t T[8][8] = {
@@ -323,6 +329,7 @@ uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL,
 
 uint32_t CQuarlADrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint8_t n, uint32_t k, uint8_t b,
                                                       uint32_t Address_UL) {
+  ZEP_OPERATION;
   static const uint32_t pSlot_UL[4][2] = {{0, 3}, {2, 5}, {1, 4}, {6, 7}};
   uint32_t Slot_UL = pSlot_UL[k & 3][n & 1];
   uint32_t Selector_UL = Slot_UL << 3 | static_cast<uint32_t>(n >> 1) << 9 | b;
@@ -488,6 +495,7 @@ uint32_t CQuarlADrvIF::Board_GetBypassRelay(uint32_t Id_UL, int32_t *pOn_i) {
 
 // ---- HDMI monitoring ---------------------------------------------------------------------------
 uint32_t CQuarlADrvIF::Board_ARMStartHDMI(uint32_t Source_UL, uint32_t Format_UL, SDI_VIDEOSTD Std_E) {
+  ZEP_OPERATION;
   if (!Board_HasArm()) {
     ZEP_ERROR("Cannot execute %s because the board has no ARM", __func__);
     return DRV_STS_FEATURE_NOT_AVAILABLE;

@@ -140,6 +140,7 @@ uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB,
 }
 
 uint32_t CQuarlCDrvIF::IFabInfo_GetSizeInUlong() {
+  ZEP_OPERATION;
   if (NewFlash())
     return mpFlashMT_X->IFabInfo_GetSizeInUlong();
   if (OldFlash())
@@ -148,6 +149,7 @@ uint32_t CQuarlCDrvIF::IFabInfo_GetSizeInUlong() {
   return 0;
 }
 uint32_t CQuarlCDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_FAILED;
   if (NewFlash())
     Status_UL = mpFlashMT_X->IFabInfo_Read(pFabInfo_UL, NbWords_UL);
@@ -158,6 +160,7 @@ uint32_t CQuarlCDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL)
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlCDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_FAILED;
   if (NewFlash())
     Status_UL = mpFlashMT_X->IFabInfo_Write(pFabInfo_UL, NbWords_UL);
@@ -168,6 +171,7 @@ uint32_t CQuarlCDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlCDrvIF::Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Dynamic_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_FAILED;
   if (NewFlash())
     Status_UL = mpFlashMT_X->Board_WriteBiDirInfo(Rx_UL, Tx_UL, static_cast<int>(Dynamic_UL));
@@ -191,6 +195,7 @@ uint32_t CQuarlCDrvIF::Board_SetAsynchronous() {
 bool CQuarlCDrvIF::Is8cCfg(uint32_t Model_UL) { return Model_UL < 64 && ((0xD000000000100000ull >> Model_UL) & 1); }
 
 uint32_t CQuarlCDrvIF::Board_Write8cCfg(uint32_t Model_UL) {
+  ZEP_OPERATION;
   if (NewFlash()) {
     uint32_t pRecord_UL[2] = {Model_UL, CFG_MARKER};
     return mpNorFlash2_X->IFlash_WriteZone(static_cast<_FLASH_ZONE_TYPE>(CFG_FLASH_ZONE),

@@ -39,6 +39,7 @@ constexpr uint32_t Round4096(uint32_t v) { return (v + 4095) & ~4095u; }
 
 uint32_t CQuarlCDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Dir_UL, uint32_t l, uint32_t Type_UL,
                                                 uint32_t b, const ONBOARD_GEOMETRY &G, uint32_t Crossed_UL) {
+  ZEP_OPERATION;
   const bool TxCrossed_B = Crossed_UL != 0 && Dir_UL == CHANNEL_TX;
   const bool Merged_B = G.Merged_i != 0;
   const uint32_t L = G.ThreeGOverTwoHd_i ? G.LowLatencyMode_UL + 1 : G.LowLatencyMode_UL;

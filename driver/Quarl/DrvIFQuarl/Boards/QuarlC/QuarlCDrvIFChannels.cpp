@@ -163,6 +163,7 @@ uint32_t CQuarlCDrvIF::FillRXDriverProperties(uint8_t Rx_UB, const RX_CHANNEL_ST
 }
 
 uint32_t CQuarlCDrvIF::Channel_SdiRx_Start(uint8_t Rx_UB, const RX_CHANNEL_START_PARAM *p) {
+  ZEP_OPERATION;
   if (p == nullptr || Rx_UB >= mSnapshot_X.mNbLogicalRx_UC || Rx_UB > LAST) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -248,6 +249,7 @@ uint32_t CQuarlCDrvIF::TxScenarioCode(uint32_t S, uint32_t Std_UL, uint32_t Mode
 }
 
 uint32_t CQuarlCDrvIF::Channel_SdiTx_Start(uint8_t Tx_UB, const TX_CHANNEL_START_PARAM *p) {
+  ZEP_OPERATION;
   const uint32_t e = MapChannelIdx(Tx_UB);
   // Refused before any write: a larger index would reach another channel's
   // enable bits.
@@ -417,6 +419,7 @@ uint32_t CQuarlCDrvIF::RxChange(uint8_t Rx_UB, uint32_t Mask_UL, bool Enable_B) 
 uint32_t CQuarlCDrvIF::Channel_SdiRx_EnableDataType(uint8_t Rx_UB, uint32_t Mask_UL) { return RxChange(Rx_UB, Mask_UL, true); }
 uint32_t CQuarlCDrvIF::Channel_SdiRx_DisableDataType(uint8_t Rx_UB, uint32_t Mask_UL) { return RxChange(Rx_UB, Mask_UL, false); }
 uint32_t CQuarlCDrvIF::Channel_SdiRx_EnableDataType(uint8_t Rx_UB, const RX_CHANNEL_CHANGE_DATA_TYPE *p) {
+  ZEP_OPERATION;
   if (p == nullptr || Rx_UB >= mSnapshot_X.mNbPhysicalRx_UC) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -424,6 +427,7 @@ uint32_t CQuarlCDrvIF::Channel_SdiRx_EnableDataType(uint8_t Rx_UB, const RX_CHAN
   return RxChange(Rx_UB, p->Mask_UL, true);
 }
 uint32_t CQuarlCDrvIF::Channel_SdiRx_DisableDataType(uint8_t Rx_UB, const RX_CHANNEL_CHANGE_DATA_TYPE *p) {
+  ZEP_OPERATION;
   if (p == nullptr || Rx_UB >= mSnapshot_X.mNbPhysicalRx_UC) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -460,6 +464,7 @@ uint32_t CQuarlCDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
 
 // ---- Receiver status -----------------------------------------------------------------------------
 uint32_t CQuarlCDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL) {
+  ZEP_OPERATION;
   switch (Mode_UL) {
   case 0: return 1;
   case 1: return 0;

@@ -29,6 +29,7 @@ constexpr TICO_SPACE TICO_SPACES[4] = {{0x250, 0x258}, {0x280, 0x288}, {0x268, 0
 
 // ---- Reference input ----------------------------------------------------------------------------
 uint32_t CQuarlCDrvIF::Board_GenlockEnable(uint32_t g, int Enable_i, SDI_VIDEOSTD Std_E, int AdjustableLocal_i) {
+  ZEP_OPERATION;
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t Status_UL = 0;
   uint32_t Result_UL;
@@ -141,6 +142,7 @@ uint32_t CQuarlCDrvIF::Channel_SdiRx_GetPhase(uint32_t Rx_UL) {
 // ---- Timing generators ---------------------------------------------------------------------------
 uint32_t CQuarlCDrvIF::Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD Reference_E, uint32_t Divider_UL,
                                             uint32_t g) {
+  ZEP_OPERATION;
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t V = 0;
   QUARL_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_GCMD, G_X.MvtgEnableBit_UL, &V));
@@ -222,6 +224,7 @@ uint32_t CQuarlCDrvIF::Board_SetupVTG(uint8_t Tx_UB, const _SETUP_VTG_PARAMS &p)
 
 // ---- TICO codec ---------------------------------------------------------------------------------
 uint32_t CQuarlCDrvIF::Tico_AxiliteDone(uint32_t t) {
+  ZEP_OPERATION;
   for (uint32_t Read_UL = 0; Read_UL < TICO_DONE_READS; ++Read_UL)
     if ((ReadRegister(QUARLC_REG_TICO_DONE) >> t) & 1)
       return 1;
@@ -230,6 +233,7 @@ uint32_t CQuarlCDrvIF::Tico_AxiliteDone(uint32_t t) {
 }
 
 uint32_t CQuarlCDrvIF::Tico_WriteRegister(uint32_t Address_UL, uint32_t Data_UL, uint32_t t) {
+  ZEP_OPERATION;
   if (t > 3)
     return DRV_STS_FAILED;
   WriteRegister(TICO_SPACES[t].Address_UL, Address_UL);
@@ -279,6 +283,7 @@ uint32_t CQuarlCDrvIF::Tico_Configure(int Receive_i, int Wide_i) {
 
 // ---- Key compressor and colour converters ------------------------------------------------------
 uint32_t CQuarlCDrvIF::KCompressorInit(uint8_t Tx_UB) {
+  ZEP_OPERATION;
   const uint32_t e = MapChannelIdx(Tx_UB);
   if (e > 7)
     return DRV_STS_BAD_ARG;
@@ -288,6 +293,7 @@ uint32_t CQuarlCDrvIF::KCompressorInit(uint8_t Tx_UB) {
 }
 
 void CQuarlCDrvIF::Board_SetCSCRegister(uint32_t Address_UL, uint32_t Data_UL) {
+  ZEP_OPERATION;
   WriteRegister(QUARLC_REG_CSC_ADDRESS, Address_UL);
   WriteRegister(QUARLC_REG_CSC_DATA, Data_UL);
   DBG_INFO("Set CSC ADDRESS:%08xh DATA: %d", Address_UL, Data_UL);

@@ -332,6 +332,7 @@ uint32_t CQuarlEDrvIF::Board_SetRXHPDState(uint32_t Channel_UL, uint32_t State_U
 // ---- Receive channels ----------------------------------------------------------------
 
 uint32_t CQuarlEDrvIF::GetRxCmdIdx(uint32_t Channel_UL) {
+  ZEP_OPERATION;
   if (Channel_UL <= 1)
     return QUARLE_SHADOW_RX_CMD_0 + Channel_UL;
   ZEP_ERROR("Unsupported RX index (%08xh)", Channel_UL);
@@ -339,6 +340,7 @@ uint32_t CQuarlEDrvIF::GetRxCmdIdx(uint32_t Channel_UL) {
 }
 
 int CQuarlEDrvIF::FillRxCmd(RX_CHANNEL_START_PARAM Param_X, uint32_t *pCommand_UL) {
+  ZEP_OPERATION;
   uint32_t Word_UL = *pCommand_UL;
   int Usable_i = 1;
   if (Param_X.Enable_UL)
@@ -381,6 +383,7 @@ uint32_t CQuarlEDrvIF::FillRxDriverProperties(uint32_t Channel_UL, const RX_CHAN
 }
 
 uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   if (BadChannel(Channel_UL) || pParam_X == nullptr) {
     ZEP_ERROR("Invalid Channel Index");
@@ -410,6 +413,7 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNE
 }
 
 uint32_t CQuarlEDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
+  ZEP_OPERATION;
   if (BadChannel(Channel_UL)) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;

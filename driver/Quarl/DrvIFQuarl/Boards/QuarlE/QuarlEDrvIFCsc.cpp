@@ -33,6 +33,7 @@ constexpr uint32_t UP_VIDEO = 150, UP_AUDIO = 166, UP_THUMBNAIL = 182, UP_PLANE 
 } // namespace
 
 uint32_t CQuarlEDrvIF::Board_SetCscRegister(uint32_t Address_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   WriteRegister(BAR1, QUARLE_REG_CSC_ADDRESS, Address_UL);
   const uint32_t Status_UL = WriteRegister(BAR1, QUARLE_REG_CSC_DATA, Value_UL);
   DBG_INFO("Set CSC ADDRESS:%08xh DATA: %ud", Address_UL, Value_UL);
@@ -54,6 +55,7 @@ uint32_t CQuarlEDrvIF::ConfigureCSC(uint32_t Channel_UL, _CORE_CSC_MATRIX Matrix
 
 uint32_t CQuarlEDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Channel_UL, uint32_t Type_UL,
                                                 uint32_t Index_UL, _CORE_LLM Llm_E) {
+  ZEP_OPERATION;
   if (Mapping_UL > QUARLE_ONBOARD_MAPPING_1) {
     ZEP_ERROR("Invalid on board buffer mapping value (%08xh)", Mapping_UL);
     return QUARLE_INVALID_ADDRESS;
@@ -105,6 +107,7 @@ uint32_t CQuarlEDrvIF::OnBoardSelector(uint32_t Channel_UL, uint32_t Type_UL, ui
 
 uint32_t CQuarlEDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint32_t Type_UL, uint32_t Index_UL,
                                                       uint32_t Address_UL) {
+  ZEP_OPERATION;
   const uint32_t Selector_UL = OnBoardSelector(Channel_UL, Type_UL, Index_UL);
   WriteRegister(BAR1, QUARLE_REG_OBB_SELECT, Selector_UL);
   const uint32_t Status_UL = WriteRegister(BAR1, QUARLE_REG_OBB_ADDRESS, Address_UL);

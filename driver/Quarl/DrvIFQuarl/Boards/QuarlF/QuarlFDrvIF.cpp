@@ -141,6 +141,7 @@ uint32_t CQuarlFDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEA
 // ---- FPGA firmware ------------------------------------------------------------------------
 uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                                  INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (!BoardIsOpened()) {
     ZEP_ERROR("Could not lock firmware upgrade mutex");
     return DRV_STS_FAILED;
@@ -270,6 +271,7 @@ uint32_t CQuarlFDrvIF::Board_GetBrdTime(int64_t *pTime_LL, uint32_t *pFrequency_
 }
 
 uint32_t CQuarlFDrvIF::Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   if (pFrequency_UL == nullptr)
     return DRV_STS_BAD_ARG;
   const uint32_t Status_UL = DriverProperty_GetValue(QUARLF_PROP_TIME_CLOCK_HZ, pFrequency_UL);

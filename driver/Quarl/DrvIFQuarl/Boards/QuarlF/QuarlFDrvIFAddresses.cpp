@@ -51,6 +51,7 @@ int32_t AncSetOf(const int32_t *pTable_i, uint32_t t) {
 } // namespace
 
 uint32_t CQuarlFDrvIF::Helper_GetOnBoardAddress(const OnBoardLayout &Layout_X, uint8_t c, uint32_t t, uint32_t b) {
+  ZEP_OPERATION;
   const uint32_t L = Layout_X.NbLinks_UL, A = Layout_X.TransportLinks_UL, Cp = Layout_X.NbCoupledLinks_UL;
   const uint32_t F = Layout_X.LinkFactor_UL;
   uint32_t Mode_UL = Layout_X.LowLatencyMode_UL + (Layout_X.ThreeGOverTwoHd_B ? 1 : 0);
@@ -188,6 +189,7 @@ uint32_t CQuarlFDrvIF::Helper_GetOnBoardAddress(const OnBoardLayout &Layout_X, u
 
 uint32_t CQuarlFDrvIF::Helper_RegisterParamROMA(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t *pAddressWord_UL,
                                                 uint32_t *pParameter_UL, uint32_t *pIsMetadata_UL) {
+  ZEP_OPERATION;
   if (IsTx_UL && t == 3) {
     ZEP_ERROR("Set On Board Buffer Base Address : CHANNEL_TX is incompatible with CHN_DATA_TYPE_VIDEO_SND_PATH");
     return 0;
@@ -222,6 +224,7 @@ uint32_t CQuarlFDrvIF::Helper_RegisterParamROMA(uint32_t IsTx_UL, uint8_t c, uin
 
 uint32_t CQuarlFDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t b,
                                                       uint32_t Address_UL) {
+  ZEP_OPERATION;
   constexpr uint32_t NB_REGISTER_BUFFERS = 16, PARAM_ROM_ADDRESS = 0xE0, PARAM_ROM_DATA = 0xE8;
   uint32_t Word_UL = 0, Parameter_UL = 0, Metadata_UL = 0;
   if (c >= QUARLF_NB_CHANNELS || b >= NB_REGISTER_BUFFERS) {

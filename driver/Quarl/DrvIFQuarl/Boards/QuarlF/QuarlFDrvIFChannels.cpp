@@ -82,6 +82,7 @@ uint32_t CQuarlFDrvIF::ClrBitRxCmdExtReg(uint32_t n, uint32_t Bits_UL) {
   return ShadowReg32_ClrBit(QUARLF_SHADOW_RX_CMD_EXT_0 + n, Bits_UL, &Value_UL);
 }
 uint32_t CQuarlFDrvIF::SetTxCmdReg(uint32_t n, uint32_t Value_UL) {
+  ZEP_OPERATION;
   QUARLF_CHANNEL_OR_3(n);
   DBG_INFO("SetTxCmdReg TX%dCMD:%08xh", static_cast<int>(n), Value_UL);
   return ShadowReg32_Set(QUARLF_SHADOW_TX_CMD_0 + n, Value_UL);
@@ -135,6 +136,7 @@ uint32_t CQuarlFDrvIF::ClrBitTxImrReg(uint32_t n, uint32_t Bits_UL) {
   return ShadowReg32_ClrBit(QUARLF_SHADOW_TX_IMR_0 + n / 8, Bits_UL, &Value_UL);
 }
 uint32_t CQuarlFDrvIF::SetRxScenarioReg(uint32_t n, uint32_t Code_UL) {
+  ZEP_OPERATION;
   QUARLF_CHANNEL_OR_3(n);
   uint32_t Value_UL = 0;
   DBG_INFO("SetRxScenarioReg RX%dScenario:%08xh", static_cast<int>(n), Code_UL);
@@ -142,6 +144,7 @@ uint32_t CQuarlFDrvIF::SetRxScenarioReg(uint32_t n, uint32_t Code_UL) {
                             RX_SCENARIO_MASK, &Value_UL);
 }
 uint32_t CQuarlFDrvIF::SetTxScenarioReg(uint32_t n, uint32_t Code_UL) {
+  ZEP_OPERATION;
   QUARLF_CHANNEL_OR_3(n);
   uint32_t Value_UL = 0;
   const uint32_t Shift_UL = NibbleShift(n);
@@ -194,6 +197,7 @@ uint32_t CQuarlFDrvIF::ScenarioCode(uint32_t Scenario_UL, uint32_t VideoStd_UL, 
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint32_t n, uint32_t Scenario_UL, uint32_t,
                                                uint32_t VideoStd_UL) {
+  ZEP_OPERATION;
   if (Scenario_UL > MAX_SCENARIO)
     return DRV_STS_BAD_ARG;
   const uint32_t Code_UL = ScenarioCode(Scenario_UL, VideoStd_UL, GetDeviceInfo().BoardModel_UL);
@@ -202,6 +206,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint32_t n
 }
 
 SDI_SCENARIO CQuarlFDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL) {
+  ZEP_OPERATION;
   switch (Mode_UL) {
   case 0: return static_cast<SDI_SCENARIO>(1);
   case 1: return static_cast<SDI_SCENARIO>(0);
@@ -215,6 +220,7 @@ SDI_SCENARIO CQuarlFDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL
 }
 
 uint32_t CQuarlFDrvIF::KCompressorInit(uint32_t n) {
+  ZEP_OPERATION;
   QUARLF_CHANNEL_OR_3(n);
   DBG_INFO("Set K compressor TX%d with value = %08xh", static_cast<int>(n), KCOMPRESSOR_INIT);
   Register_Set(BAR1, ChannelRegister(QUARLF_REG_KCOMPRESSOR_0, n), KCOMPRESSOR_INIT);
@@ -284,6 +290,7 @@ uint32_t CQuarlFDrvIF::ReferenceFormats() {
 }
 
 uint32_t CQuarlFDrvIF::Board_LatchPhase() {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   const uint32_t Status_UL = ShadowReg32_SetAutoClearBit(QUARLF_SHADOW_GCMD, 0x2, &Value_UL);
   if (Status_UL != DRV_STS_SUCCESS)

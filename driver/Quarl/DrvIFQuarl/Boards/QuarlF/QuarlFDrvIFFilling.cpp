@@ -118,6 +118,7 @@ uint32_t CQuarlFDrvIF::SetAncBlockSize(uint32_t Size_UL) {
 }
 
 uint32_t CQuarlFDrvIF::AddDMARequest(DMA_REQUEST_USER *pRequest_X, uint32_t Selector_UL) {
+  ZEP_OPERATION;
   if (pRequest_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Gcmd_UL = 0;

@@ -75,6 +75,7 @@ uint32_t CQuarlFDrvIF::Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL
 
 uint32_t CQuarlFDrvIF::Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL,
                                            uint32_t Adjustable_UL) {
+  ZEP_OPERATION;
   DBG_DEBUG("Genlock %d %s", static_cast<int>(Circuit_UL), Enable_UL ? "enabled" : "disabled");
   if (!Enable_UL)
     return mScp_X.GenlockDisable();

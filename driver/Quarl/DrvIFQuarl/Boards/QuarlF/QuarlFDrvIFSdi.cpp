@@ -187,6 +187,7 @@ uint32_t CQuarlFDrvIF::FillRXDriverProperties(uint32_t n, const _SDI_RX_CHANNEL_
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &P) {
+  ZEP_OPERATION;
   if (n >= mInfo_X.NbLogicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -240,6 +241,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_ST
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiRx_Stop(uint32_t n) {
+  ZEP_OPERATION;
   if (n >= mInfo_X.NbLogicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -275,6 +277,7 @@ uint32_t CQuarlFDrvIF::ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enabl
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiRx_SetThumbnailsRatio(uint32_t n, uint32_t Ratio_UL) {
+  ZEP_OPERATION;
   uint32_t Word_UL = 0;
   if (uint32_t Status_UL = GetRxCmdExtReg(n, &Word_UL))
     return Status_UL;
@@ -286,6 +289,7 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_SetThumbnailsRatio(uint32_t n, uint32_t Rat
 
 uint32_t CQuarlFDrvIF::Channel_SdiRx_SetThumbnailsFrameDecimation(uint32_t n, uint32_t Numerator_UL,
                                                                    uint32_t Denominator_UL) {
+  ZEP_OPERATION;
   uint32_t Word_UL = 0;
   if (uint32_t Status_UL = GetRxCmdExtReg(n, &Word_UL))
     return Status_UL;
@@ -412,6 +416,7 @@ uint32_t CQuarlFDrvIF::FillTXDriverProperties(uint32_t n, uint32_t RxChannel_UL,
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &P) {
+  ZEP_OPERATION;
   DBG_TRACE_IF(DBG_MASK_ENTER, "ZEP", "--> Entering");
   DBG_INFO("PADDING SIZE %d", static_cast<int>(P.PaddingSize_UL));
   // The board never asks for a channel past the count; refused as the stop
@@ -563,6 +568,7 @@ uint32_t CQuarlFDrvIF::Board_SetupVTG(uint32_t n, const _SETUP_VTG_PARAMS &P) {
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Stop(uint32_t n, const _SDI_TX_CHANNEL_STOP_PARAM &P) {
+  ZEP_OPERATION;
   if (n >= mInfo_X.NbLogicalTx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -587,6 +593,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Stop(uint32_t n, const _SDI_TX_CHANNEL_STO
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Engage_Preload(uint32_t n, uint32_t CoupledLinks_UL) {
+  ZEP_OPERATION;
   DBG_INFO("Channel_SdiTx_ArmPreload TX%u (%u links)", n, CoupledLinks_UL);
   if (CoupledLinks_UL == 2)
     SetBitTxCmdReg(n, 0x80);
@@ -596,6 +603,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Engage_Preload(uint32_t n, uint32_t CoupledLi
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiTx_Offset(uint32_t n, uint32_t Offset_UL, uint32_t *pLatchMask_UL) {
+  ZEP_OPERATION;
   if (pLatchMask_UL != nullptr)
     *pLatchMask_UL |= 1u << (n & 31);
   DBG_INFO("Set TX%d offset : %d", static_cast<int>(n), static_cast<int>(Offset_UL));
@@ -604,6 +612,7 @@ uint32_t CQuarlFDrvIF::Channel_SdiTx_Offset(uint32_t n, uint32_t Offset_UL, uint
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
+  ZEP_OPERATION;
   DBG_INFO("Set Tx Offset Latch Mask : %08xh", LatchMask_UL);
   Register_Set(BAR1, TX_OFFSET_REGISTER, LatchMask_UL | 0xF0000000);
   return DRV_STS_SUCCESS;

@@ -137,6 +137,7 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, 
 // ---- Capture path --------------------------------------------------------------------------------
 
 uint32_t CQuarlFHmiDrvIF::GetRxCmdIdx(uint32_t n) {
+  ZEP_OPERATION;
   if (n == QUARLF_HMI_FIRST_INPUT)
     return QUARLF_SHADOW_RX_CMD_0 + n;
   ZEP_ERROR("Unsupported RX index (%08xh)", n);
@@ -155,6 +156,7 @@ uint32_t CQuarlFHmiDrvIF::CheckCaptureChannel(uint8_t n) {
 }
 
 int CQuarlFHmiDrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t *pCmd_UL) {
+  ZEP_OPERATION;
   if (pCmd_UL == nullptr)
     return 0;
   uint32_t Cmd_UL = 0;
@@ -273,6 +275,7 @@ uint32_t CQuarlFHmiDrvIF::Channel_DvRx_DisableDataType(uint8_t n, uint32_t Mask_
 }
 
 uint32_t CQuarlFHmiDrvIF::ParamsAreConsistent(const _DV_RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   const uint32_t Depth_UL = P_X.ColorDepth_UL, Sampling_UL = P_X.ColorSampling_UL, Space_UL = P_X.ColorSpace_UL;
   const bool Yuv_B = Space_UL == CORE_CS_YUV;
   const bool Full444_B = Sampling_UL == CORE_SAMPLING_4444 || Sampling_UL == CORE_SAMPLING_444;
@@ -298,6 +301,7 @@ uint32_t CQuarlFHmiDrvIF::ParamsAreConsistent(const _DV_RX_CHANNEL_START_PARAM &
 
 int CQuarlFHmiDrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t c, uint32_t Type_UL, uint32_t Extra_UL,
                                   uint32_t *pAddress_UL) {
+  ZEP_OPERATION;
   if (pAddress_UL == nullptr)
     return 0;
   struct Row {

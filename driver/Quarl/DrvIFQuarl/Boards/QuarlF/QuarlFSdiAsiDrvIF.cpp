@@ -175,6 +175,7 @@ uint64_t CQuarlFSdiAsiDrvIF::ComputeTxBaudValue(uint64_t Bitrate_ULL) {
 // ---- Receive ------------------------------------------------------------------------------------
 
 uint32_t CQuarlFSdiAsiDrvIF::SetPidFilterValues(uint32_t Channel_UL, int32_t Count_i, const int32_t *pPids_i) {
+  ZEP_OPERATION;
   if (Count_i <= 0 || pPids_i == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Status_UL = SetAsiRxCmdReg(Channel_UL, QUARLF_ASI_RX_CMD_PID_LOAD);
@@ -191,6 +192,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetPidFilterValues(uint32_t Channel_UL, int32_t Cou
 
 uint32_t CQuarlFSdiAsiDrvIF::SetRxMandatoryRegisters(uint32_t n, uint32_t Command_UL, uint32_t Baud_UL,
                                                      uint32_t Deviation_UL, const RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   uint32_t Status_UL = DRV_STS_SUCCESS;
   if (P_X.InterruptEnable_UL && (Status_UL = SetBitRxImrReg(n, GetTxImrValue(n))) != DRV_STS_SUCCESS)
     return Status_UL;
@@ -208,6 +210,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetRxMandatoryRegisters(uint32_t n, uint32_t Comman
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Start(uint32_t n, RX_CHANNEL_START_PARAM Param_X) {
+  ZEP_OPERATION;
   DBG_ENTER("Channel=%u", n);
   uint32_t Command_UL = 0, Deviation_UL = 0;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
@@ -235,6 +238,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Stop(uint32_t n) {
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetStatus(uint32_t n, uint32_t *p0_UL, uint32_t *p1_UL, uint32_t *p2_UL,
                                                      uint32_t *p3_UL, uint32_t *p5_UL, uint32_t *pX_UL) {
+  ZEP_OPERATION;
   if (CheckChannel(1, n) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
   const uint32_t S_UL = ReadStatus(n, QUARLF_ASI_STS_RX);
@@ -268,6 +272,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetBytesDiff(uint32_t n, int32_t *pDi
 // ---- Transmit -----------------------------------------------------------------------------------
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_SetBitrate(uint8_t Channel_UB, uint64_t Bitrate_ULL) {
+  ZEP_OPERATION;
   if (Channel_UB >= QUARLF_ASI_CHANNELS)
     return DRV_STS_BAD_ARG;
   const uint64_t Baud_ULL = ComputeTxBaudValue(Bitrate_ULL);
@@ -279,6 +284,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_SetBitrate(uint8_t Channel_UB, uint64
 
 uint32_t CQuarlFSdiAsiDrvIF::SetTxMandatoryRegisters(uint32_t n, uint32_t Command_UL, uint64_t Bitrate_ULL,
                                                      uint32_t Deviation_UL, uint32_t Threshold_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = SetBitTxImrReg(n, GetTxImrValue(n));
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
@@ -294,6 +300,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetTxMandatoryRegisters(uint32_t n, uint32_t Comman
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_Start(uint32_t n, TX_CHANNEL_START_PARAM Param_X) {
+  ZEP_OPERATION;
   DBG_ENTER("Channel=%u", n);
   uint32_t Command_UL = 0, Deviation_UL = 0;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
@@ -328,6 +335,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_ArmPreload(uint32_t n) {
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_GetStatus(uint32_t n, uint32_t *p0_UL, uint32_t *p1_UL) {
+  ZEP_OPERATION;
   if (CheckChannel(0, n) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
   const uint32_t S_UL = ReadStatus(n, QUARLF_ASI_STS_TX);
@@ -356,6 +364,7 @@ uint32_t CQuarlFSdiAsiDrvIF::GetStc(uint32_t *pMsw_UL, uint32_t *pLsw_UL) {
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::SetRefClock(uint32_t Reference_UL) {
+  ZEP_OPERATION;
   DBG_INFO("GenlockSource:%08xh", Reference_UL);
   uint32_t Code_UL = 0;
   bool Activate_B = true;
@@ -379,6 +388,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetRefClock(uint32_t Reference_UL) {
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_SetMode(uint32_t Channel_UL, uint32_t Mode_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Channel=%u - Mode=%u", Channel_UL, Mode_UL);
   if (Channel_UL >= QUARLF_ASI_CHANNELS)
     return DRV_STS_BAD_ARG;

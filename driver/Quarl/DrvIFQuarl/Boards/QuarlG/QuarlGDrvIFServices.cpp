@@ -73,6 +73,7 @@ uint32_t CQuarlGDrvIF::Board_GetFPGALoopbackState(int32_t *pEnable_i, uint32_t I
 }
 
 uint32_t CQuarlGDrvIF::LatchPhase() {
+  ZEP_OPERATION;
   uint32_t Status_UL = ShadowReg32_SetAutoClearBit(GCMD, QUARLG_MASK(Model(), BRD_GCMD_RX_PHASE_LATCH), nullptr);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
@@ -92,6 +93,7 @@ uint32_t CQuarlGDrvIF::LatchPhase() {
 }
 
 uint32_t CQuarlGDrvIF::GetRxPhase(uint32_t Rx_UL) {
+  ZEP_OPERATION;
   if (Rx_UL != 0) {
     ZEP_ERROR_AS("QuarlGDrvIF", "Unsupported RX index (%08xh)", Rx_UL);
     return 0xFFFFFFFF;
@@ -117,6 +119,7 @@ uint32_t CQuarlGDrvIF::GetDIPSwitchValue() {
 }
 
 uint32_t CQuarlGDrvIF::GetDDRDataMaxAddress() {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   if (DriverProperty_GetValue(PROP_DDR_DATA_MAX_ADDRESS, &Value_UL) != DRV_STS_SUCCESS) {
     ZEP_ERROR_AS("QuarlGDrvIF", "Couldn't get QUARLGDRV_PROPERTIES_DDR_DATA_MAX_ADDRESS driver property");
@@ -126,6 +129,7 @@ uint32_t CQuarlGDrvIF::GetDDRDataMaxAddress() {
 }
 
 uint32_t CQuarlGDrvIF::Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL) {
+  ZEP_OPERATION;
   if (pFrequency_UL == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Status_UL = DriverProperty_GetValue(PROP_TIME_FREQUENCY, pFrequency_UL);
@@ -135,6 +139,7 @@ uint32_t CQuarlGDrvIF::Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL) {
 }
 
 uint32_t CQuarlGDrvIF::Board_GetLtcPacket(uint64_t *pLtc_ULL, uint8_t *pStatus_UB) {
+  ZEP_OPERATION;
   // 20 bytes travel; the size word is the whole record's, as the driver
   // checks it.
   IOCTL_LTC_PARAM Param_X = {};
@@ -290,6 +295,7 @@ _MM32_REGISTER *CQuarlGDrvIF::GetTxCFG_DReg(uint32_t Channel_UL) {
 
 uint32_t CQuarlGDrvIF::DataFormatToHWCmdRegBits(uint32_t DataFormat_UL, uint32_t *pA_UL, uint32_t *pB_UL,
                                                 uint32_t *pC_UL) {
+  ZEP_OPERATION;
   uint32_t C_UL = 0;
   if (DataFormat_UL == CORE_DF_YUV422_8) {
     C_UL = 0;

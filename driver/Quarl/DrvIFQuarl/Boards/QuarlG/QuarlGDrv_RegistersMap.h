@@ -36,6 +36,7 @@ inline constexpr uint8_t MODEL_INDEX[14] = {1, 1, 1, NO_MODEL_INDEX, NO_MODEL_IN
 // names the map's source at its lookup line, 46, wherever this header sits.
 inline constexpr unsigned int INVALID_REGISTER_LINE = 46;
 inline uint32_t get_quarlg_device_index_debug(uint32_t Model_UL, const char *pName_c) {
+  ZEP_OPERATION;
   const int Model_i = static_cast<int>(Model_UL);
   if (ZEP_DBG_ON(DBG_MASK_ERROR))
     ::Trelvane::Dbg::TraceLine(GL_pLibName_c, __func__, "QuarlGDrv_RegistersMap", INVALID_REGISTER_LINE,

@@ -98,6 +98,7 @@ uint8_t CQuarlGDvDrvIF::GetShiftedChanIdx(uint8_t Channel_UB) const {
 }
 
 uint32_t CQuarlGDvDrvIF::GetRxCmdIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   static constexpr uint32_t INDEX[4] = {QUARLG_SHADOW_HDMI_RX_CMD_0, QUARLG_SHADOW_HDMI_RX_CMD_1,
                                         QUARLG_SHADOW_HDMI_RX_CMD_2, QUARLG_SHADOW_HDMI_RX_CMD_3};
   if (Channel_UB == 0 && RxCount() != 0)
@@ -116,6 +117,7 @@ uint32_t CQuarlGDvDrvIF::GetRxCmdIdx(uint8_t Channel_UB) {
 }
 
 uint32_t CQuarlGDvDrvIF::GetTxCmdIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (Channel_UB == 0 || s == 0)
     return QUARLG_SHADOW_HDMI_TX_CMD_0;
@@ -143,6 +145,7 @@ uint32_t CQuarlGDvDrvIF::RxInterruptBits(uint8_t Hardware_UB) {
 }
 
 uint32_t CQuarlGDvDrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P, uint32_t *pCmd_UL) {
+  ZEP_OPERATION;
   const uint32_t M = Model();
   if (P.ChannelEnable_UL)
     *pCmd_UL |= QUARLG_MASK(M, HDMI_RX_CMD_CHANNEL_ENABLE) | QUARLG_MASK(M, HDMI_RX_CMD_FRAME_ENABLE);
@@ -162,6 +165,7 @@ uint32_t CQuarlGDvDrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P, uint32_t
 }
 
 uint32_t CQuarlGDvDrvIF::SetRxMandatoryRegistersForReception(uint8_t Channel_UB, uint32_t Cmd_UL) {
+  ZEP_OPERATION;
   const uint8_t t = GetShiftedChanIdx(Channel_UB);
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetBit(SHADOW_SR_RX, RxInterruptBits(t), nullptr);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -231,6 +235,7 @@ uint32_t CQuarlGDvDrvIF::RxStartSteps(uint8_t Channel_UB, const _DV_RX_CHANNEL_S
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   const uint8_t s = Channel_UB == 0 ? 0 : GetShiftedChanIdx(Channel_UB);
   if (s >= RxCount()) {
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
@@ -360,6 +365,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB,
 
 // ---- Transmit -----------------------------------------------------------------------------------
 uint32_t CQuarlGDvDrvIF::FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &P, uint32_t *pCmd_UL) {
+  ZEP_OPERATION;
   if (P.ChannelEnable_UL)
     *pCmd_UL |= 0x7;
   if (P.Preload_UL)
@@ -389,6 +395,7 @@ uint32_t CQuarlGDvDrvIF::FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &P, uint32_t
 
 uint32_t CQuarlGDvDrvIF::SetTxMandatoryRegistersForTransmission(uint8_t Channel_UB, uint32_t Cmd_UL, uint32_t,
                                                                 uint32_t BufferSize_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL =
       mpDrvIF_X->ShadowReg32_SetBit(SHADOW_SR_TX, Channel_UB == 0 ? TX_INTERRUPT_BITS_0 : 0, nullptr);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -409,6 +416,7 @@ uint32_t CQuarlGDvDrvIF::SetTxMandatoryRegistersForTransmission(uint8_t Channel_
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X) {
+  ZEP_OPERATION;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (s >= TxCount()) {
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
@@ -451,6 +459,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CH
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (s >= TxCount()) {
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
@@ -487,6 +496,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHA
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   const uint32_t Index_UL = GetTxCmdIdx(s);
   if (Index_UL == QUARLG_NO_TX_BUFFER_SIZE_IDX)

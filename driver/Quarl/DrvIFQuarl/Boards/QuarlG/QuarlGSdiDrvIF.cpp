@@ -141,24 +141,28 @@ CQuarlGSdiDrvIF::~CQuarlGSdiDrvIF() {
 // ---- Register access -----------------------------------------------------------------------
 
 uint32_t CQuarlGSdiDrvIF::GetRxCmdIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB == 0)
     return QUARLG_SHADOW_RX_CMD;
   ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported RX index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::GetRxCmdExtIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB == 0)
     return QUARLG_SHADOW_RX_CMD_EXT;
   ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported channel index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::GetTxCmdIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB == 0 || Channel_UB == 4)
     return QUARLG_SHADOW_TX_CMD_0 + Channel_UB;
   ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported channel index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::GetTxCmdExtIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB == 0)
     return QUARLG_SHADOW_TX_CMD_EXT;
   if (Channel_UB == 4)
@@ -192,6 +196,7 @@ uint32_t CQuarlGSdiDrvIF::ClrBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL) {
                          : static_cast<uint32_t>(DRV_STS_BAD_ARG);
 }
 _MM32_REGISTER *CQuarlGSdiDrvIF::GetTxCfgDReg(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   if (Channel_UB == 0)
     return QUARLG_REGISTER(*mpDrvIF_X, Model(), SDI_TX_CFG_D);
   if (Channel_UB == 4)
@@ -242,6 +247,7 @@ uint32_t CQuarlGSdiDrvIF::Genlock_SetOffset(uint32_t Offset_UL) {
 }
 
 uint32_t CQuarlGSdiDrvIF::Board_SetCSCRegister(uint32_t Address_UL, uint32_t Data_UL) {
+  ZEP_OPERATION;
   const uint32_t M = Model();
   mpDrvIF_X->Register_Set(QUARLG_BAR(M, SDI_VIDEO_PROCESS_CSC_PARAM_ADDR),
                           QUARLG_OFFSET(M, SDI_VIDEO_PROCESS_CSC_PARAM_ADDR), Address_UL);
@@ -255,6 +261,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_ConfigureCSC(uint8_t Channel_UB, int Input_i, 
 }
 
 uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset(uint8_t Channel_UB, uint32_t Offset_UL, uint32_t *pLatchMask_UL) {
+  ZEP_OPERATION;
   const uint32_t M = Model();
   DBG_INFO("Set TX%d offset : %d", Channel_UB, static_cast<int>(Offset_UL));
   if (pLatchMask_UL != nullptr && Channel_UB < 32)
@@ -267,6 +274,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset(uint8_t Channel_UB, uint32_t Offs
 }
 
 uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
+  ZEP_OPERATION;
   Genlock_SetOffset(LatchMask_UL | QUARLG_PUT_FIELD(Model(), GENLOCK_VPULSE_OFFSET_CHOICE, 0xFu));
   DBG_INFO("Set Reg Tx Offset Latch Mask : %08xh", LatchMask_UL);
   return DRV_STS_SUCCESS;
@@ -274,6 +282,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
 
 uint32_t CQuarlGSdiDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION Direction_E, uint32_t Buffer_UL, uint32_t DataType_UL,
                                        uint32_t Link_UL, uint32_t *pWord_UL) {
+  ZEP_OPERATION;
   static constexpr uint32_t SELECTOR[7] = {1, 1, 1, 0, 0, 1, 1};
   static constexpr uint32_t TYPE_CODE[7] = {1, 0, 2, 1, 2, 255, 255};
   if (pWord_UL == nullptr)
@@ -335,6 +344,7 @@ uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c, co
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t Channel_UB, SDI_SCENARIO Scenario_E,
                                                   _CORE_DATA_FORMAT, SDI_VIDEOSTD) {
+  ZEP_OPERATION;
   const uint32_t Code_UL =
       static_cast<uint32_t>(Scenario_E) < sizeof(SCENARIO_CODE) ? SCENARIO_CODE[Scenario_E] : REFUSED;
   if (Code_UL == REFUSED)
@@ -351,6 +361,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t
 }
 
 uint32_t CQuarlGSdiDrvIF::SetRxScenarioReg(uint8_t Channel_UB, uint32_t Code_UL) {
+  ZEP_OPERATION;
   const uint32_t Mask_UL = QUARLG_MASK(Model(), SDI_RX_CMD_SCENARIO);
   const uint32_t Value_UL = (Code_UL << QUARLG_LSB(Model(), SDI_RX_CMD_SCENARIO)) & Mask_UL;
   DBG_INFO("SetRxScenarioReg RX%dScenario:%08xh", Channel_UB, Value_UL);
@@ -367,6 +378,7 @@ uint32_t CQuarlGSdiDrvIF::FillRxCmdExt(const _SDI_RX_CHANNEL_START_PARAM &Param_
 }
 
 uint32_t CQuarlGSdiDrvIF::FillRxCmd(const _SDI_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL) {
+  ZEP_OPERATION;
   const uint32_t M = Model();
   uint32_t Result_UL = DRV_STS_SUCCESS;
   uint32_t C_UL = *pCommand_UL | QUARLG_MASK(M, SDI_RX_CMD_CHANNEL_ENABLE);
@@ -424,6 +436,7 @@ uint32_t CQuarlGSdiDrvIF::FillRxDriverProperties(uint8_t Channel_UB, const _SDI_
 
 uint32_t CQuarlGSdiDrvIF::SetRxMandatoryRegistersForReception(uint8_t Channel_UB, uint32_t Command_UL,
                                                               uint32_t Extension_UL) {
+  ZEP_OPERATION;
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_IMR_RX, RxInterruptBits(Channel_UB), nullptr);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
@@ -436,6 +449,7 @@ uint32_t CQuarlGSdiDrvIF::SetRxMandatoryRegistersForReception(uint8_t Channel_UB
 }
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX_CHANNEL_START_PARAM &Param_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = DRV_STS_SUCCESS;
   uint32_t Command_UL = 0, Extension_UL = 0;
@@ -475,6 +489,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX
 }
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Stop(uint8_t Channel_UB, const _SDI_RX_CHANNEL_STOP_PARAM &Param_X) {
+  ZEP_OPERATION;
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
     ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
@@ -532,6 +547,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_SdiRx_DisableDataType(uint8_t Channel_UB, uint
 }
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_EnableDataType(uint8_t Channel_UB,
                                                         const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
+  ZEP_OPERATION;
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
     ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
@@ -541,6 +557,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_EnableDataType(uint8_t Channel_UB,
 }
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_DisableDataType(uint8_t Channel_UB,
                                                          const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
+  ZEP_OPERATION;
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
     ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
@@ -558,6 +575,7 @@ uint32_t CQuarlGSdiDrvIF::SetDelayLineRegister(uint8_t Channel_UB, int32_t Frame
 // ---- Transmit ------------------------------------------------------------------------------------
 
 uint32_t CQuarlGSdiDrvIF::FillTxCmdExt(const _SDI_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pExtension_UL) {
+  ZEP_OPERATION;
   const uint32_t M = Model();
   uint32_t Result_UL = DRV_STS_SUCCESS;
   DBG_DEBUG("Number of physical TX to start: %08xh", Param_X.CoupledLinks_UL);
@@ -581,6 +599,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmdExt(const _SDI_TX_CHANNEL_START_PARAM &Param_
 }
 
 uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint32_t M = Model();
   const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = SDI_GetVidStdCharacteristicsWithScenario(
@@ -683,6 +702,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
 
 uint32_t CQuarlGSdiDrvIF::SetTxMandatoryRegistersForTransmission(uint8_t Channel_UB, uint32_t Command_UL,
                                                                  uint32_t Extension_UL) {
+  ZEP_OPERATION;
   const uint32_t Bits_UL = TxInterruptBits(Channel_UB);
   if (mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_IMR_TX, Bits_UL, nullptr) == DRV_STS_SUCCESS) {
     DBG_INFO("TX%d_CMD_EXT:%08xh", Channel_UB, Extension_UL);
@@ -696,6 +716,7 @@ uint32_t CQuarlGSdiDrvIF::SetTxMandatoryRegistersForTransmission(uint8_t Channel
 }
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX_CHANNEL_START_PARAM &Param_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Extension_UL = 0, Command_UL = 0;
   uint32_t Result_UL = FillTxCmdExt(Param_X, &Extension_UL);
@@ -745,6 +766,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX
 }
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Stop(uint8_t Channel_UB, const _SDI_TX_CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   const uint32_t Bits_UL = TxInterruptBits(Channel_UB);
   if (Channel_UB < mpInfo_X->NbPhysicalTx_UB) {
     if (mpDrvIF_X->ShadowReg32_ClrBit(QUARLG_SHADOW_IMR_TX, Bits_UL, nullptr) == DRV_STS_SUCCESS &&
@@ -775,6 +797,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Stop(uint8_t Channel_UB, const _SDI_TX_
 }
 
 uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_ArmPreload(uint8_t Channel_UB, uint32_t Count_UL) {
+  ZEP_OPERATION;
   // Each trace shows the command word the set left.
   uint32_t Word_UL = 0;
   if (Count_UL == 2) {

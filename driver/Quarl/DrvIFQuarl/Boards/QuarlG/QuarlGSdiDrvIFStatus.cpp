@@ -73,6 +73,7 @@ int32_t WideStandard(const RATE_ROW (&Rows_X)[N], const HIGH_ROW (&High_X)[H], u
 } // namespace
 
 uint32_t CQuarlGSdiDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_B) {
+  ZEP_OPERATION;
   switch (Mode_UL) {
   case 0: return 1;
   case 1: return 0;

@@ -50,6 +50,7 @@ uint32_t CQuarlKDrvIF::Board_LoadDriverProperties() {
 
 uint32_t CQuarlKDrvIF::Board_ArmCmd(uint32_t Command_UL, const uint32_t *pIn_UL, uint32_t NbIn_UL, uint32_t *pOut_UL,
                                     uint32_t NbOut_UL, uint32_t *pArmStatus_UL) {
+  ZEP_OPERATION;
   if (!Board_HasArm()) {
     ZEP_ERROR("Cannot execute %s because the board has no ARM", "Board_ArmCmd");
     return DRV_STS_FEATURE_NOT_AVAILABLE;
@@ -246,6 +247,7 @@ uint32_t CQuarlKDrvIF::RxCommandWord(uint32_t Word_UL, const RX_CHANNEL_START_PA
 }
 
 uint32_t CQuarlKDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (Channel_UL > 1 || pParam_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Word_UL = 0;

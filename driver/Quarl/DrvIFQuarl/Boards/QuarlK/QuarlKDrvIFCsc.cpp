@@ -77,6 +77,7 @@ uint32_t CQuarlKDrvIF::ConfigureCSC(uint32_t Channel_UL, uint32_t Encoding_UL, u
 
 uint32_t CQuarlKDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Channel_UL, uint32_t Type_UL,
                                                 uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (Mapping_UL != QUARLK_ONBOARD_MAPPING_0) {
     ZEP_ERROR("Invalid on board buffer mapping value (%08xh)", Mapping_UL);
     return QUARLK_INVALID_ADDRESS;

@@ -159,6 +159,7 @@ uint32_t CQuarlMDrvIF::GetRXCMDIdx(uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlMDrvIF::SetTxScenarioReg(uint32_t Channel_UL, uint32_t Scenario_UL) {
+  ZEP_OPERATION;
   const uint32_t t = Channel_UL + GetTxChannelOffset();
   const uint32_t Value_UL = Scenario_UL << ((4 * t) % 32);
   DBG_INFO("SetTxScenarioReg TX%dScenario:%08xh", static_cast<int>(t), Value_UL);
@@ -265,6 +266,7 @@ uint32_t CQuarlMDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_U
 
 uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (mInfo_X.FlashType_UL == 0)
     return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   if (ZoneFlash())
@@ -333,6 +335,7 @@ uint32_t CQuarlMDrvIF::Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i,
 }
 
 uint32_t CQuarlMDrvIF::Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_UL, int Third_i) {
+  ZEP_OPERATION;
   if (ZoneFlash()) {
     const uint32_t Status_UL = mNorMt_X.Board_WriteBiDirInfo(First_UL, Second_UL, Third_i);
     return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
@@ -359,6 +362,7 @@ uint32_t CQuarlMDrvIF::IFabInfo_GetSizeInUlong() {
   return mInfo_X.FlashType_UL == 0 ? mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr()) : 0;
 }
 uint32_t CQuarlMDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   if (ZoneFlash()) {
     const uint32_t Status_UL = mNorMt_X.IFabInfo_Read(pFabInfo_UL, NbWords_UL);
     return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
@@ -369,6 +373,7 @@ uint32_t CQuarlMDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL)
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlMDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   if (ZoneFlash()) {
     const uint32_t Status_UL = mNorMt_X.IFabInfo_Write(pFabInfo_UL, NbWords_UL);
     return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();

@@ -27,6 +27,7 @@ bool InRange(uint32_t v, uint32_t a, uint32_t b) { return v >= a && v <= b; }
 CQuarlMaDrvIF::CQuarlMaDrvIF(const BoardDescription &Board_X)
     : CQuarlMDrvIF(Board_X, CDriverDescription(QUARLMA_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLMA_MODEL_NUMBER,
                                                QUARLMA_DRIVER_NAME)) {
+  ZEP_OPERATION;
   // Genlock 1 sets only its command words and status masks.
   mpGenlock_X[0] = {0x10002, 0x4, 0x6, 0x10008, 0, 0x400, 0x01000000, 0x4000, 0x10000, 0x8000, 10, 0x3C00, 0};
   mpGenlock_X[1] = {0x10003, 0x5, 0x7, 0x10009, 0x01000000, 0x2000, 0x02000000, 0, 0, 0, 0, 0, 0};
@@ -70,6 +71,7 @@ uint32_t CQuarlMaDrvIF::Is4096Or2048VideoStandard(uint32_t Std_UL) {
 }
 
 uint32_t CQuarlMaDrvIF::DetectedScenario(uint32_t Code_UL, int Flag_i) {
+  ZEP_OPERATION;
   switch (Code_UL) {
   case 0: return 1;
   case 1: return 0;
@@ -131,6 +133,7 @@ uint32_t CQuarlMaDrvIF::FillRXDriverProperties(uint32_t n, const RX_CHANNEL_STAR
 // ---- RX channels --------------------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_Start(uint32_t n, const RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   uint32_t c = 0;
   const uint32_t Index_UL = GetRXCMDIdx(n);
   QUARL_TRY(ShadowReg32_Get(Index_UL, &c));
@@ -207,6 +210,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Start(uint32_t n, const RX_CHANNEL_START_P
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n) {
+  ZEP_OPERATION;
   if (n > 7)
     return DRV_STS_BAD_ARG;
   if (mFeatures_UL & QUARLMA_FEAT_TICO_RX)
@@ -219,6 +223,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n) {
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   if (n >= Board_GetInfo().NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -256,6 +261,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_EnableDataType(uint32_t n, const RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
+  ZEP_OPERATION;
   if (n >= Board_GetInfo().NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -264,6 +270,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_EnableDataType(uint32_t n, const RX_CHANNE
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_DisableDataType(uint32_t n, const RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
+  ZEP_OPERATION;
   if (n >= Board_GetInfo().NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -409,6 +416,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetStatus(uint32_t n, QuarlMa_SDI_RX_STATU
 // ---- TX channels --------------------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_SetScenario(uint32_t n, uint32_t Scenario_UL, uint32_t Std_UL) {
+  ZEP_OPERATION;
   const uint32_t Code_UL = CQuarlDrvIF_NS::TxScenarioCode(Scenario_UL, Std_UL, false, 5);
   if (Code_UL == NONE)
     return DRV_STS_BAD_ARG;
@@ -418,6 +426,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_SetScenario(uint32_t n, uint32_t Scenario_
 
 // Each trace shows the command register as the bit left it.
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_ArmPreload(uint32_t n, uint32_t Links_UL) {
+  ZEP_OPERATION;
   const uint32_t Index_UL = GetTXCMDIdx(n);
   uint32_t Cmd_UL = 0;
   if (Links_UL == 2) {
@@ -433,6 +442,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_ArmPreload(uint32_t n, uint32_t Links_UL) 
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   if (n >= Board_GetInfo().NbPhysicalTx_UB) {
     ZEP_ERROR("Invalid Channel Index");
@@ -542,6 +552,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   if (n >= Board_GetInfo().NbPhysicalTx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -552,6 +563,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM 
 // ---- Colour-space converter ---------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Board_SetCSCRegister(uint32_t Address_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_INFO("Set CSC ADDRESS:%08xh DATA: %d", Address_UL, static_cast<int>(Value_UL));
   QUARL_TRY(Write(QUARLMA_REG_CSC_ADDRESS, Address_UL));
   return Write(QUARLMA_REG_CSC_DATA, Value_UL);
@@ -583,11 +595,13 @@ uint32_t CQuarlMaDrvIF::Channel_ConfigureCSC(uint32_t n, uint32_t Format_UL, int
 // ---- TICO codec ---------------------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Tico_Codec_Reset() {
+  ZEP_OPERATION;
   DBG_INFO("Set TICO ADDRESS:%08xh DATA:%08xh", QUARLMA_REG_TICO_CONTROL, 0u);
   return Write(QUARLMA_REG_TICO_CONTROL, 0);
 }
 
 uint32_t CQuarlMaDrvIF::Tico_AxiliteDone(uint32_t Type_UL) {
+  ZEP_OPERATION;
   for (int i = 0; i < 12; ++i) {
     uint32_t Done_UL = 0;
     if (Read(QUARLMA_REG_TICO_DONE, &Done_UL) == DRV_STS_SUCCESS && ((Done_UL >> (Type_UL & 31)) & 1))
@@ -598,6 +612,7 @@ uint32_t CQuarlMaDrvIF::Tico_AxiliteDone(uint32_t Type_UL) {
 }
 
 uint32_t CQuarlMaDrvIF::Tico_WriteRegister(uint32_t Address_UL, uint32_t Data_UL, uint32_t Type_UL) {
+  ZEP_OPERATION;
   static const uint32_t pPort_UL[4] = {0x250, 0x280, 0x268, 0x298};
   uint32_t Status_UL = DRV_STS_FAILED;
   if (Type_UL <= 3) {

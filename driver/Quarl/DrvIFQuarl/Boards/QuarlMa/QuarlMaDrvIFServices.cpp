@@ -46,6 +46,7 @@ uint32_t Payload(uint32_t Std_UL, uint32_t TenBit_UL, uint32_t Scenario_UL, uint
 // ---- Genlock -----------------------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Board_GenlockEnable(uint32_t g, int Enable_i, uint32_t Std_UL) {
+  ZEP_OPERATION;
   const GENLOCK_DESCRIPTION &G_X = GetGenlock(g);
   uint32_t Status_UL;
   if (Enable_i) {
@@ -98,6 +99,7 @@ uint32_t CQuarlMaDrvIF::Board_GenlockActivate(uint32_t g, int On_i) {
 }
 
 uint32_t CQuarlMaDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
+  ZEP_OPERATION;
   DBG_INFO("Genlock%uSource:%08xh", g, Source_UL);
   static const uint32_t pSources_UL[][2] = {{0, 0},          {0x1000000, 9}, {0x3000000, 1}, {0x3000001, 2},
                                             {0x4000000, 3},  {0x4000001, 4}, {0x5000000, 5}, {0x5000001, 6},
@@ -160,6 +162,7 @@ _MM32_REGISTER *CQuarlMaDrvIF::GetTxCFG_DReg(uint32_t n) {
 
 uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t Format_UL, uint32_t Scenario_UL,
                                        uint32_t Links_UL, uint32_t Tc_UL, uint32_t Col_UL, uint32_t Sp_UL) {
+  ZEP_OPERATION;
   const uint32_t Index_UL = GetTXCMDIdx(n);
   QUARL_TRY(ShadowReg32_ClrBit(Index_UL, 0x80000000, nullptr));
   QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x80000000, nullptr));
@@ -204,6 +207,7 @@ uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t For
 // ---- On-board buffers --------------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Helper_GetOnBoardAddress(uint32_t c, uint32_t k, uint32_t i, int Merged_i) {
+  ZEP_OPERATION;
   if (!Merged_i) {
     const uint32_t Base_UL = 0x14000000u + (c << 26) + ((i & 3) << 24);
     switch (k) {
@@ -242,6 +246,7 @@ uint32_t CQuarlMaDrvIF::BufferDescriptor(uint32_t Direction_UL, uint32_t c, uint
 
 uint32_t CQuarlMaDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, uint32_t c, uint32_t k, uint32_t i,
                                                        uint32_t Address_UL) {
+  ZEP_OPERATION;
   const uint32_t Descriptor_UL = BufferDescriptor(Direction_UL, c, k, i);
   DBG_DEBUG("BufferBaseAddr_UL %08x [Channel %s%u - Type %u (%s) - Idx %u]", Address_UL,
             Direction_UL == QUARLMA_RX ? "RX" : "TX", Direction_UL == QUARLMA_RX ? c : c + 4, (Descriptor_UL >> 3) & 0xF,

@@ -56,6 +56,7 @@ uint32_t CQuarlMbDrvIF::Board_LoadDriverProperties() {
 // ---- Channel commands ----------------------------------------------------------------------
 
 uint32_t CQuarlMbDrvIF::FillRxCmd(uint32_t, const RX_CHANNEL_START_PARAM &P, uint32_t *pCommand_UL) {
+  ZEP_OPERATION;
   DBG_DEBUG("Data Format:%08xh", P.Packing_UL);
   DBG_DEBUG("Data Type:%08xh", P.DataType_UL);
   if (P.Packing_UL > 1)
@@ -70,6 +71,7 @@ uint32_t CQuarlMbDrvIF::FillRxCmd(uint32_t, const RX_CHANNEL_START_PARAM &P, uin
 }
 
 uint32_t CQuarlMbDrvIF::FillTxCmd(uint32_t, const TX_CHANNEL_START_PARAM &P, uint32_t *pCommand_UL) {
+  ZEP_OPERATION;
   static constexpr uint32_t kBits[] = {0, 0x03, 0x05, 0x09, 0x0F};
   if (P.DataType_UL < IP_DATA_TYPE_VIDEO || P.DataType_UL > IP_DATA_TYPE_ALL) {
     ZEP_ERROR("Invalid data type\n");
@@ -85,6 +87,7 @@ uint32_t CQuarlMbDrvIF::FillTxCmd(uint32_t, const TX_CHANNEL_START_PARAM &P, uin
 }
 
 uint32_t CQuarlMbDrvIF::Channel_Tx_EngagePreload(uint32_t Channel_UL) {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   const uint32_t Status_UL = ShadowReg32_SetBit(GetTXCMDIdx(Channel_UL), QUARLMB_PREENGAGE_BIT, &Value_UL);
   DBG_INFO("%s TX%dCMD:%08xh", __func__, static_cast<int>(Channel_UL), QUARLMB_PREENGAGE_BIT);
@@ -206,6 +209,7 @@ uint32_t CQuarlMbDrvIF::SendTxEssences(uint32_t Channel_UL, const TX_CHANNEL_STA
 }
 
 uint32_t CQuarlMbDrvIF::Channel_Rx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM &P) {
+  ZEP_OPERATION;
   const IP_2110_20_VIDEOSTD_CHARACTERISTICS *pRow_X = Row(P.VideoStandard_UL);
   if (pRow_X == nullptr)
     return DRV_STS_BAD_ARG;
@@ -239,14 +243,16 @@ uint32_t CQuarlMbDrvIF::Channel_Rx_Start(uint32_t Channel_UL, const RX_CHANNEL_S
 }
 
 uint32_t CQuarlMbDrvIF::Channel_Rx_Stop(uint32_t Channel_UL) {
+  ZEP_OPERATION;
   const uint32_t Index_UL = GetRXCMDIdx(Channel_UL);
   if (Channel_UL >= Board_GetInfo().NbPhysicalRx_UB || Index_UL == 0xFFFFFFFF)
     return DRV_STS_BAD_ARG;
   uint32_t Status_UL = ShadowReg32_ClrBit(QUARLMB_SHADOW_RX_STATUS,
                                           GetRXSRBitBufferReady(Channel_UL) | GetRXSRBitOverrun(Channel_UL), nullptr);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
   DBG_INFO("Stop rx%u", Channel_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Set(Index_UL, 0);
+  Status_UL = ShadowReg32_Set(Index_UL, 0);
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Channel_UL), 1);
   if (Status_UL == DRV_STS_SUCCESS)
@@ -257,6 +263,7 @@ uint32_t CQuarlMbDrvIF::Channel_Rx_Stop(uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlMbDrvIF::Channel_Tx_Start(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM &P) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Command_UL = 0;
   const uint32_t Index_UL = GetTXCMDIdx(Channel_UL);
@@ -320,6 +327,7 @@ uint32_t CQuarlMbDrvIF::Channel_Tx_Stop(uint32_t Channel_UL) {
 
 uint32_t CQuarlMbDrvIF::Helper_GetOnBoardAddress(uint32_t, uint32_t ChannelIdx_UL, uint32_t Type_UL,
                                                  uint32_t Buffer_UL, int Is4K_i) {
+  ZEP_OPERATION;
   static constexpr uint32_t kTable[] = {3, 5, 6, 7};
   const uint32_t n = ChannelIdx_UL * 4 + (Buffer_UL & 3);
   const uint32_t D = Is4K_i ? 2 : 4, S = Is4K_i ? 32 * MIB : 16 * MIB, Scale_UL = Is4K_i ? 2 : 1;
@@ -349,6 +357,7 @@ void CQuarlMbDrvIF::Helper_FillOnBoardAddresses(uint32_t Direction_UL, uint32_t 
 
 uint32_t CQuarlMbDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, uint32_t ChannelIdx_UL, uint32_t Type_UL,
                                                        uint32_t Buffer_UL, uint32_t Address_UL) {
+  ZEP_OPERATION;
   const bool Rx_B = Direction_UL == QUARLMB_RX;
   uint32_t Code_UL = 0, Offset_UL = 0;
   if (Type_UL == 0)

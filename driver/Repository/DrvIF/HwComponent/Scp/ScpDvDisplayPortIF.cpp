@@ -11,6 +11,7 @@ void CScpDvDisplayPortIF::InitializeHpdFunctionsToExecute() {
 }
 
 uint32_t CScpDvDisplayPortIF::Rx_GetLinkStatus(uint8_t Channel_UB, _RX_DISPLAYPORT_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pDisplayPortLinkStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -18,6 +19,7 @@ uint32_t CScpDvDisplayPortIF::Rx_GetLinkStatus(uint8_t Channel_UB, _RX_DISPLAYPO
 }
 
 uint32_t CScpDvDisplayPortIF::Tx_GetLinkStatus(uint8_t Channel_UB, _TX_DISPLAYPORT_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pDisplayPortLinkStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -25,6 +27,7 @@ uint32_t CScpDvDisplayPortIF::Tx_GetLinkStatus(uint8_t Channel_UB, _TX_DISPLAYPO
 }
 
 uint32_t CScpDvDisplayPortIF::Tx_SetAudioConfig(uint8_t Channel_UB, _TX_DISPLAYPORT_SET_AUDIO_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (pConfig_X == nullptr)
     return NullPointer(__func__, "pAudio_Config_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);

@@ -77,6 +77,7 @@ uint32_t CScpDvHdmiIF::RxGetVendorSpecificInfoframe(uint8_t Channel_UB, DV_HDMI_
 }
 
 uint32_t CScpDvHdmiIF::TxSetAviInfoframe(int Channel_i, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return NullPointer(__func__, "pInfoFrame_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -85,6 +86,7 @@ uint32_t CScpDvHdmiIF::TxSetAviInfoframe(int Channel_i, _DV_HDMI_AVI_INFOFRAME *
 }
 
 uint32_t CScpDvHdmiIF::TxSetHdrInfoframe(int Channel_i, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return NullPointer(__func__, "pInfoFrame_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -93,6 +95,7 @@ uint32_t CScpDvHdmiIF::TxSetHdrInfoframe(int Channel_i, DV_HDMI_HDR_INFOFRAME *p
 }
 
 uint32_t CScpDvHdmiIF::TxSetVsInfoframe(int Channel_i, DV_HDMI_VS_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return NullPointer(__func__, "pInfoFrame_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -101,6 +104,7 @@ uint32_t CScpDvHdmiIF::TxSetVsInfoframe(int Channel_i, DV_HDMI_VS_INFOFRAME *pIn
 }
 
 uint32_t CScpDvHdmiIF::TxSetAudioInfoframe(int Channel_i, _DV_HDMI_AUDIO_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return NullPointer(__func__, "pInfoFrame_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -109,6 +113,7 @@ uint32_t CScpDvHdmiIF::TxSetAudioInfoframe(int Channel_i, _DV_HDMI_AUDIO_INFOFRA
 }
 
 uint32_t CScpDvHdmiIF::TxSetAudioInfo(uint8_t Channel_UB, _DV_HDMI_TX_SET_AUDIO_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (pConfig_X == nullptr)
     return NullPointer(__func__, "pAudioConfig_x");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -116,6 +121,7 @@ uint32_t CScpDvHdmiIF::TxSetAudioInfo(uint8_t Channel_UB, _DV_HDMI_TX_SET_AUDIO_
 }
 
 uint32_t CScpDvHdmiIF::RxGetLinkStatus(uint8_t Channel_UB, _DV_HDMI_RX_GET_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pRxGetLinkStatus_X");
   if (!HasBramStatusReader()) {

@@ -45,6 +45,7 @@ uint32_t EdidStatus(uint32_t Status_UL, const _MAILBOX_CMD_PARAMS &Params_X) {
 } // namespace
 
 uint32_t CScpDvIF::Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr)
     return NullPointer(__func__, "pEDIDBuffer");
   if (pSize_UL == nullptr)
@@ -55,6 +56,7 @@ uint32_t CScpDvIF::Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t
 }
 
 uint32_t CScpDvIF::Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr)
     return NullPointer(__func__, "pEDIDBuffer");
   if (pSize_UL == nullptr)
@@ -84,6 +86,7 @@ uint32_t CheckEdidSize(const char *pName_c, uint32_t Size_UL, uint32_t MaxSize_U
 
 uint32_t CScpDvIF::Rx_VerifyEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t MaxSize_UL,
                                  INotifyBuffersFunctor *pBuffers_X) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr)
     return NullPointer(__func__, "pEDIDBuffer");
   uint32_t Status_UL = CheckEdidSize(__func__, Size_UL, MaxSize_UL);
@@ -113,6 +116,7 @@ uint32_t CScpDvIF::Rx_VerifyEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, 
 
 uint32_t CScpDvIF::Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t MaxSize_UL,
                                 int Verify_i, INotifyBuffersFunctor *pBuffers_X) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr)
     return NullPointer(__func__, "pEDIDBuffer");
   // Refuse before hot-plug is lowered: a refused call leaves the input as it was.
@@ -147,6 +151,7 @@ uint32_t CScpDvIF::Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, u
 // ---- Statuses and configuration ------------------------------------------------------------
 
 uint32_t CScpDvIF::Rx_GetChannelStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pRxGetChannelStatus_X");
   if (HasBramStatusReader()) {
@@ -158,17 +163,20 @@ uint32_t CScpDvIF::Rx_GetChannelStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_ST
 }
 
 uint32_t CScpDvIF::Rx_SetChannelStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpDv_Rx_SetChannelStatus(&Params_X, Channel_UB, &Status_X));
 }
 
 uint32_t CScpDvIF::Rx_GetAudioStatus(uint8_t, _DV_RX_AUDIO_STATUS *) {
+  ZEP_OPERATION;
   ZEP_ERROR("Not implemented");
   ZEP_ERROR("%s failed", __func__);
   return DRV_STS_NOT_IMPLEMENTED_YET;
 }
 
 uint32_t CScpDvIF::Rx_GetAudioInfoframe(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return NullPointer(__func__, "pAudioInfoFrame_X");
   if (HasBramStatusReader()) {
@@ -180,6 +188,7 @@ uint32_t CScpDvIF::Rx_GetAudioInfoframe(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRA
 }
 
 uint32_t CScpDvIF::Tx_GetChannelStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pTxGetChannelStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -187,6 +196,7 @@ uint32_t CScpDvIF::Tx_GetChannelStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_ST
 }
 
 uint32_t CScpDvIF::Tx_GetChannelConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (pConfig_X == nullptr)
     return NullPointer(__func__, "pTxGetChannelConfig_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -194,6 +204,7 @@ uint32_t CScpDvIF::Tx_GetChannelConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CO
 }
 
 uint32_t CScpDvIF::Tx_SetChannelConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCPDV_TX_SET_CONFIG_TIMEOUT_MS);
   return CommandResult(__func__, ScpDv_Tx_SetChannelConfig(&Params_X, Channel_UB, &Config_X));
 }
@@ -201,6 +212,7 @@ uint32_t CScpDvIF::Tx_SetChannelConfig(uint8_t Channel_UB, const _DV_TX_GET_CHAN
 // ---- Hot-plug ------------------------------------------------------------------------------------
 
 uint32_t CScpDvIF::SetHpdState(uint8_t Channel_UB, int32_t State_i) {
+  ZEP_OPERATION;
   auto Found_X = mHpdFunctions_X.find(State_i);
   if (Found_X == mHpdFunctions_X.end()) {
     ZEP_ERROR("Invalid hot plug state (%d)", State_i);

@@ -83,6 +83,7 @@ _FLASH_ZONE_TYPE CScpIF::GetFlashZoneType(_FW_TYPE Type_E) {
 // ---- Mailbox and identification ------------------------------------------------------
 
 uint32_t CScpIF::IMailboxIF_Cmd(_MAILBOX_CMD_PARAMS *pParams_X) {
+  ZEP_OPERATION;
   uint32_t Status_UL = mMailbox_X.IMailboxIF_Cmd(pParams_X);
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("%s failed", __func__);
@@ -90,6 +91,7 @@ uint32_t CScpIF::IMailboxIF_Cmd(_MAILBOX_CMD_PARAMS *pParams_X) {
 }
 
 uint32_t CScpIF::GP_GetVersion(_SCP_MAILBOX_VERSION_CMD *pVersion_X) {
+  ZEP_OPERATION;
   if (pVersion_X == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pScpMbGetVersion_X", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -107,6 +109,7 @@ uint32_t CScpIF::GP_GetVersion(_SCP_MAILBOX_VERSION_CMD *pVersion_X) {
 }
 
 uint32_t CScpIF::IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) {
+  ZEP_OPERATION;
   if (pSerialNumber_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pSerialNumber_ULL", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -123,6 +126,7 @@ uint32_t CScpIF::IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) {
 }
 
 uint32_t CScpIF::IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL) {
+  ZEP_OPERATION;
   if (pVersion_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pVersion_UL", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -144,6 +148,7 @@ uint32_t CScpIF::IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) {
 
 uint32_t CScpIF::IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E,
                                                         uint32_t Start_UL, uint32_t End_UL) {
+  ZEP_OPERATION;
   if (Zone_E >= NB_FLASH_ZONE_TYPE || Flash_E >= NB_FLASH_IDX) {
     ZEP_ERROR("%s = %d, %s = %d", "FlashZoneType_E", Zone_E, "FlashIdx_E", Flash_E);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -164,6 +169,7 @@ uint32_t CScpIF::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, 
 
 uint32_t CScpIF::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                   int Verify_i, INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (CheckEntryParams(Zone_X, pBuffer_UB, Size_UL) != DRV_STS_SUCCESS) {
     ZEP_ERROR("%s failed", __func__);
     return DRV_STS_BAD_ARG;
@@ -182,6 +188,7 @@ uint32_t CScpIF::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, u
 
 uint32_t CScpIF::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                  INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (CheckEntryParams(Zone_X, pBuffer_UB, Size_UL) != DRV_STS_SUCCESS) {
     ZEP_ERROR("%s failed", __func__);
     return DRV_STS_BAD_ARG;
@@ -199,6 +206,7 @@ uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB,
 
 uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                    INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -260,6 +268,7 @@ uint32_t CScpIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, 
 }
 
 uint32_t CScpIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
+  ZEP_OPERATION;
   if (NbSectors_UL == 0) {
     ZEP_ERROR("%s = %d", "NbOfSector_UL", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -408,6 +417,7 @@ uint32_t CScpIF::IFirmware_Check(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t 
 }
 
 uint32_t CScpIF::IFirmware_SetDmaBufferConfig(_SCP_FW_DMA_BUFFER_CONFIG_PARAMS_IN Config_X, _FW_TYPE Type_E) {
+  ZEP_OPERATION;
   _FLASH_ZONE_TYPE Zone_E = GetFlashZoneType(Type_E);
   if (Zone_E == NB_FLASH_ZONE_TYPE) {
     ZEP_ERROR("%s %d is unknown", "FlashZoneType_E", NB_FLASH_ZONE_TYPE);
@@ -425,6 +435,7 @@ uint32_t CScpIF::IFirmware_SetDmaBufferConfig(_SCP_FW_DMA_BUFFER_CONFIG_PARAMS_I
 }
 
 uint32_t CScpIF::IFirmware_GetDmaFwUpgradeStatus(_SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pScpMbDmaGetFwUpgadeStatus_X", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -469,6 +480,7 @@ uint32_t CScpIF::ITestMailbox_Read(uint8_t *pBuffer_UB, uint32_t Size_UL) {
 
 uint32_t CScpIF::ITestMailbox_WriteAndCheck(uint8_t *pBuffer_UB, uint32_t Size_UL,
                                             INotifyBuffersFunctor *pBuffers_X) {
+  ZEP_OPERATION;
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pBuffer_UB", 0);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -489,6 +501,7 @@ uint32_t CScpIF::ITestMailbox_WriteAndCheck(uint8_t *pBuffer_UB, uint32_t Size_U
 // ---- Board configuration and status structure --------------------------------------------------
 
 uint32_t CScpIF::IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) {
+  ZEP_OPERATION;
   if (Model_X > SKEL_BOARD_MODEL_LAST) {
     ZEP_ERROR("%s %d is unknown", "BoardModel_E", Model_X);
     return Failed(__func__, DRV_STS_BAD_ARG);
@@ -499,6 +512,7 @@ uint32_t CScpIF::IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) {
 }
 
 uint32_t CScpIF::IBramStatusIF_ReadStructure(_BRAM_STATUS_READ_STRUCTURE_PARAM &Params_X) {
+  ZEP_OPERATION;
   if (!mpBramStatus_X) {
     ZEP_ERROR("mpBramStatusIf_O is null");
     return Failed(__func__, DRV_STS_FAILED);

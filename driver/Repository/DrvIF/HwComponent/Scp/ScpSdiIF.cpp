@@ -20,6 +20,7 @@ uint32_t NullPointer(const char *pName_c, const char *pPointer_c) {
 CScpSdiIF::CScpSdiIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X) : CScpIF(pDrvIF_X, Params_X) {}
 
 uint32_t CScpSdiIF::RxGetChannelStatus(uint8_t Channel_UB, _SCPSDI_RX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pRxGetChannelStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -27,6 +28,7 @@ uint32_t CScpSdiIF::RxGetChannelStatus(uint8_t Channel_UB, _SCPSDI_RX_GET_CHANNE
 }
 
 uint32_t CScpSdiIF::RxGetLinkStatus(uint8_t Channel_UB, _SCPSDI_RX_GET_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pRxGetLinkStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -34,21 +36,25 @@ uint32_t CScpSdiIF::RxGetLinkStatus(uint8_t Channel_UB, _SCPSDI_RX_GET_LINK_STAT
 }
 
 uint32_t CScpSdiIF::GenlockEnable(uint32_t Format_UL, int Enable_i) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_GenlockEnable(&Params_X, Format_UL, Enable_i));
 }
 
 uint32_t CScpSdiIF::GenlockDisable() {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_GenlockDisable(&Params_X));
 }
 
 uint32_t CScpSdiIF::SetVCXOVoltage(uint32_t Voltage_UL) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_SetVCXOVoltage(&Params_X, Voltage_UL));
 }
 
 uint32_t CScpSdiIF::GetInputFormat(uint32_t *pFormat_UL) {
+  ZEP_OPERATION;
   if (pFormat_UL == nullptr)
     return NullPointer(__func__, "pDetectedRefVideoStandard_UL");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -60,6 +66,7 @@ CScpSdiHWGnlkIF::CScpSdiHWGnlkIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParam
 
 uint32_t CScpSdiHWGnlkIF::GenlockGetUserConfig(uint32_t *pVideoSourceID_UL, uint32_t *pVideoFormatID_UL,
                                                uint32_t *pAutomaticVideoFormat_UL) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_GenlockGetUserConfig(&Params_X, pVideoSourceID_UL, pVideoFormatID_UL,
                                                       pAutomaticVideoFormat_UL));
@@ -67,6 +74,7 @@ uint32_t CScpSdiHWGnlkIF::GenlockGetUserConfig(uint32_t *pVideoSourceID_UL, uint
 
 uint32_t CScpSdiHWGnlkIF::GenlockSetUserConfig(uint32_t VideoSourceID_UL, uint32_t VideoFormatID_UL,
                                                uint32_t AutomaticVideoFormat_UL) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   if (!ScpSdi_GenlockSetUserConfig(&Params_X, VideoSourceID_UL, VideoFormatID_UL, AutomaticVideoFormat_UL)) {
     ZEP_ERROR("%s failed", __func__);
@@ -87,6 +95,7 @@ uint32_t CScpSdiHWGnlkIF::GenlockSetUserConfig(uint32_t VideoSourceID_UL, uint32
 }
 
 uint32_t CScpSdiHWGnlkIF::GetActiveLoopback(int *pEnable_i) {
+  ZEP_OPERATION;
   if (pEnable_i == nullptr)
     return NullPointer(__func__, "pEnable_i");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -94,6 +103,7 @@ uint32_t CScpSdiHWGnlkIF::GetActiveLoopback(int *pEnable_i) {
 }
 
 uint32_t CScpSdiHWGnlkIF::SetActiveLoopback(int Enable_i) {
+  ZEP_OPERATION;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_SetActiveLoopback(&Params_X, Enable_i));
 }

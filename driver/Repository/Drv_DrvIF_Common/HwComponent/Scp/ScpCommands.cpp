@@ -33,6 +33,7 @@ int Run(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd_UL, const uint32_t *pIn_UL,
 } // namespace
 
 int Scp_WrapperToCallMailbox(_MAILBOX_CMD_PARAMS *pParams_X) {
+  ZEP_OPERATION;
   if (pParams_X != nullptr && pParams_X->pTarget_X != nullptr &&
       (pParams_X->DriverStatus_UL = pParams_X->pTarget_X->IMailboxIF_Cmd(pParams_X)) == 0)
     return 1;
@@ -41,6 +42,7 @@ int Scp_WrapperToCallMailbox(_MAILBOX_CMD_PARAMS *pParams_X) {
 }
 
 int Scp_WrapperToReadBramStatus(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X) {
+  ZEP_OPERATION;
   if (pParams_X != nullptr && pParams_X->pReader_X != nullptr &&
       pParams_X->pReader_X->IBramStatusIF_ReadStructure(*pParams_X) == 0)
     return 1;
@@ -58,6 +60,7 @@ uint32_t Scp_ScaleProgression(const _PROGRESSION_PARAMS_IN &Progression_X, uint3
 
 int Scp_WrapperToCallProgressionFunc(_MAILBOX_CMD_PARAMS *, const _PROGRESSION_PARAMS_IN &Progression_X,
                                      uint32_t Percent_UL) {
+  ZEP_OPERATION;
   if (Progression_X.pFunctor_X == nullptr) {
     ZEP_ERROR("%s returns %d", __func__, 0);
     return 0;
@@ -74,6 +77,7 @@ uint32_t Scp_NbBytesToHandleInLastLoop(uint32_t Chunk_UL, uint32_t Total_UL) {
 }
 
 int Scp_GetVersion(_MAILBOX_CMD_PARAMS *pParams_X, _SCP_MAILBOX_VERSION_CMD *pVersion_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pVersion_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pScpMbGetVersion_X",
               pVersion_X != nullptr);
@@ -90,6 +94,7 @@ int Scp_GetVersion(_MAILBOX_CMD_PARAMS *pParams_X, _SCP_MAILBOX_VERSION_CMD *pVe
 }
 
 int Scp_GetVersion_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, _SCP_MAILBOX_VERSION_CMD *pVersion_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pVersion_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParams_X", pParams_X != nullptr, "pScpMbGetVersion_X",
               pVersion_X != nullptr);
@@ -118,6 +123,7 @@ int Scp_GetVersion_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, _SCP_M
 
 int Scp_Flash_Read(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_t Address_UL, uint32_t NbWords_UL,
                    uint32_t *pData_UL) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pData_UL == nullptr || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
     // One command carries at most 64 words: a larger count is no null pointer.
     if (pParams_X == nullptr || pData_UL == nullptr)
@@ -153,6 +159,7 @@ int Scp_Flash_Read(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_
 
 int Scp_Flash_Write(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_t Address_UL, uint32_t NbWords_UL,
                     const uint32_t *pData_UL) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pData_UL == nullptr || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
     // One command carries at most 64 words: a larger count is no null pointer.
     if (pParams_X == nullptr || pData_UL == nullptr)
@@ -174,6 +181,7 @@ int Scp_Flash_Write(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32
 
 int Scp_Flash_Check(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_t Address_UL, uint32_t NbWords_UL,
                     const uint8_t *pExpected_UB) {
+  ZEP_OPERATION;
   uint32_t pRead_UL[SCP_FLASH_CHUNK_WORDS] = {};
   if (pExpected_UB == nullptr || !Scp_Flash_Read(pParams_X, FlashIdx_UL, Address_UL, NbWords_UL, pRead_UL)) {
     ZEP_ERROR("%s failed at byte %d", __func__, Address_UL);
@@ -187,6 +195,7 @@ int Scp_Flash_Check(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32
 }
 
 int Scp_Flash_EraseSector(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_t Address_UL) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", 0, "Address_UL", Address_UL);
     return 0;
@@ -314,6 +323,7 @@ int Scp_Flash_WriteZone(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITEZONE_PAR
 }
 
 int Scp_DMA_SetFwUpgradeBufferConfig(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_FW_DMA_BUFFER_CONFIG_PARAMS_IN &Config_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", 0, "Size_UL", Config_X.Size_UL);
     return 0;
@@ -330,6 +340,7 @@ int Scp_DMA_SetFwUpgradeBufferConfig(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_
 }
 
 int Scp_DMA_GetFwUpgradeStatus(_MAILBOX_CMD_PARAMS *pParams_X, _SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT *pStatus_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pStatus_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr,
               "pScpMbDmaGetFwUpgadeStatus_X", pStatus_X != nullptr);

@@ -120,6 +120,7 @@ int GetEdid(const char *pName_c, const char *pChannelWordName_c, uint32_t Cmd_UL
 } // namespace
 
 int ScpDv_Rx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pRxGetChannelStatus_X", pStatus_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -149,6 +150,7 @@ int ScpDv_Rx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB
 
 int ScpDv_Rx_GetChannelStatus_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint8_t Channel_UB,
                                        _DV_RX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pRxGetChannelStatus_X", pStatus_X))
     return 0;
   uint8_t pBytes_UB[SCPDV_BRAM_RX_CHANNEL_STATUS_BYTES] = {};
@@ -182,6 +184,7 @@ int ScpDv_Rx_GetChannelStatus_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParam
 
 int ScpDv_Rx_SetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                               const _DV_RX_SET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pRxSetChannelStatus_X", pStatus_X))
     return 0;
   const uint32_t pIn_UL[SCPDV_RX_SET_CHANNEL_STATUS_IN_WORDS] = {Channel_UB, pStatus_X->Value0_UB,
@@ -194,6 +197,7 @@ int ScpDv_Rx_SetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB
 // ---- Input audio infoframe ---------------------------------------------------------------
 
 int ScpDv_Rx_GetAudioIF(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pAudioInfoFrame_X", pInfoFrame_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -213,6 +217,7 @@ int ScpDv_Rx_GetAudioIF(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _DV_
 
 int ScpDv_Rx_GetAudioIF_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint8_t Channel_UB,
                                  _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pAudioInfoFrame_X", pInfoFrame_X))
     return 0;
   uint8_t pBytes_UB[SCPDV_BRAM_INFOFRAME_BYTES] = {};
@@ -236,18 +241,21 @@ int ScpDv_Rx_GetAudioIF_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, u
 
 int ScpDv_Rx_GetEdid(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL,
                      uint32_t BufferSize_UL) {
+  ZEP_OPERATION;
   return GetEdid(__func__, "pParamOut_UL[SCPDV_RX_GET_EDID_PARAMS_OUT_CHANNEL_NUMBER]", SCPDV_CMD_RX_GET_EDID,
                  pParams_X, Channel_UB, pBuffer_UB, pSize_UL, BufferSize_UL);
 }
 
 int ScpDv_Tx_GetEdid(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL,
                      uint32_t BufferSize_UL) {
+  ZEP_OPERATION;
   return GetEdid(__func__, "pParamOut_UL[SCPDV_TX_GET_EDID_PARAMS_OUT_CHANNEL_NUMBER]", SCPDV_CMD_TX_GET_EDID,
                  pParams_X, Channel_UB, pBuffer_UB, pSize_UL, BufferSize_UL);
 }
 
 int ScpDv_Rx_SetEdid(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, const uint8_t *pBuffer_UB, uint32_t Size_UL,
                      uint32_t MaxSize_UL) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pEDIDBuffer",
               pBuffer_UB != nullptr);
@@ -271,6 +279,7 @@ int ScpDv_Rx_SetEdid(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, const u
 // ---- Hot-plug and DDC lines ----------------------------------------------------------------
 
 int ScpDv_Rx_SetHpd(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, uint32_t State_UL) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pParamsMb_O", 0);
     return Failed(__func__);
@@ -280,6 +289,7 @@ int ScpDv_Rx_SetHpd(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, uint32_t
 }
 
 int ScpDv_Rx_SetDDC(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, uint32_t State_UL) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pParamsMb_O", 0);
     return Failed(__func__);
@@ -291,6 +301,7 @@ int ScpDv_Rx_SetDDC(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, uint32_t
 // ---- Outputs ---------------------------------------------------------------------------------
 
 int ScpDv_Tx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pTxGetChannelStatus_X", pStatus_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -310,6 +321,7 @@ int ScpDv_Tx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB
 }
 
 int ScpDv_Tx_GetChannelConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pTxGetChannelConfig_X", pConfig_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -338,6 +350,7 @@ int ScpDv_Tx_GetChannelConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB
 
 int ScpDv_Tx_SetChannelConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                               const _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pTxGetChannelConfig_X", pConfig_X))
     return 0;
   const _DV_TX_GET_CHANNEL_CONFIG &C_X = *pConfig_X;

@@ -76,6 +76,7 @@ int ScpDvDisplayPort_Tx_GetLinkStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Ch
 
 int ScpDvDisplayPort_Tx_SetAudioConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                                        const _TX_DISPLAYPORT_SET_AUDIO_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pConfig_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pAudio_Config_X",
               pConfig_X != nullptr);

@@ -39,7 +39,6 @@ inline uint32_t Pair16(uint16_t Low_UW, uint16_t High_UW) {
 // description never keeps a pointer to the caller's buffer.
 inline bool ReadBramStructure(const char *pName_c, _BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint32_t Id_UL,
                               uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t Size_UL) {
-  ZEP_REPORT_AS(pName_c);
   pParams_X->StructureId_UL = Id_UL;
   pParams_X->Size_UL = Size_UL;
   pParams_X->ErrorCode_UL = 0;

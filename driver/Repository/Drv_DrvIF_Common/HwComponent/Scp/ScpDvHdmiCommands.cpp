@@ -8,14 +8,12 @@ using namespace ScpDvProtocol_NS;
 namespace {
 
 int Failed(const char *pName_c) {
-  ZEP_REPORT_AS(pName_c);
   ZEP_ERROR("%s failed", pName_c);
   return 0;
 }
 
 bool NullPointers(const char *pName_c, const void *pParams, const char *pRecordName_c, const void *pRecord,
                   const void *pValid) {
-  ZEP_REPORT_AS(pName_c);
   if (pParams != nullptr && pRecord != nullptr && pValid != nullptr)
     return false;
   ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pParamsMb_O", pParams != nullptr, pRecordName_c,
@@ -44,7 +42,6 @@ template <class RECORD>
 int RxBram(const char *pName_c, const char *pRecordName_c, const char *pWhat_c,
            _BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint32_t Id_UL, uint8_t Channel_UB, RECORD *pInfoFrame_X,
            int *pValid_i, bool (*Extract)(const _HDMI_INFO_FRAME_BUFFER *, RECORD *)) {
-  ZEP_REPORT_AS(pName_c);
   if (NullPointers(pName_c, pParams_X, pRecordName_c, pInfoFrame_X, pValid_i))
     return 0;
   uint8_t pBytes_UB[SCPDV_BRAM_INFOFRAME_BYTES] = {};
@@ -91,6 +88,7 @@ int TxCommand(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd_
 
 int ScpDvHdmi_RxGetAviInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X,
                                 int *pValid_i) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pAviInfoFrame_X", pInfoFrame_X, pValid_i))
     return 0;
   uint8_t p_UB[sizeof(_DV_HDMI_AVI_INFOFRAME)];
@@ -117,6 +115,7 @@ int ScpDvHdmi_RxGetAviInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_
 
 int ScpDvHdmi_RxGetHdrInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X,
                                 int *pValid_i) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pHdrInfoFrame_X", pInfoFrame_X, pValid_i))
     return 0;
   uint8_t p_UB[sizeof(DV_HDMI_HDR_INFOFRAME)];
@@ -134,6 +133,7 @@ int ScpDvHdmi_RxGetHdrInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_
 
 int ScpDvHdmi_RxGetVsInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X,
                                int *pValid_i) {
+  ZEP_OPERATION;
   if (NullPointers(__func__, pParams_X, "pVendorSpecificInfoFrame_X", pInfoFrame_X, pValid_i))
     return 0;
   uint8_t p_UB[sizeof(DV_HDMI_VS_INFOFRAME)];
@@ -172,6 +172,7 @@ int ScpDvHdmi_RxGetVsInfoFrame_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pPara
 // ---- Sent infoframes and audio configuration ----------------------------------------------
 
 int ScpDvHdmi_TxSetAviInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t, const _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   return TxCommand(__func__, pParams_X, SCPDVHDMI_CMD_TX_SET_AVI_INFOFRAME, pInfoFrame_X, "TX AVI");
 }
 
@@ -190,6 +191,7 @@ int ScpDvHdmi_TxSetAudioInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t,
 
 int ScpDvHdmi_TxSetAudioConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                                const _DV_HDMI_TX_SET_AUDIO_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pConfig_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pAudioConfig_x",
               pConfig_X != nullptr);
@@ -207,6 +209,7 @@ int ScpDvHdmi_TxSetAudioConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_U
 
 int ScpDvHdmi_RxGetLinkStatus_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint8_t Channel_UB,
                                        _DV_HDMI_RX_GET_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr || pStatus_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pRxGetLinkStatus_X",
               pStatus_X != nullptr);

@@ -53,6 +53,7 @@ uint32_t Byte(const uint32_t *pWords_UL, uint32_t Index_UL) {
 
 int ScpSdi_Rx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                                _SCPSDI_RX_GET_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X) || NullOut(__func__, "pRxGetChannelStatus_X", pStatus_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -76,6 +77,7 @@ int ScpSdi_Rx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_U
 }
 
 int ScpSdi_Rx_GetLinkStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, _SCPSDI_RX_GET_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X) || NullOut(__func__, "pRxGetLinkStatus_X", pStatus_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -102,6 +104,7 @@ int ScpSdi_Rx_GetLinkStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB, 
 }
 
 int ScpSdi_GenlockEnable(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t Format_UL, int Enable_i) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X))
     return 0;
   uint32_t pIn_UL[2] = {Format_UL, Enable_i != 0 ? 1u : 0u};
@@ -109,18 +112,21 @@ int ScpSdi_GenlockEnable(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t Format_UL, int
 }
 
 int ScpSdi_GenlockDisable(_MAILBOX_CMD_PARAMS *pParams_X) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X))
     return 0;
   return Run(__func__, pParams_X, SCP_CMD_SDI_GENLOCK_DISABLE, nullptr, 0, nullptr, 0, false);
 }
 
 int ScpSdi_GetInputFormat(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t *pFormat_UL) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X) || NullOut(__func__, "pDetectedRefVideoStandard_UL", pFormat_UL))
     return 0;
   return Run(__func__, pParams_X, SCP_CMD_SDI_GET_INPUT_FORMAT, nullptr, 0, pFormat_UL, 1, true);
 }
 
 int ScpSdi_SetVCXOVoltage(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t Voltage_UL) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X))
     return 0;
   return Run(__func__, pParams_X, SCP_CMD_SDI_SET_VCXO_VOLTAGE, &Voltage_UL, 1, nullptr, 0, false);
@@ -128,6 +134,7 @@ int ScpSdi_SetVCXOVoltage(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t Voltage_UL) {
 
 int ScpSdi_GenlockGetUserConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t *pVideoSourceID_UL,
                                 uint32_t *pVideoFormatID_UL, uint32_t *pAutomaticVideoFormat_UL) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X) || NullOut(__func__, "pVideoSourceID_UL", pVideoSourceID_UL) ||
       NullOut(__func__, "pVideoFormatID_UL", pVideoFormatID_UL) ||
       NullOut(__func__, "pAutomaticVideoFormat_UL", pAutomaticVideoFormat_UL))
@@ -143,6 +150,7 @@ int ScpSdi_GenlockGetUserConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t *pVideo
 
 int ScpSdi_GenlockSetUserConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t VideoSourceID_UL, uint32_t VideoFormatID_UL,
                                 uint32_t AutomaticVideoFormat_UL) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X))
     return 0;
   uint32_t pIn_UL[3] = {VideoSourceID_UL, VideoFormatID_UL, AutomaticVideoFormat_UL};
@@ -150,6 +158,7 @@ int ScpSdi_GenlockSetUserConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t VideoSo
 }
 
 int ScpSdi_GetActiveLoopback(_MAILBOX_CMD_PARAMS *pParams_X, int *pEnable_i) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X) || NullOut(__func__, "pEnable_B", pEnable_i))
     return 0;
   uint32_t Out_UL = 0;
@@ -160,6 +169,7 @@ int ScpSdi_GetActiveLoopback(_MAILBOX_CMD_PARAMS *pParams_X, int *pEnable_i) {
 }
 
 int ScpSdi_SetActiveLoopback(_MAILBOX_CMD_PARAMS *pParams_X, int Enable_i) {
+  ZEP_OPERATION;
   if (NullParams(__func__, pParams_X))
     return 0;
   uint32_t In_UL = static_cast<uint32_t>(Enable_i);

@@ -1,0 +1,1010 @@
+// linecensus: every place of the library sources that writes a trace or error
+// line, with the name the line carries, read from the sources themselves (every
+// place, not only those a run reaches).
+//
+//   linecensus ROOT NAMES... [--list FILE]
+//
+// ROOT is the source tree; each NAMES file lists the names a line may carry,
+// one a line ('#' starts a comment; any word of the form ZEP_x or ZEPI_x on a
+// line counts, so the exported-symbol lists serve as they are). --list writes
+// the census: "file:line<TAB>name" for every line-writing place, where the
+// name "*" stands for the operation running when the line is written.
+//
+// How a line is named (Repository/Dbg/DbgMask.h, kernel/core/KDrvCore.h): it
+// names the innermost operation running on its thread. An operation is an
+// exported call's frame (ZEP_API_FRAME_BEGIN), a function marked ZEP_OPERATION
+// or KOPERATION (its own name) or a scope marked ZEP_REPORT_AS("name"). So the
+// census checks the marks, not the lines:
+//   - every mark names an operation of the list (a mark in a lambda would
+//     name operator());
+//   - a name given explicitly to a line (TraceLine, SaveErrorMessage,
+//     KernelPrint) is a literal or __func__ of a marked function, and listed;
+//   - every exported call defined in the sources is marked, and so are the
+//     load and unload hooks: the library's code runs inside an operation.
+// It exits 1 and says why when one of them fails.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class TokKind { IDENT, NUMBER, STRING, CHAR, PUNCT };
+
+struct Token {
+  TokKind Kind;
+  std::string Text;
+  int Line;
+};
+
+struct Macro {
+  std::vector<std::string> Params; // empty and not FunctionLike: object-like
+  bool FunctionLike = false;
+  std::vector<Token> Body;
+  std::string File;
+  int Line = 0;
+};
+
+struct Source {
+  std::string Path; // relative to the root
+  std::vector<Token> Tokens;
+  std::map<std::string, Macro> Macros; // this file's own
+};
+
+bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Splits a text (comments already removed) into tokens.
+std::vector<Token> Tokenize(const std::string &Text, int FirstLine) {
+  std::vector<Token> Out;
+  int Line = FirstLine;
+  size_t i = 0;
+  while (i < Text.size()) {
+    char c = Text[i];
+    if (c == '\n') {
+      ++Line;
+      ++i;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    // String prefixes: u8"", L"", R"()".
+    size_t j = i;
+    while (j < Text.size() && IsIdentChar(Text[j]))
+      ++j;
+    if (j > i && j < Text.size() && Text[j] == '"') {
+      std::string Prefix = Text.substr(i, j - i);
+      if (Prefix == "R" || Prefix == "u8R" || Prefix == "LR" || Prefix == "uR" || Prefix == "UR") {
+        size_t Open = Text.find('(', j);
+        std::string Delim = ")" + Text.substr(j + 1, Open - j - 1) + "\"";
+        size_t End = Text.find(Delim, Open);
+        std::string Body = Text.substr(Open + 1, End - Open - 1);
+        Out.push_back({TokKind::STRING, Body, Line});
+        Line += static_cast<int>(std::count(Body.begin(), Body.end(), '\n'));
+        i = End + Delim.size();
+        continue;
+      }
+      if (Prefix == "u8" || Prefix == "L" || Prefix == "u" || Prefix == "U")
+        i = j;
+    }
+    c = Text[i];
+    if (IsIdentStart(c)) {
+      j = i;
+      while (j < Text.size() && IsIdentChar(Text[j]))
+        ++j;
+      Out.push_back({TokKind::IDENT, Text.substr(i, j - i), Line});
+      i = j;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i + 1])))) {
+      j = i;
+      while (j < Text.size() && (IsIdentChar(Text[j]) || Text[j] == '.' || Text[j] == '\'' ||
+                                 ((Text[j] == '+' || Text[j] == '-') && (Text[j - 1] == 'e' || Text[j - 1] == 'E' ||
+                                                                         Text[j - 1] == 'p' || Text[j - 1] == 'P'))))
+        ++j;
+      Out.push_back({TokKind::NUMBER, Text.substr(i, j - i), Line});
+      i = j;
+    } else if (c == '"' || c == '\'') {
+      std::string Value;
+      j = i + 1;
+      while (j < Text.size() && Text[j] != c) {
+        if (Text[j] == '\\' && j + 1 < Text.size()) {
+          Value += Text[j];
+          ++j;
+        }
+        if (Text[j] == '\n')
+          ++Line;
+        Value += Text[j];
+        ++j;
+      }
+      Out.push_back({c == '"' ? TokKind::STRING : TokKind::CHAR, Value, Line});
+      i = j + 1;
+    } else {
+      static const char *const TWO[] = {"::", "->", "##", "&&", "||", "==", "!=", "<=", ">=", "<<", "+=", "-=",
+                                        "*=", "/=", "|=", "&=", "^=", "++", "--", "%=", "..."};
+      std::string Punct(1, c);
+      for (const char *pTwo : TWO) {
+        size_t Length = std::char_traits<char>::length(pTwo);
+        if (Text.compare(i, Length, pTwo) == 0) {
+          Punct = pTwo;
+          break;
+        }
+      }
+      Out.push_back({TokKind::PUNCT, Punct, Line});
+      i += Punct.size();
+    }
+  }
+  return Out;
+}
+
+// Removes comments (keeping line feeds and literals) and takes the
+// preprocessor directives out: their #define bodies become macros.
+Source ReadSource(const fs::path &Root, const fs::path &File) {
+  Source Out;
+  Out.Path = fs::relative(File, Root).generic_string();
+  std::ifstream In(File, std::ios::binary);
+  std::stringstream Buffer;
+  Buffer << In.rdbuf();
+  const std::string Raw = Buffer.str();
+  std::string Text;
+  Text.reserve(Raw.size());
+  for (size_t i = 0; i < Raw.size();) {
+    if (Raw.compare(i, 2, "//") == 0) {
+      while (i < Raw.size() && Raw[i] != '\n') {
+        // A comment line continued by a backslash goes on.
+        if (Raw[i] == '\\' && i + 1 < Raw.size() && Raw[i + 1] == '\n') {
+          Text += "\\\n";
+          i += 2;
+          continue;
+        }
+        ++i;
+      }
+    } else if (Raw.compare(i, 2, "/*") == 0) {
+      size_t End = Raw.find("*/", i + 2);
+      if (End == std::string::npos)
+        End = Raw.size() - 2;
+      for (size_t k = i; k < End + 2; ++k)
+        if (Raw[k] == '\n')
+          Text += '\n';
+      Text += ' ';
+      i = End + 2;
+    } else if (Raw[i] == '"' || Raw[i] == '\'') {
+      // A raw string keeps its text whatever it holds.
+      if (Raw[i] == '"' && i > 0 && Raw[i - 1] == 'R') {
+        size_t Open = Raw.find('(', i);
+        std::string Delim = ")" + Raw.substr(i + 1, Open - i - 1) + "\"";
+        size_t End = Raw.find(Delim, Open) + Delim.size();
+        Text.append(Raw, i, End - i);
+        i = End;
+        continue;
+      }
+      char Quote = Raw[i];
+      size_t j = i + 1;
+      while (j < Raw.size() && Raw[j] != Quote && Raw[j] != '\n') {
+        if (Raw[j] == '\\')
+          ++j;
+        ++j;
+      }
+      Text.append(Raw, i, j + 1 - i);
+      i = j + 1;
+    } else {
+      Text += Raw[i++];
+    }
+  }
+  // Directives, continued lines joined; the line feeds stay in place.
+  std::string Code;
+  Code.reserve(Text.size());
+  int Line = 1;
+  size_t i = 0;
+  while (i < Text.size()) {
+    size_t LineEnd = Text.find('\n', i);
+    if (LineEnd == std::string::npos)
+      LineEnd = Text.size();
+    size_t First = Text.find_first_not_of(" \t", i);
+    if (First < LineEnd && Text[First] == '#') {
+      std::string Directive;
+      int Lines = 0;
+      size_t k = First + 1;
+      while (k < Text.size()) {
+        if (Text[k] == '\\' && k + 1 < Text.size() && Text[k + 1] == '\n') {
+          Directive += ' ';
+          ++Lines;
+          k += 2;
+          continue;
+        }
+        if (Text[k] == '\n')
+          break;
+        Directive += Text[k++];
+      }
+      size_t d = Directive.find_first_not_of(" \t");
+      if (d != std::string::npos && Directive.compare(d, 6, "define") == 0) {
+        size_t n = Directive.find_first_not_of(" \t", d + 6);
+        size_t e = n;
+        while (e < Directive.size() && IsIdentChar(Directive[e]))
+          ++e;
+        Macro M;
+        std::string Name = Directive.substr(n, e - n);
+        size_t BodyStart = e;
+        if (e < Directive.size() && Directive[e] == '(') {
+          M.FunctionLike = true;
+          size_t Close = Directive.find(')', e);
+          std::string Params = Directive.substr(e + 1, Close - e - 1);
+          std::stringstream P(Params);
+          std::string Param;
+          while (std::getline(P, Param, ',')) {
+            Param.erase(0, Param.find_first_not_of(" \t"));
+            Param.erase(Param.find_last_not_of(" \t") + 1);
+            M.Params.push_back(Param == "..." ? "__VA_ARGS__" : Param);
+          }
+          BodyStart = Close + 1;
+        }
+        M.Body = Tokenize(Directive.substr(BodyStart), Line);
+        M.File = Out.Path;
+        M.Line = Line;
+        Out.Macros[Name] = M;
+      }
+      Code.append(static_cast<size_t>(Lines) + 1, '\n');
+      Line += Lines + 1;
+      i = k + 1;
+      continue;
+    }
+    Code.append(Text, i, LineEnd - i);
+    Code += '\n';
+    ++Line;
+    i = LineEnd + 1;
+  }
+  Out.Tokens = Tokenize(Code, 1);
+  return Out;
+}
+
+// The arguments of a call whose '(' is at Open: token ranges [first, last).
+std::vector<std::pair<size_t, size_t>> Arguments(const std::vector<Token> &T, size_t Open, size_t *pClose) {
+  std::vector<std::pair<size_t, size_t>> Args;
+  int Depth = 0;
+  size_t Start = Open + 1;
+  size_t i = Open;
+  for (; i < T.size(); ++i) {
+    const std::string &s = T[i].Text;
+    if (T[i].Kind != TokKind::PUNCT)
+      continue;
+    if (s == "(" || s == "[" || s == "{") {
+      ++Depth;
+    } else if (s == ")" || s == "]" || s == "}") {
+      if (--Depth == 0) {
+        if (i > Start || !Args.empty())
+          Args.push_back({Start, i});
+        break;
+      }
+    } else if (s == "," && Depth == 1) {
+      Args.push_back({Start, i});
+      Start = i + 1;
+    }
+  }
+  if (pClose)
+    *pClose = i;
+  return Args;
+}
+
+size_t Matching(const std::vector<Token> &T, size_t Open) {
+  size_t Close = Open;
+  Arguments(T, Open, &Close);
+  return Close;
+}
+
+// What names a line: the operation running, the writing function's own name,
+// a literal, or a parameter of the macro that writes it.
+struct NameKind {
+  enum Kind { RUNNING, FUNC, CALLER, RECORD, LITERAL, PARAM, UNKNOWN } K;
+  std::string Text; // the literal, the parameter, or the unknown expression
+  bool operator<(const NameKind &o) const { return K != o.K ? K < o.K : Text < o.Text; }
+};
+
+std::string Join(const std::vector<Token> &T, size_t First, size_t Last) {
+  std::string Out;
+  for (size_t i = First; i < Last; ++i) {
+    if (!Out.empty() && (T[i].Kind == TokKind::IDENT || T[i].Kind == TokKind::NUMBER) &&
+        (T[i - 1].Kind == TokKind::IDENT || T[i - 1].Kind == TokKind::NUMBER))
+      Out += ' ';
+    Out += T[i].Kind == TokKind::STRING ? "\"" + T[i].Text + "\"" : T[i].Text;
+  }
+  return Out;
+}
+
+// The name an argument gives a line; Params: the enclosing macro's.
+NameKind NameOf(const std::vector<Token> &T, size_t First, size_t Last, const std::vector<std::string> &Params) {
+  if (Last == First + 1) {
+    const Token &t = T[First];
+    if (t.Kind == TokKind::STRING)
+      return {NameKind::LITERAL, t.Text};
+    if (t.Text == "__func__" || t.Text == "__FUNCTION__")
+      return {NameKind::FUNC, ""};
+    if (t.Text == "ZEP_REPORTED_FUNCTION")
+      return {NameKind::RUNNING, ""};
+    if (std::find(Params.begin(), Params.end(), t.Text) != Params.end())
+      return {NameKind::PARAM, t.Text};
+  }
+  // The running operation looked up: LineName(__func__) of either side.
+  for (size_t i = First; i < Last; ++i)
+    if (T[i].Text == "LineName" || T[i].Text == "CurrentOperation")
+      return {NameKind::RUNNING, ""};
+  if (Last == First + 3 && T[First].Text == "__builtin_FUNCTION")
+    return {NameKind::CALLER, ""};
+  // An exported call's record: the name its row gives (checked apart).
+  if (T[Last - 1].Text == "pRecordName_c")
+    return {NameKind::RECORD, ""};
+  return {NameKind::UNKNOWN, Join(T, First, Last)};
+}
+
+bool IsFormatPrefixedName(const std::vector<Token> &T, size_t First, size_t Last, const char *pPrefix_c) {
+  // The first literal of the format must begin with the named-line prefix.
+  for (size_t i = First; i < Last; ++i)
+    if (T[i].Kind == TokKind::STRING)
+      return T[i].Text.rfind(pPrefix_c, 0) == 0;
+  return false;
+}
+
+// A direct write: the name argument of TraceLine, TraceLineV,
+// SaveErrorMessage("[%s] ...") or KernelPrint("%s %d [%s] ...") at Call.
+bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, size_t> *pName) {
+  const std::string &s = T[Call].Text;
+  if (T[Call].Kind != TokKind::IDENT || Call + 1 >= T.size() || T[Call + 1].Text != "(")
+    return false;
+  if (Call > 0 && (T[Call - 1].Text == "int" || T[Call - 1].Text == "void"))
+    return false; // a declaration
+  auto Args = Arguments(T, Call + 1, nullptr);
+  if ((s == "TraceLine" || s == "TraceLineV") && Args.size() >= 2) {
+    *pName = Args[1];
+    return true;
+  }
+  if (s == "SaveErrorMessage" && Args.size() >= 2 && IsFormatPrefixedName(T, Args[0].first, Args[0].second, "[%s]")) {
+    *pName = Args[1];
+    return true;
+  }
+  if (s == "KernelPrint" && Args.size() >= 4 && IsFormatPrefixedName(T, Args[0].first, Args[0].second, "%s %d [%s]")) {
+    *pName = Args[3];
+    return true;
+  }
+  return false;
+}
+
+const std::set<std::string> MARKS = {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_API_FRAME_BEGIN",
+                                     "ZEP_API_FRAME_BEGIN_EX"};
+
+struct Census {
+  std::set<std::string> Allowed;
+  std::map<std::string, std::vector<const Macro *>> AllMacros; // every file's, by name
+  std::map<std::string, std::set<NameKind>> Writers;           // line-writing macros and the names they give
+  std::vector<std::string> Errors;
+  std::vector<std::string> Sites;
+  // Functions that name lines after one of their parameters: the parameter's
+  // place, and what names a line when a call leaves it out.
+  struct NameParam {
+    std::string File; // where the function is defined
+    size_t Count;     // the function's parameters
+    size_t Optional;  // how many of them have a default
+    size_t Index;
+    NameKind Default;
+    bool operator<(const NameParam &o) const {
+      return File != o.File    ? File < o.File
+             : Count != o.Count ? Count < o.Count
+             : Optional != o.Optional ? Optional < o.Optional
+             : Index != o.Index ? Index < o.Index
+                                : Default < o.Default;
+    }
+  };
+  std::map<std::string, std::set<NameParam>> NameParams;
+  // The functions each file defines: a call finds its own file's first.
+  std::set<std::pair<std::string, std::string>> Defined;
+  // Declarations whose parameter defaults to the caller's name.
+  std::map<std::pair<std::string, size_t>, size_t> CallerDefaults; // name, parameter count: defaults
+  bool Final = false; // the last pass: faults and places are kept
+
+  void Error(const std::string &Where, const std::string &What) {
+    if (Final)
+      Errors.push_back(Where + ": " + What);
+  }
+
+  // A macro writes a line when its body writes one directly or invokes a
+  // macro that does; its name kinds, its parameters followed through.
+  void ClassifyMacros() {
+    bool Changed = true;
+    while (Changed) {
+      Changed = false;
+      for (const auto &[Name, List] : AllMacros) {
+        for (const Macro *pMacro : List) {
+          const std::vector<Token> &B = pMacro->Body;
+          std::set<NameKind> Kinds;
+          for (size_t i = 0; i < B.size(); ++i) {
+            std::pair<size_t, size_t> Arg;
+            if (DirectWrite(B, i, &Arg)) {
+              Kinds.insert(NameOf(B, Arg.first, Arg.second, pMacro->Params));
+              continue;
+            }
+            auto w = Writers.find(B[i].Text);
+            if (B[i].Kind != TokKind::IDENT || w == Writers.end() || B[i].Text == Name)
+              continue;
+            for (const NameKind &k : w->second)
+              Kinds.insert(ThroughInvocation(B, i, k, pMacro->Params));
+          }
+          if (Kinds.empty())
+            continue;
+          std::set<NameKind> &Known = Writers[Name];
+          size_t Before = Known.size();
+          Known.insert(Kinds.begin(), Kinds.end());
+          Changed |= Known.size() != Before;
+        }
+      }
+    }
+  }
+
+  // The name an invocation at i of a writer whose line is named k gives.
+  NameKind ThroughInvocation(const std::vector<Token> &T, size_t i, const NameKind &k,
+                             const std::vector<std::string> &Params) {
+    if (k.K != NameKind::PARAM)
+      return k;
+    const Macro *pMacro = AllMacros[T[i].Text].front();
+    auto p = std::find(pMacro->Params.begin(), pMacro->Params.end(), k.Text);
+    if (i + 1 >= T.size() || T[i + 1].Text != "(" || p == pMacro->Params.end())
+      return {NameKind::UNKNOWN, T[i].Text};
+    auto Args = Arguments(T, i + 1, nullptr);
+    size_t n = static_cast<size_t>(p - pMacro->Params.begin());
+    if (n >= Args.size())
+      return {NameKind::UNKNOWN, T[i].Text};
+    return NameOf(T, Args[n].first, Args[n].second, Params);
+  }
+
+  bool IsWriter(const Token &t) const { return t.Kind == TokKind::IDENT && Writers.count(t.Text); }
+
+  void Scan(Source &S);
+  void Site(const Source &S, int Line, const std::string &Name) {
+    if (Final)
+      Sites.push_back(S.Path + ":" + std::to_string(Line) + "\t" + Name);
+  }
+};
+
+enum class Scope { NS, CLASS, FUNC, LAMBDA, BLOCK };
+
+struct Function {
+  std::string Name;      // as __func__ gives it
+  std::string Operation; // the operation its mark names; empty: unmarked
+  bool Lambda = false;
+  int Line = 0;
+  bool Hook = false; // a load or unload hook
+  std::vector<std::string> Params;
+  std::vector<bool> Texts;        // a parameter of a character pointer type
+  std::vector<NameKind> Defaults; // what a parameter left out names
+};
+
+// Expands, in place, a macro invoked at namespace or class scope whose body
+// holds a definition: the functions it makes are scanned as written.
+template <typename Wanted> bool ExpandDefinition(std::vector<Token> &T, size_t i, const Source &S, Wanted IsWanted) {
+  auto m = S.Macros.find(T[i].Text);
+  if (m == S.Macros.end() || !m->second.FunctionLike || i + 1 >= T.size() || T[i + 1].Text != "(")
+    return false;
+  const Macro &M = m->second;
+  if (std::none_of(M.Body.begin(), M.Body.end(), IsWanted))
+    return false;
+  size_t Close = 0;
+  auto Args = Arguments(T, i + 1, &Close);
+  std::vector<Token> Out;
+  for (size_t b = 0; b < M.Body.size(); ++b) {
+    const Token &t = M.Body[b];
+    if (t.Text == "#" && b + 1 < M.Body.size()) { // stringified parameter
+      auto p = std::find(M.Params.begin(), M.Params.end(), M.Body[b + 1].Text);
+      if (p != M.Params.end() && static_cast<size_t>(p - M.Params.begin()) < Args.size()) {
+        auto a = Args[p - M.Params.begin()];
+        Out.push_back({TokKind::STRING, Join(T, a.first, a.second), T[i].Line});
+        ++b;
+        continue;
+      }
+    }
+    auto p = std::find(M.Params.begin(), M.Params.end(), t.Text);
+    if (t.Kind == TokKind::IDENT && p != M.Params.end() && static_cast<size_t>(p - M.Params.begin()) < Args.size()) {
+      auto a = Args[p - M.Params.begin()];
+      for (size_t k = a.first; k < a.second; ++k)
+        Out.push_back({T[k].Kind, T[k].Text, T[i].Line});
+      continue;
+    }
+    if (t.Text == "##")
+      continue;
+    Out.push_back({t.Kind, t.Text, T[i].Line});
+  }
+  T.erase(T.begin() + static_cast<long>(i), T.begin() + static_cast<long>(Close) + 1);
+  T.insert(T.begin() + static_cast<long>(i), Out.begin(), Out.end());
+  return true;
+}
+
+// The function whose definition a '{' at namespace or class scope opens, from
+// the statement [First, Brace); false for a class, an initialiser, a
+// namespace. *pInit: the brace opens a member initialiser.
+bool FunctionHead(const std::vector<Token> &T, size_t First, size_t Brace, Function *pF, bool *pInit, bool *pNs) {
+  *pInit = false;
+  *pNs = false;
+  size_t i = First;
+  // template <...> prefixes.
+  while (i < Brace && T[i].Text == "template" && i + 1 < Brace && T[i + 1].Text == "<") {
+    int Depth = 0;
+    for (++i; i < Brace; ++i) {
+      if (T[i].Text == "<")
+        ++Depth;
+      else if (T[i].Text == ">" && --Depth == 0)
+        break;
+      else if (T[i].Text == ">>" && (Depth -= 2) <= 0)
+        break;
+    }
+    ++i;
+  }
+  for (size_t k = i; k < Brace; ++k) {
+    if (T[k].Text == "namespace" || (T[k].Text == "extern" && k + 1 < Brace && T[k + 1].Kind == TokKind::STRING)) {
+      *pNs = true;
+      return false;
+    }
+    if (T[k].Text == "(")
+      break;
+    if (T[k].Text == "class" || T[k].Text == "struct" || T[k].Text == "union" || T[k].Text == "enum")
+      return false;
+    if (T[k].Text == "=" && !(k > 0 && T[k - 1].Text == "operator"))
+      return false;
+  }
+  // The parameter list: the first '(' at depth 0 after a name that is no
+  // attribute or specifier.
+  size_t Open = Brace;
+  for (size_t k = i; k < Brace; ++k) {
+    if (T[k].Text == "[" && k + 1 < Brace && T[k + 1].Text == "[") {
+      while (k < Brace && !(T[k].Text == "]" && T[k + 1].Text == "]"))
+        ++k;
+      ++k;
+      continue;
+    }
+    if (T[k].Text != "(")
+      continue;
+    const std::string &Before = k > 0 ? T[k - 1].Text : "";
+    if (Before == "__attribute__" || Before == "decltype" || Before == "alignas" || Before == "noexcept" ||
+        Before == "sizeof" || Before == "__declspec") {
+      k = Matching(T, k);
+      continue;
+    }
+    Open = k;
+    break;
+  }
+  if (Open == Brace)
+    return false;
+  size_t Close = Matching(T, Open);
+  // A member initialiser list: the brace is an initialiser unless it follows
+  // the list's last ')' or '}'.
+  for (size_t k = Close + 1; k < Brace; ++k)
+    if (T[k].Text == ":") {
+      const std::string &Prev = T[Brace - 1].Text;
+      if (Prev != ")" && Prev != "}") {
+        *pInit = true;
+        return false;
+      }
+      break;
+    }
+  // The name: operator forms, destructors, qualified names.
+  size_t n = Open - 1;
+  std::string Name;
+  size_t OperatorAt = std::string::npos;
+  for (size_t k = i; k < Open; ++k)
+    if (T[k].Text == "operator")
+      OperatorAt = k;
+  if (OperatorAt != std::string::npos) {
+    Name = "operator";
+    for (size_t k = OperatorAt + 1; k < Open; ++k)
+      Name += (T[k].Kind == TokKind::IDENT && k > OperatorAt + 1 ? " " : "") + T[k].Text;
+    if (Name == "operator(")
+      Name = "operator()", Open = Matching(T, Open) + 1;
+  } else {
+    if (T[n].Kind != TokKind::IDENT)
+      return false;
+    Name = T[n].Text;
+    if (n > 0 && T[n - 1].Text == "~")
+      Name = "~" + Name;
+  }
+  for (size_t k = i; k < Open; ++k)
+    if (T[k].Text == "__attribute__" && k + 3 < Open &&
+        (T[k + 3].Text == "constructor" || T[k + 3].Text == "destructor"))
+      pF->Hook = true;
+  pF->Name = Name;
+  pF->Line = T[n].Line;
+  for (const auto &[First, Last] : Arguments(T, Open, nullptr)) {
+    size_t Eq = First;
+    while (Eq < Last && T[Eq].Text != "=")
+      ++Eq;
+    std::string Param;
+    bool Text = false;
+    for (size_t k = First; k < Eq; ++k)
+      if (T[k].Kind == TokKind::IDENT) {
+        Text |= T[k].Text == "char";
+        Param = T[k].Text;
+      }
+    pF->Params.push_back(Param);
+    pF->Texts.push_back(Text);
+    pF->Defaults.push_back(Eq < Last ? NameOf(T, Eq + 1, Last, {}) : NameKind{NameKind::UNKNOWN, "no default"});
+  }
+  return true;
+}
+
+// Whether the '{' at Brace, inside a function, opens a lambda's body.
+bool LambdaBody(const std::vector<Token> &T, size_t Brace) {
+  if (Brace == 0)
+    return false;
+  size_t k = Brace - 1;
+  // Specifiers and a trailing return type between the ')' and the '{'.
+  while (k > 0 && T[k].Text != ")" && T[k].Text != "]" && T[k].Text != ";" && T[k].Text != "{" &&
+         T[k].Text != "}" && T[k].Text != "(" && T[k].Text != "=" && T[k].Text != ",")
+    --k;
+  if (T[k].Text == "]")
+    return true;
+  if (T[k].Text != ")")
+    return false;
+  if (k + 1 < Brace && T[k + 1].Kind == TokKind::IDENT && T[k + 1].Text != "mutable" && T[k + 1].Text != "noexcept" &&
+      T[k + 1].Text != "constexpr")
+    return false;
+  // The matching '(' and what precedes it.
+  int Depth = 0;
+  for (size_t j = k + 1; j-- > 0;) {
+    if (T[j].Text == ")")
+      ++Depth;
+    else if (T[j].Text == "(" && --Depth == 0)
+      return j > 0 && T[j - 1].Text == "]";
+  }
+  return false;
+}
+
+void Census::Scan(Source &S) {
+  std::vector<Token> &T = S.Tokens;
+  struct Frame {
+    Scope Kind;
+    int Function; // index in Functions, or -1
+  };
+  std::vector<Frame> Stack = {{Scope::NS, -1}};
+  std::vector<Function> Functions;
+  size_t Statement = 0;
+  auto Where = [&](int Line) { return S.Path + ":" + std::to_string(Line); };
+  auto Inner = [&]() -> Function * {
+    for (auto f = Stack.rbegin(); f != Stack.rend(); ++f)
+      if (f->Function >= 0)
+        return &Functions[static_cast<size_t>(f->Function)];
+    return nullptr;
+  };
+  // The operation a line in function F names: its mark, else (an unmarked
+  // function or a lambda) the one running, unless it is a hook.
+  auto LineName = [&](Function *pF, const NameKind &k, int Line) -> std::string {
+    switch (k.K) {
+    case NameKind::RUNNING:
+      if (pF && !pF->Operation.empty())
+        return pF->Operation;
+      if (pF && pF->Hook)
+        Error(Where(Line), "a line of the hook " + pF->Name + " outside its operation");
+      return "*";
+    case NameKind::FUNC:
+      if (!pF || pF->Lambda) {
+        Error(Where(Line), "a line named after a lambda (operator())");
+        return "operator()";
+      }
+      if (pF->Operation != pF->Name)
+        Error(Where(Line), "a line named " + pF->Name + " by __func__ in a function that is no operation (line " +
+                               std::to_string(pF->Line) + ")");
+      return pF->Name;
+    case NameKind::CALLER:
+      Error(Where(Line), "a line named after its function's caller by default");
+      return "?";
+    case NameKind::LITERAL:
+      return k.Text;
+    case NameKind::RECORD:
+      return "*";
+    case NameKind::PARAM:
+      // Named by a parameter: the census follows the function's callers.
+      if (pF && !pF->Lambda) {
+        auto p = std::find(pF->Params.begin(), pF->Params.end(), k.Text);
+        if (p != pF->Params.end()) {
+          size_t n = static_cast<size_t>(p - pF->Params.begin());
+          const size_t Optional = static_cast<size_t>(std::count_if(
+              pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
+          NameParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
+          return "<" + pF->Name + ":" + k.Text + ">";
+        }
+      }
+      [[fallthrough]];
+    case NameKind::UNKNOWN:
+      Error(Where(Line), "a line named by a value (" + k.Text + "): its name is not known before it runs" + (pF ? " in " + pF->Name : std::string()));
+      return "?";
+    }
+    return "?";
+  };
+
+  for (size_t i = 0; i < T.size(); ++i) {
+    const Token &t = T[i];
+    Scope Here = Stack.back().Kind;
+    bool InFunction = Here == Scope::FUNC || Here == Scope::LAMBDA || Here == Scope::BLOCK;
+    // A macro that makes a function at namespace scope, or one that calls a
+    // function naming lines after a parameter: read as expanded.
+    if (t.Kind == TokKind::IDENT && !InFunction &&
+        ExpandDefinition(T, i, S, [](const Token &b) { return b.Text == "{"; })) {
+      --i;
+      continue;
+    }
+    if (t.Kind == TokKind::IDENT && InFunction &&
+        ExpandDefinition(T, i, S, [this](const Token &b) { return NameParams.count(b.Text) != 0; })) {
+      --i;
+      continue;
+    }
+    if (t.Text == "{" && t.Kind == TokKind::PUNCT) {
+      if (InFunction) {
+        if (LambdaBody(T, i)) {
+          Function F;
+          F.Name = "operator()";
+          F.Lambda = true;
+          F.Line = t.Line;
+          Functions.push_back(F);
+          Stack.push_back({Scope::LAMBDA, static_cast<int>(Functions.size()) - 1});
+        } else {
+          Stack.push_back({Scope::BLOCK, -1});
+        }
+        continue;
+      }
+      Function F;
+      bool Init = false, Ns = false;
+      if (FunctionHead(T, Statement, i, &F, &Init, &Ns)) {
+        Defined.insert({S.Path, F.Name});
+        Functions.push_back(F);
+        Stack.push_back({Scope::FUNC, static_cast<int>(Functions.size()) - 1});
+      } else if (Init) {
+        // A member initialiser: skip it, the statement goes on.
+        i = Matching(T, i);
+        continue;
+      } else {
+        Stack.push_back({Ns ? Scope::NS : Scope::CLASS, -1});
+      }
+      Statement = i + 1;
+      continue;
+    }
+    if (t.Text == "}" && t.Kind == TokKind::PUNCT) {
+      if (Stack.size() > 1) {
+        Frame Done = Stack.back();
+        Stack.pop_back();
+        if (Done.Function >= 0) {
+          const Function &F = Functions[static_cast<size_t>(Done.Function)];
+          if (F.Hook && F.Operation.empty())
+            Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
+          if (!F.Lambda && (F.Name.rfind("ZEP_", 0) == 0 || F.Name.rfind("ZEPI_", 0) == 0) && Allowed.count(F.Name) &&
+              Stack.back().Kind != Scope::CLASS && F.Operation.empty())
+            Error(Where(F.Line), "the exported call " + F.Name + " is not marked as an operation");
+        }
+      }
+      Statement = i + 1;
+      continue;
+    }
+    if (!InFunction) {
+      if (t.Text == ";") {
+        Function D;
+        bool Init = false, Ns = false;
+        if (FunctionHead(T, Statement, i, &D, &Init, &Ns) &&
+            std::any_of(D.Defaults.begin(), D.Defaults.end(), [](const NameKind &k) { return k.K == NameKind::CALLER; }))
+          CallerDefaults[{D.Name, D.Params.size()}] = static_cast<size_t>(std::count_if(
+              D.Defaults.begin(), D.Defaults.end(), [](const NameKind &k) { return k.Text != "no default"; }));
+      }
+      if (t.Text == ";" || (t.Text == ":" && i > 0 &&
+                            (T[i - 1].Text == "public" || T[i - 1].Text == "private" || T[i - 1].Text == "protected")))
+        Statement = i + 1;
+      continue;
+    }
+    if (t.Kind != TokKind::IDENT)
+      continue;
+    Function *pF = Inner();
+    // Marks.
+    if (MARKS.count(t.Text)) {
+      std::string Operation;
+      if (t.Text == "ZEP_OPERATION" || t.Text == "KOPERATION") {
+        Operation = pF ? pF->Name : "?";
+      } else if (i + 1 < T.size() && T[i + 1].Text == "(") {
+        auto Args = Arguments(T, i + 1, nullptr);
+        if (!Args.empty() && t.Text == "ZEP_REPORT_AS") {
+          NameKind k = NameOf(T, Args[0].first, Args[0].second, pF ? pF->Params : std::vector<std::string>{});
+          if (k.K != NameKind::LITERAL) {
+            // A helper reporting as the operation its callers name: the
+            // callers are checked.
+            std::string Name = LineName(pF, k, t.Line);
+            if (pF)
+              pF->Operation = Name;
+            continue;
+          }
+          Operation = k.Text;
+        } else if (!Args.empty()) {
+          Operation = Join(T, Args[0].first, Args[0].second);
+        }
+      }
+      if (Operation == "operator()")
+        Error(Where(t.Line), "an operation mark in a lambda names operator()");
+      else if (!Allowed.count(Operation))
+        Error(Where(t.Line), "the operation " + Operation + " is not an operation of the library");
+      if (pF)
+        pF->Operation = Operation;
+      continue;
+    }
+    std::pair<size_t, size_t> Arg;
+    if (DirectWrite(T, i, &Arg)) {
+      std::string Name =
+          LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
+      Site(S, t.Line, Name);
+      if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
+        Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
+      continue;
+    }
+    if (IsWriter(t) && (i == 0 || T[i - 1].Text != "define")) {
+      for (const NameKind &k : Writers[t.Text]) {
+        std::string Name =
+            LineName(pF, ThroughInvocation(T, i, k, pF ? pF->Params : std::vector<std::string>{}), t.Line);
+        Site(S, t.Line, Name);
+        if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
+          Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
+      }
+      // The invocation's arguments hold no further line.
+      if (i + 1 < T.size() && T[i + 1].Text == "(")
+        i = Matching(T, i + 1);
+      continue;
+    }
+    // A call of a function that names lines after a parameter: what this
+    // caller passes.
+    auto Named = NameParams.find(t.Text);
+    if (Named != NameParams.end() && i + 1 < T.size() && T[i + 1].Text == "(" && pF) {
+      auto Args = Arguments(T, i + 1, nullptr);
+      // The function of the caller's own file, else of its folder, else any
+      // of the name (calls are matched by name and argument count).
+      auto Folder = [](const std::string &Path) { return Path.substr(0, Path.rfind('/')); };
+      const bool Local_B = Defined.count({S.Path, t.Text}) != 0;
+      const bool Near_B = std::any_of(Named->second.begin(), Named->second.end(),
+                                      [&](const NameParam &p) { return Folder(p.File) == Folder(S.Path); });
+      for (const auto &[File, Count, Optional, n, Default] : Named->second) {
+        if ((Local_B && File != S.Path) || (Near_B && Folder(File) != Folder(S.Path)))
+          continue;
+        // The overload of this many arguments (a parameter left out takes
+        // its default).
+        // (A default given in a declaration is the caller's name: the one
+        // default a name parameter takes.)
+        if (Args.size() > Count || (Args.size() < Count && n < Args.size()))
+          continue;
+        if (Args.size() + Optional < Count)
+          continue;
+        if (Args.size() < Count && Default.K != NameKind::CALLER) {
+          auto d = CallerDefaults.find({t.Text, Count});
+          if (d == CallerDefaults.end() || Args.size() + d->second < Count)
+            continue;
+        }
+        NameKind k = n < Args.size() ? NameOf(T, Args[n].first, Args[n].second, pF->Params) : NameKind{NameKind::CALLER, ""};
+        // Another overload of the name: it passes no text there.
+        if (k.K == NameKind::PARAM &&
+            !pF->Texts[static_cast<size_t>(std::find(pF->Params.begin(), pF->Params.end(), k.Text) - pF->Params.begin())])
+          continue;
+        // A lambda's name is no operation's: the running one keeps its name.
+        if (pF->Lambda && (k.K == NameKind::CALLER || k.K == NameKind::FUNC))
+          k = {NameKind::RUNNING, ""};
+        if (k.K == NameKind::CALLER)
+          k = {NameKind::FUNC, ""};
+        std::string Name = LineName(pF, k, t.Line);
+        if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
+          Error(Where(t.Line), "a line named " + Name + " (passed to " + t.Text + "), no operation of the library");
+      }
+    }
+  }
+}
+
+void ReadNames(const std::string &File, std::set<std::string> &Names) {
+  std::ifstream In(File);
+  if (!In) {
+    std::cerr << "linecensus: cannot read " << File << "\n";
+    std::exit(2);
+  }
+  std::string Line;
+  while (std::getline(In, Line)) {
+    Line = Line.substr(0, Line.find('#'));
+    std::stringstream Words(Line);
+    std::string Word;
+    bool Symbols = false;
+    // A mangled or typed symbol: its ZEP_ or ZEPI_ words.
+    for (size_t p = Line.find("ZEP"); p != std::string::npos; p = Line.find("ZEP", p + 1)) {
+      if (p > 0 && IsIdentChar(Line[p - 1]) && !std::isdigit(static_cast<unsigned char>(Line[p - 1])))
+        continue;
+      size_t e = p;
+      while (e < Line.size() && IsIdentChar(Line[e]))
+        ++e;
+      // A mangled name: its length stands before it.
+      size_t d = p;
+      while (d > 0 && std::isdigit(static_cast<unsigned char>(Line[d - 1])))
+        --d;
+      if (d < p)
+        e = std::min(e, p + std::stoul(Line.substr(d, p - d)));
+      std::string W = Line.substr(p, e - p);
+      if (W.rfind("ZEP_", 0) == 0 || W.rfind("ZEPI_", 0) == 0) {
+        Names.insert(W);
+        Symbols = true;
+      }
+    }
+    if (!Symbols)
+      while (Words >> Word)
+        Names.insert(Word);
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3) {
+    std::cerr << "usage: linecensus ROOT NAMES... [--list FILE]\n";
+    return 2;
+  }
+  Census C;
+  fs::path Root = argv[1];
+  std::string ListFile;
+  for (int a = 2; a < argc; ++a) {
+    std::string Arg = argv[a];
+    if (Arg == "--list" && a + 1 < argc)
+      ListFile = argv[++a];
+    else
+      ReadNames(Arg, C.Allowed);
+  }
+  static const char *const FOLDERS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel"};
+  std::vector<Source> Sources;
+  for (const char *pFolder : FOLDERS) {
+    if (!fs::exists(Root / pFolder))
+      continue;
+    for (const auto &Entry : fs::recursive_directory_iterator(Root / pFolder)) {
+      std::string Ext = Entry.path().extension().string();
+      if (Entry.is_regular_file() && (Ext == ".cpp" || Ext == ".h" || Ext == ".c" || Ext == ".hpp"))
+        Sources.push_back(ReadSource(Root, Entry.path()));
+    }
+  }
+  std::sort(Sources.begin(), Sources.end(), [](const Source &a, const Source &b) { return a.Path < b.Path; });
+  for (const Source &S : Sources)
+    for (const auto &[Name, M] : S.Macros)
+      C.AllMacros[Name].push_back(&M);
+  // The marks are no writers of their own; the name lookup is what the
+  // writers share.
+  for (const char *pMark : {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_REPORTED_FUNCTION"})
+    C.AllMacros.erase(pMark);
+  C.ClassifyMacros();
+  // The functions that name lines after a parameter are known once every
+  // source was read; their callers too may pass on a parameter of their own.
+  for (size_t Known = SIZE_MAX; Known != C.NameParams.size();) {
+    Known = C.NameParams.size();
+    for (Source S : Sources)
+      C.Scan(S);
+  }
+  C.Final = true;
+  for (Source &S : Sources)
+    C.Scan(S);
+  // The records of the exported calls carry the names their rows give.
+  {
+    Source Records = ReadSource(Root, Root / "core/Api/ApiRecords.def");
+    const std::vector<Token> &T = Records.Tokens;
+    for (size_t i = 0; i + 1 < T.size(); ++i) {
+      if ((T[i].Text != "ZEP_API_RECORD" && T[i].Text != "ZEP_API_RECORD_NAMED") || T[i + 1].Text != "(")
+        continue;
+      auto Args = Arguments(T, i + 1, nullptr);
+      const Token &Name = T[T[i].Text == "ZEP_API_RECORD" ? Args[0].first : Args[1].first];
+      C.Sites.push_back(Records.Path + ":" + std::to_string(Name.Line) + "\t" + Name.Text);
+      if (!C.Allowed.count(Name.Text))
+        C.Error(Records.Path + ":" + std::to_string(Name.Line), "a record named " + Name.Text + ", no operation of the library");
+    }
+  }
+  if (!ListFile.empty()) {
+    std::ofstream Out(ListFile);
+    for (const std::string &s : C.Sites)
+      Out << s << "\n";
+  }
+  for (const std::string &e : C.Errors)
+    std::cerr << e << "\n";
+  std::cout << C.Sites.size() << " line-writing places, " << C.Errors.size() << " faults\n";
+  return C.Errors.empty() ? 0 : 1;
+}
