@@ -24,6 +24,7 @@
 #include "core/Dv/ITxDvBrd.h"
 #include "driver/Brenn/DrvIFBrenn/Boards/BrennA/BrennADrvIF.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -121,7 +122,11 @@ public:
   }
   bool DV_SupportHDRSignaling() override { return Feature(mB, 8) != 0; }
   bool DV_SupportCableBitSampling() override { return Feature(mB, 9) != 0; }
-  uint32_t DV_MaxEDIDSizeValue() override { return CBrennADrvIF_NS::BRENNA_MAX_EDID_BYTES; }
+  uint32_t DV_MaxEDIDSizeValue() override {
+    if (!mpDrvIF_X)
+      return CBrennADrvIF_NS::BRENNA_MAX_EDID_BYTES;
+    return std::max(mpDrvIF_X->Dv_Rx_GetMaxEdidSize(), mpDrvIF_X->Dv_Tx_GetMaxEdidSize());
+  }
   uint32_t DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Packing_UL,
                             uint32_t Preload_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL,
                             uint32_t FieldMerge_UL, uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,

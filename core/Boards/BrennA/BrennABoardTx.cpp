@@ -200,8 +200,9 @@ uint32_t CBrennABoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint
   const uint32_t Status_UL =
       pDrvIF_X->FillTxDriverProperties(static_cast<uint32_t>(Tx_i), FrameAccurate_UL, LowLatencyMode_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Call to %s fails (%08xh)", "GetBrennADrvIF()->FillTxDriverProperties", Status_UL);
-    return Map(Status_UL);
+    const uint32_t Error_UL = Map(Status_UL);
+    ZEP_ERROR("Call to %s fails (%08xh)", "GetBrennADrvIF()->FillTxDriverProperties", Error_UL);
+    return Error_UL;
   }
   return ZEPERR_NOERROR;
 }

@@ -450,3 +450,16 @@ TEST_F(BrennATxTest, TransmitDataPathHooks) {
   }));
   EXPECT_EQ(1u, Reports_UL);
 }
+
+// A refused driver property: the error text carries the converted error, the
+// same one the call answers.
+TEST_F(BrennATxTest, RefusedTransmitPropertiesReportTheConvertedError) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  Trelvane::Dbg::ClearErrorMessage();
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY, 0, SkelDrvProtocol_NS::DRV_STS_FAILED, 1));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Board().FillTXDriverProperties(1, 0, 0xFFFFFFFF, 0, 0, 0, 0, 1));
+  SimControl_NS::ClearFaults();
+  EXPECT_NE(std::string::npos,
+            ErrorText().find("Call to GetBrennADrvIF()->FillTxDriverProperties fails (00000002h)\n"))
+      << ErrorText();
+}
