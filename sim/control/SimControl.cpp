@@ -215,14 +215,15 @@ bool SetAwakening(const std::string &Node, bool On_B) {
   return WithDevice(Node, [&](SimDevice &Device_X) { Device_X.Awakening_UL = On_B; });
 }
 
-bool InjectFault(uint32_t Code_UL, int Errno_i, uint32_t Status_UL, int Count_i, const std::string &Node) {
-  if (Count_i == 0 || (Errno_i <= 0 && Status_UL == 0))
+bool InjectFault(uint32_t Code_UL, int Errno_i, uint32_t Status_UL, int Count_i, const std::string &Node,
+                 int Skip_i) {
+  if (Count_i == 0 || Skip_i < 0 || (Errno_i <= 0 && Status_UL == 0))
     return false;
   auto Insert = [&](SimShared &Shared_X, uint32_t Device_UL) {
     for (SimFault &Fault_X : Shared_X.pFault_X) {
       if (Fault_X.Used_UL)
         continue;
-      Fault_X = SimFault{1, Device_UL, Code_UL, Errno_i, Status_UL, Count_i < 0 ? -1 : Count_i};
+      Fault_X = SimFault{1, Device_UL, Code_UL, Errno_i, Status_UL, Count_i < 0 ? -1 : Count_i, Skip_i};
       return true;
     }
     return false;

@@ -91,10 +91,10 @@ bool SetRemoved(const std::string &Node, bool On_B);
 bool SetLowPower(const std::string &Node, bool On_B);
 bool SetAwakening(const std::string &Node, bool On_B);
 // The next Count_i requests with this code (all of them with -1) fail with
-// the errno (Errno_i > 0) or are answered with the positive driver status.
-// An empty node means any device.
+// the errno (Errno_i > 0) or are answered with the positive driver status,
+// after the first Skip_i of them went through. An empty node means any device.
 bool InjectFault(uint32_t Code_UL, int Errno_i, uint32_t Status_UL, int Count_i = -1,
-                 const std::string &Node = "");
+                 const std::string &Node = "", int Skip_i = 0);
 void ClearFaults();
 
 // ---- Request log ------------------------------------------------------------------

@@ -607,6 +607,10 @@ int TakeFault(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL) {
     if (!Fault_X.Used_UL || Fault_X.Code_UL != Code_UL ||
         (Fault_X.Device_UL != SIM_NO_DEVICE && Fault_X.Device_UL != Device_UL))
       continue;
+    if (Fault_X.Skip_i > 0) {
+      --Fault_X.Skip_i;
+      continue;
+    }
     int Result_i = Fault_X.Errno_i > 0 ? Fault_X.Errno_i : -static_cast<int>(Fault_X.Status_UL);
     if (Fault_X.Remaining_i > 0 && --Fault_X.Remaining_i == 0)
       Fault_X.Used_UL = 0;

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 12;
+constexpr uint32_t SIM_LAYOUT_VERSION = 13;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -192,6 +192,7 @@ struct SimFault {
   int32_t Errno_i;    // > 0: the request fails with this errno
   uint32_t Status_UL; // else: the driver answers this positive status
   int32_t Remaining_i; // requests still to fail; -1 without end
+  int32_t Skip_i;      // matching requests still to let through first
 };
 
 struct SimLogEntry {

@@ -330,6 +330,39 @@ TEST_F(QuarlGSdiDrvIFTest, ReceiverStartRefusedByItsRecordWritesNoCommandButStil
   EXPECT_EQ(0u, Shadow(37));
 }
 
+TEST_F(QuarlGSdiDrvIFTest, ReceiverStartEndsAtARefusedInterruptEnableWithoutCommandOrLatch) {
+  _SDI_RX_CHANNEL_START_PARAM P_X{};
+  P_X.DataType_UL = 1;
+  P_X.FrameEnable_B = 1;
+  // Where the interrupt enable falls among the start's shadow requests.
+  ClearRequestLog();
+  ASSERT_EQ(0u, Sdi().Sdi_Channel_Rx_Start(0, P_X)) << ErrorText();
+  int Before_i = 0;
+  bool Found_B = false;
+  for (const CSimRequestLogEntry &E_X : RequestLog()) {
+    if (E_X.Code_UL != IOCTL_SHADOW_REGISTER)
+      continue;
+    if (E_X.pWord_UL[1] == SET_BITS && E_X.pWord_UL[2] == QUARLG_SHADOW_IMR_RX) {
+      Found_B = true;
+      break;
+    }
+    ++Before_i;
+  }
+  ASSERT_TRUE(Found_B);
+  ASSERT_EQ(0u, Sdi().Sdi_Channel_Rx_Stop(0, _SDI_RX_CHANNEL_STOP_PARAM{0}));
+  ASSERT_EQ(0u, Shadow(21));
+  // The same start with that write refused: its status comes back, and
+  // neither the command words nor the latch pulse follow it.
+  ClearRequestLog();
+  ASSERT_TRUE(InjectFault(IOCTL_SHADOW_REGISTER, 0, DRV_STS_FAILED, 1, Node(), Before_i));
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_FAILED), Sdi().Sdi_Channel_Rx_Start(0, P_X));
+  const std::vector<SHADOW_REQUEST> Writes_X = ShadowWrites();
+  ASSERT_FALSE(Writes_X.empty());
+  EXPECT_EQ(SET_BITS, Writes_X.back().Operation_UL);
+  EXPECT_EQ(static_cast<uint32_t>(QUARLG_SHADOW_IMR_RX), Writes_X.back().Index_UL);
+  EXPECT_EQ(0u, Shadow(21));
+}
+
 TEST_F(QuarlGSdiDrvIFTest, OutputOffsetsAndTheirLatchShareTheVerticalPulseRegister) {
   uint32_t Mask_UL = 0;
   EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset(0, 0, &Mask_UL));
