@@ -179,7 +179,7 @@ public:
   void *GetUserData() const { return mpUserData; }
   // The driver's reference count (property 8): 39 without a driver
   // interface, 7 for a null pointer.
-  uint32_t GetOpenedHandleCounter(uint32_t *pCount_UL);
+  virtual uint32_t GetOpenedHandleCounter(uint32_t *pCount_UL);
   // Driver property 10, mapped error code.
   virtual uint32_t GetBoardModel(SKEL_BOARD_MODEL_TYPE &Model_UL);
   // The board's index among its driver's nodes (property 161).
@@ -280,6 +280,12 @@ public:
                                     int /*Final*/) {
     return ZEPERR_NOTSUPPORTED;
   }
+  // TX mirroring done by the board itself (base: 64, and nothing to reset);
+  // the QuarlG mirroring is a board component.
+  virtual uint32_t ConfigureTXMirroring(bool /*Enable*/, uint32_t /*SourceType*/, uint32_t /*MirrorType*/) {
+    return ZEPERR_NOTSUPPORTED;
+  }
+  virtual void ResetTXMirroring() {}
   uint32_t GetNbOfPhysicalRx() const;
   uint32_t GetNbOfPhysicalTx() const;
   // The stream driver interface serving a stream type, or null.
@@ -400,17 +406,17 @@ public:
 
   // ---- Register access and low-level access recording -----------------------------
   // Register of driver interface DrvIF_UL (6 when the board has none).
-  uint32_t GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL);
-  uint32_t SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL);
+  virtual uint32_t GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL);
+  virtual uint32_t SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL);
   // The driver interface a register access names by index (base: the main
   // one under index 0; null: none).
   virtual CSkelDrvIF *RegisterDrvIF(uint32_t DrvIF_UL);
   // Recording in the main driver interface; records are kept per thread.
   virtual void StartLowLevelAccessesRecording();
   virtual void StopLowLevelAccessesRecording();
-  ZEP_LOW_LEVEL_RECORD_LIST GetLowLevelAccessesRecords();
+  virtual ZEP_LOW_LEVEL_RECORD_LIST GetLowLevelAccessesRecords();
   // One list per driver interface of the board.
-  std::vector<ZEP_LOW_LEVEL_RECORD_LIST> GetLowLevelAccessesRecordsEx();
+  virtual std::vector<ZEP_LOW_LEVEL_RECORD_LIST> GetLowLevelAccessesRecordsEx();
 
   // The board's debug text: its board part, then every extension's text.
   // ZEPERR_BADSIZE with the size needed when the buffer is too small.
