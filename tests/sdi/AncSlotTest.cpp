@@ -86,6 +86,17 @@ protected:
     }
     return Out;
   }
+  // Writes an application playlist and its trailer {type, standard} into a
+  // transmit slot's ANC buffer.
+  static void WritePlaylist(void *TxSlot, uint32_t BufferType, const std::vector<uint8_t> &Playlist,
+                            uint32_t TrailerType, uint32_t Standard) {
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(TxSlot, BufferType, &pBuffer, &Size)) << ErrorText();
+    std::memcpy(pBuffer, Playlist.data(), Playlist.size());
+    const uint32_t Trailer[2] = {TrailerType, Standard};
+    std::memcpy(pBuffer + Playlist.size(), Trailer, sizeof(Trailer));
+  }
   static std::vector<uint16_t> WordsOf(const ZEP_ANCPACKET &P) {
     return std::vector<uint16_t>(P.pUserData_UW, P.pUserData_UW + P.DataCount_UB);
   }
@@ -401,12 +412,7 @@ TEST_F(AncSlotTest, AForwardedSlotSendsNoPlaylistLeftFromItsLastUse) {
   for (int Frame = 0; Frame < 16 && !Reused_B; Frame++) {
     RxSlot = LoopOneFrame([&](void *TxSlot) {
       Reused_B = TxSlot == First;
-      uint8_t *pBuffer = nullptr;
-      uint32_t Size = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(TxSlot, ZEP_SDI_BT_ANC_Y, &pBuffer, &Size)) << ErrorText();
-      std::memcpy(pBuffer, Playlist.data(), Playlist.size());
-      const uint32_t Trailer[2] = {0, ZEP_VIDEOSTD_S274M_1080i_50Hz};
-      std::memcpy(pBuffer + Playlist.size(), Trailer, sizeof(Trailer));
+      WritePlaylist(TxSlot, ZEP_SDI_BT_ANC_Y, Playlist, 0, ZEP_VIDEOSTD_S274M_1080i_50Hz);
     });
     ASSERT_NE(nullptr, RxSlot);
     if (Reused_B) {
