@@ -86,6 +86,17 @@ protected:
     }
     return Out;
   }
+  // Writes an application playlist and its trailer {type, standard} into a
+  // transmit slot's ANC buffer.
+  static void WritePlaylist(void *TxSlot, uint32_t BufferType, const std::vector<uint8_t> &Playlist,
+                            uint32_t TrailerType, uint32_t Standard) {
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(TxSlot, BufferType, &pBuffer, &Size)) << ErrorText();
+    std::memcpy(pBuffer, Playlist.data(), Playlist.size());
+    const uint32_t Trailer[2] = {TrailerType, Standard};
+    std::memcpy(pBuffer + Playlist.size(), Trailer, sizeof(Trailer));
+  }
   static std::vector<uint16_t> WordsOf(const ZEP_ANCPACKET &P) {
     return std::vector<uint16_t>(P.pUserData_UW, P.pUserData_UW + P.DataCount_UB);
   }
@@ -376,6 +387,41 @@ TEST_F(AncSlotTest, AnApplicationPlaylistIsCheckedAndPlayedAsWritten) {
   EXPECT_NE(std::string::npos, ErrorText().find("Bad ANC playlist trailer")) << ErrorText();
   EXPECT_NE(std::string::npos, ErrorText().find("Slot sent without its ancillary data")) << ErrorText();
   EXPECT_EQ(2u, mpAnc->mForwardCalls_UL);
+}
+
+// A forwarded slot sends only the playlists the application took: the C
+// playlist that the library muxed into the same slot a lap earlier must not
+// go out again with it.
+TEST_F(AncSlotTest, AForwardedSlotSendsNoPlaylistLeftFromItsLastUse) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0));
+  const PacketSpec Old = {9, ZEP_SAMPLE_C, true, 0x60, 0x61, Ramp(4, 0x20)};
+  void *First = nullptr;
+  void *RxSlot = LoopOneFrame([&](void *TxSlot) {
+    First = TxSlot;
+    Insert(TxSlot, Old);
+  });
+  ASSERT_NE(nullptr, RxSlot);
+  ASSERT_EQ(1u, PacketsOf(RxSlot, Old.Line, Old.Type).size());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  CPlaylistBuilder B;
+  B.Line(10, HANC).Packet(0xE7, 0x01, Ramp(4, 0));
+  const std::vector<uint8_t> Playlist = B.Bytes();
+  // Every later slot carries an application Y playlist only; play until the
+  // first transmit slot comes round again.
+  bool Reused_B = false;
+  for (int Frame = 0; Frame < 16 && !Reused_B; Frame++) {
+    RxSlot = LoopOneFrame([&](void *TxSlot) {
+      Reused_B = TxSlot == First;
+      WritePlaylist(TxSlot, ZEP_SDI_BT_ANC_Y, Playlist, 0, ZEP_VIDEOSTD_S274M_1080i_50Hz);
+    });
+    ASSERT_NE(nullptr, RxSlot);
+    if (Reused_B) {
+      EXPECT_EQ(1u, PacketsOf(RxSlot, 10, ZEP_SAMPLE_Y).size());
+      EXPECT_TRUE(PacketsOf(RxSlot, Old.Line, Old.Type).empty());
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  }
+  EXPECT_TRUE(Reused_B);
 }
 
 // Data-block low latency: a transmit ANC playlist is written up to the line
