@@ -141,10 +141,9 @@ uint32_t CQuarlEBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
 // Its lines name the operation it serves, never this helper.
 uint32_t CQuarlEBoard::DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
   ZEP_HELPER;
-  static constexpr const char *OPERATION = "DV_RxDetectDigitalInfo";
   RX_GET_CHANNEL_STATUS S_X{};
   if (uint32_t Error_UL = DrvResult(mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &S_X),
-                                    "Channel_HDMIRx_GetStatus", "::", OPERATION))
+                                    "Channel_HDMIRx_GetStatus", "::", "DV_RxDetectDigitalInfo"))
     return Error_UL;
   if (!S_X.SignalPresent_UB)
     return ZEPERR_BADINPUTSIGNAL;
@@ -167,7 +166,7 @@ uint32_t CQuarlEBoard::DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *
   pInfo_X->FrlLinkSpeed_UL = 0;
   RX_AVI_INFOFRAME Avi_X{};
   if (uint32_t Error_UL = DrvResult(mpDrvIF_X->GetRxAviInfoFrameFromMailbox(static_cast<uint32_t>(Rx_i), &Avi_X),
-                                    "GetRxAviInfoFrameFromMailbox", "::", OPERATION))
+                                    "GetRxAviInfoFrameFromMailbox", "::", "DV_RxDetectDigitalInfo"))
     return Error_UL;
   // An input whose colorimetry cannot be classified is captured as full
   // range RGB; detection itself succeeds.
