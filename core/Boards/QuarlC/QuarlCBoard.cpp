@@ -305,9 +305,11 @@ uint32_t CQuarlCBoard::GetBypassRelay(uint32_t Index_UL, uint32_t *pValue_UL) {
   if (pValue_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   int Enabled_i = 0;
-  const uint32_t Error_UL = Map(mpDrvIF_X->Board_GetBypassRelay(Index_UL, &Enabled_i));
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetBypassRelay(Index_UL, &Enabled_i);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
   *pValue_UL = static_cast<uint32_t>(Enabled_i);
-  return Error_UL;
+  return Map(Status_UL);
 }
 
 uint32_t CQuarlCBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
@@ -325,8 +327,10 @@ uint32_t CQuarlCBoard::IsOsci148MHzMounted(uint32_t *pMounted_UL) {
   if (!mpDrvIF_X || pMounted_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   int Mounted_i = 0;
-  const uint32_t Error_UL = Map(mpDrvIF_X->Board_IsOsci148MHzMounted(&Mounted_i));
+  const uint32_t Status_UL = mpDrvIF_X->Board_IsOsci148MHzMounted(&Mounted_i);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
   *pMounted_UL = static_cast<uint32_t>(Mounted_i);
-  return Error_UL;
+  return Map(Status_UL);
 }
 

@@ -163,7 +163,9 @@ uint32_t CQuarlCBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t n) {
   const SDI_VIDEOSTD r = Local_B ? Given_E : static_cast<SDI_VIDEOSTD>(mpShared_X->pGnlkVidStd_E[n]);
   const SDI_VIDEOSTD m = static_cast<SDI_VIDEOSTD>(MtgStandard(r));
   DBG_INFO("Set mtg%u vid std (%s)", n, ZEP_VIDEOSTANDARD_ToString(Std_UL));
-  const uint32_t Divisor_UL = mpShared_X->pClkDiv_E[n] != 0 && !SDI_IsNtsc(m) ? 1 : 0;
+  // An NTSC reference is always 1/1.001, whatever the divisor setting says:
+  // at the integer rate the generator would run 30 Hz against 29.97 Hz.
+  const uint32_t Divisor_UL = SDI_IsNtsc(r) || (mpShared_X->pClkDiv_E[n] != 0 && !SDI_IsNtsc(m)) ? 1 : 0;
   mpShared_X->MtgRateClass_UL = Chars(static_cast<uint32_t>(Given_E)).SampleRate_E;
   uint32_t Status_UL = mpDrvIF_X->Board_SetupMasterVTG(m, Local_B ? m : r, Divisor_UL, n);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -523,7 +525,12 @@ uint32_t CQuarlCBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uin
   };
   const int64_t w = InputPhase(Rx_UL, In_X);
   const int64_t A = PhaseDelay(In_X);
-  const SDI_SAMPLE_RATE RefClass_E = static_cast<SDI_SAMPLE_RATE>(RefChars_X.SampleRate_E);
+  // A reference input's phase counts in the samples of its own links, as
+  // the input's does: a two-link map-1 picture in HD samples.
+  const SDI_SAMPLE_RATE RefClass_E = static_cast<SDI_SAMPLE_RATE>(
+      RefRx_i >= 0 ? SDI_GetVidStdCharacteristics(static_cast<SDI_VIDEOSTD>(Ref_X.Std_UL), Ref_X.Map1_B ? 1 : 0)
+                         ->SampleRate_E
+                   : RefChars_X.SampleRate_E);
   int64_t C = 0;
   if (RefRx_i >= 0) {
     C = InputPhase(static_cast<uint32_t>(RefRx_i), Ref_X) + PhaseDelay(Ref_X);

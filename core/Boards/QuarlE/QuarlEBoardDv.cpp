@@ -132,16 +132,18 @@ uint32_t CQuarlEBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pSt
 }
 
 uint32_t CQuarlEBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   return Locked(BOARD_MUTEX_SCP, [&] { return DetectDigitalInfo(Rx_i, pInfo_X); });
 }
 
+// Its lines name the operation it serves, never this helper.
 uint32_t CQuarlEBoard::DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
-  ZEP_OPERATION;
+  ZEP_HELPER;
   RX_GET_CHANNEL_STATUS S_X{};
-  if (uint32_t Error_UL =
-          DrvResult(mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &S_X), "Channel_HDMIRx_GetStatus"))
+  if (uint32_t Error_UL = DrvResult(mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &S_X),
+                                    "Channel_HDMIRx_GetStatus", "::", "DV_RxDetectDigitalInfo"))
     return Error_UL;
   if (!S_X.SignalPresent_UB)
     return ZEPERR_BADINPUTSIGNAL;
@@ -164,7 +166,7 @@ uint32_t CQuarlEBoard::DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *
   pInfo_X->FrlLinkSpeed_UL = 0;
   RX_AVI_INFOFRAME Avi_X{};
   if (uint32_t Error_UL = DrvResult(mpDrvIF_X->GetRxAviInfoFrameFromMailbox(static_cast<uint32_t>(Rx_i), &Avi_X),
-                                    "GetRxAviInfoFrameFromMailbox"))
+                                    "GetRxAviInfoFrameFromMailbox", "::", "DV_RxDetectDigitalInfo"))
     return Error_UL;
   // An input whose colorimetry cannot be classified is captured as full
   // range RGB; detection itself succeeds.

@@ -49,12 +49,21 @@ TEST_F(QuarlCServicesTest, MasterTimingFollowsTheReferenceAndAppliesTheOffset) {
   SimControl_NS::ClearRequestLog();
   EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetMtgVidStd(55, 0));
   EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS) + SimControl_NS::CountRequests(IOCTL_SHADOW_REGISTER));
-  // The local clock at NTSC: MTG standard 63, integer clock, generator 0
-  // running (GCMD 0x10000), the offset register written.
+  // The local clock at NTSC: MTG standard 63 on the 1/1.001 clock (an NTSC
+  // reference is never an integer rate, whatever the divisor setting says),
+  // generator 0 running (GCMD 0x10000), the offset register written.
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetMtgVidStd(ZEP_VIDEOSTD_S259M_NTSC_487, 0)) << ErrorText();
   EXPECT_EQ(63u, Board().GetPlatformSharedInfo()->pMtgVidStd_E[0]);
-  EXPECT_EQ(0u, Board().SDI_GetMtgClockDivisor(0));
+  EXPECT_EQ(1u, Board().SDI_GetMtgClockDivisor(0));
   EXPECT_EQ(0x10000u, Shadow(QUARLC_SHADOW_GCMD) & 0x18000);
+  // The same from an NTSC input with the integer divisor set.
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX0, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetClockDivisor(ZEP_CLOCKDIV_1, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkVidStd(ZEP_VIDEOSTD_S259M_NTSC_487, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetMtgVidStd(ZEP_VIDEOSTD_S259M_NTSC_487, 0)) << ErrorText();
+  EXPECT_EQ(63u, Board().GetPlatformSharedInfo()->pMtgVidStd_E[0]);
+  EXPECT_EQ(1u, Board().SDI_GetMtgClockDivisor(0));
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_LOCAL, 0)) << ErrorText();
   // 1080p at 25 Hz from the local clock: MTG 61; the offset stored as given.
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkOff(100, 0));
   EXPECT_EQ(100u, Board().GetPlatformSharedInfo()->pGnlkOffset_UL[0]);
@@ -146,6 +155,34 @@ TEST_F(QuarlCServicesTest, PhaseOfAnInputAgainstAReference) {
   // No input.
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0, 0));
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, B.SDI_RxGetPhase(2, 0, &Phase_UL));
+}
+
+// A 1080p50 picture on two HD links (map 1) counts its phase in HD samples:
+// two such inputs in step, or one input against itself, are 0 apart, and a
+// lead of 200 samples reads 200, the way a single-link input measures.
+TEST_F(QuarlCServicesTest, PhaseOfATwoLinkInputCountsInItsLinkSamples) {
+  CQuarlCBoard &B = Board();
+  // Locked, payload identifier valid, 1080-line class, rate code 5 (50 Hz
+  // progressive), carried on HD links; payload byte 0x87: HD dual link.
+  const uint32_t Status_UL = 0x18000000 | 0x02000000 | 5u << 11;
+  for (uint32_t Rx_UL : {0u, 1u}) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0 + 8 * Rx_UL, Status_UL));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_VPID_0 + 8 * Rx_UL, 0x87));
+  }
+  struct Row {
+    uint32_t Reference_UL, Rx0Phase_UL, Rx1Phase_UL, Expected_UL;
+  };
+  const uint32_t Frame_UL = 2640u * 1125u; // the HD row of 1080p50 on two links
+  for (const Row &R : {Row{1, 300, 300, 0}, Row{2, 300, 300, 0}, Row{2, 100, 300, 200},
+                       Row{2, 300, 100, Frame_UL - 200}}) {
+    SCOPED_TRACE(testing::Message() << "reference " << R.Reference_UL << ", phases " << R.Rx0Phase_UL << "/"
+                                    << R.Rx1Phase_UL);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_PHASE_0, R.Rx0Phase_UL));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_PHASE_0 + 8, R.Rx1Phase_UL));
+    uint32_t Phase_UL = 0xDEADBEEF;
+    ASSERT_EQ(ZEPERR_NOERROR, B.SDI_RxGetPhase(R.Reference_UL, 0, &Phase_UL)) << ErrorText();
+    EXPECT_EQ(R.Expected_UL, Phase_UL);
+  }
 }
 
 // Temperature from the system monitor's 12-bit code; the LTC companion card

@@ -13,6 +13,7 @@
 #include "core/Slot/DmaSlotQueue.h"
 #include "sim/core/SimStreamState.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace SimQuarlE_NS;
@@ -108,6 +109,46 @@ TEST_F(QuarlEBoardTest, DetectsTheInputsWithTheirColorimetryAndHdr) {
   ASSERT_NO_FATAL_FAILURE(Plug(0, SIM_QUARLE_UNPLUGGED));
   Detected(Rx, ZEP_DV_SP_MODE, ZEPERR_BADINPUTSIGNAL);
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A detection the board processor fails names the board operation that
+// asked, whichever step of it failed.
+TEST_F(QuarlEBoardTest, DetectionFailuresNameTheBoardOperation) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+  ASSERT_NO_FATAL_FAILURE(Plug(0, SIM_QUARLE_1080P60_YUV709));
+  // Where the channel status and the AVI infoframe reads of one detection
+  // fall among its processor requests.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(1920u, Detected(Rx, ZEP_DV_SP_ACTIVE_WIDTH));
+  std::vector<uint32_t> Commands;
+  for (const auto &Entry_X : SimControl_NS::RequestLog())
+    if (Entry_X.Code_UL == SkelDrvProtocol_NS::IOCTL_IP_MAILBOX)
+      Commands.push_back(Entry_X.pWord_UL[2] & 0xFFFF);
+  const auto Avi = std::find(Commands.begin(), Commands.end(), uint32_t(QUARLE_MB_RX_AVI_INFOFRAME));
+  ASSERT_NE(Commands.end(), Avi);
+  ASSERT_NE(Commands.begin(), Avi);
+  ASSERT_EQ(uint32_t(QUARLE_MB_RX_STATUS), *(Avi - 1)); // the detection's own status read
+  struct Row {
+    int Skip_i;
+    const char *pLine_c;
+  };
+  const int AviAt_i = static_cast<int>(Avi - Commands.begin());
+  for (const Row &R : {Row{AviAt_i - 1, "GetQuarlEDrvIF::Channel_HDMIRx_GetStatus fails (00000001h)"},
+                       Row{AviAt_i, "GetQuarlEDrvIF::GetRxAviInfoFrameFromMailbox fails (00000001h)"}}) {
+    SCOPED_TRACE(R.pLine_c);
+    ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_IP_MAILBOX, 0, SkelDrvProtocol_NS::DRV_STS_TIMEOUT,
+                                           1, Node(), R.Skip_i));
+    Trelvane::Dbg::ClearErrorMessage();
+    Detected(Rx, ZEP_DV_SP_ACTIVE_WIDTH, ZEPERR_TIMEOUT);
+    EXPECT_NE(std::string::npos, ErrorText().find("[DV_RxDetectDigitalInfo] ["))
+        << ErrorText();
+    EXPECT_NE(std::string::npos, ErrorText().find(R.pLine_c)) << ErrorText();
+    SimControl_NS::ClearFaults();
+  }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 

@@ -144,6 +144,25 @@ TEST_F(QuarlFFirmware, OtherModelsUseDmaOnlyForTheUserImageOutOfFailSafe) {
   }
 }
 
+TEST_F(QuarlFFirmware, OutOfFailSafeTheControllerIsAskedForItsDmaStatusWhateverTheImage) {
+  // The golden image is written through the controller either way; out of
+  // fail-safe the controller's DMA status is asked first, one mailbox
+  // request more than in fail-safe.
+  size_t pMailbox_X[2] = {};
+  for (uint32_t FailSafe_UL = 0; FailSafe_UL < 2; ++FailSafe_UL) {
+    SCOPED_TRACE(FailSafe_UL);
+    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=7"));
+    ASSERT_TRUE(PokeProperty(NODE, DRVPROP_FAILSAFE, FailSafe_UL));
+    ClearRequestLog();
+    std::vector<uint8_t> Image_X = Image(1024);
+    ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(0, Image_X.data(), 1024, nullptr)) << Error();
+    EXPECT_EQ(0u, CountRequests(IOCTL_ADD_DMA_REQUEST));
+    pMailbox_X[FailSafe_UL] = CountRequests(IOCTL_MAILBOX, NODE);
+  }
+  EXPECT_NE(0u, pMailbox_X[1]);
+  EXPECT_EQ(pMailbox_X[1] + 1, pMailbox_X[0]);
+}
+
 TEST_F(QuarlFFirmware, ImageBufferThatCannotBeMadeIsAFailure) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100"));
   // The driver refuses the image's DMA buffer: nothing reaches the board or

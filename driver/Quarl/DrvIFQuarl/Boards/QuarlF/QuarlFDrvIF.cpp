@@ -154,8 +154,11 @@ uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pI
   if (UpgradesAlwaysByDma(mInfo_X.BoardModel_UL))
     return Board_FpgaFirmwareUpgradeDMA(FwType_UL, pImage_UB, Bytes_UL, pProgress_X);
   if (GetBoardFailsafeState() == 0) {
+    // Out of fail-safe the controller is asked whatever the image: only the
+    // user image goes by DMA, and only when the controller answers.
     _SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT Status_X = {};
-    if (FwType_UL == FW_TYPE_FPGA_1 && mScp_X.IFirmware_GetDmaFwUpgradeStatus(&Status_X) == DRV_STS_SUCCESS)
+    const bool DmaCapable_B = mScp_X.IFirmware_GetDmaFwUpgradeStatus(&Status_X) == DRV_STS_SUCCESS;
+    if (FwType_UL == FW_TYPE_FPGA_1 && DmaCapable_B)
       return Board_FpgaFirmwareUpgradeDMA(FW_TYPE_FPGA_1, pImage_UB, Bytes_UL, pProgress_X);
   }
   return mScp_X.IFirmware_Write(static_cast<_FW_TYPE>(FwType_UL), pImage_UB, Bytes_UL, pProgress_X);
