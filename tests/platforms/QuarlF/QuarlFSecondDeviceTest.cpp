@@ -167,6 +167,20 @@ TEST_F(QuarlFSecondDevice, ChannelStatusAndUnderrunsComeFromTheServingDevice) {
   EXPECT_NE(std::string::npos, ErrorText().find("RX-only")) << ErrorText();
 }
 
+// The on-board filled buffers of a transmit stream are the serving device's
+// word at the channel's index there: board TX 4 is the second device's TX 0.
+TEST_F(QuarlFSecondDevice, OnBoardFillingIsReadAtTheChannelsIndexOnItsDevice) {
+  void *Tx = OpenStream(ZEP_ST_TX4);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  const uint32_t FILLED_UL = SkelDrvProtocol_NS::DRVPROP_CHN_ONBRD_FILLED_0;
+  ASSERT_TRUE(PokeProperty(Node(1), FILLED_UL, 5));
+  ASSERT_TRUE(PokeProperty(Node(1), FILLED_UL + 4, 9));
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING, &Value_UL)) << ErrorText();
+  EXPECT_EQ(5u, Value_UL);
+}
+
 // A validation of planned channels on a two-device card measures both
 // directions through the DMA engines of both devices, each at the simulated
 // link rate (4 MB/s: about 244 transfers of 16,384 bytes per second, the
