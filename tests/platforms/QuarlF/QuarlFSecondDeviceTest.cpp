@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -179,6 +180,23 @@ TEST_F(QuarlFSecondDevice, OnBoardFillingIsReadAtTheChannelsIndexOnItsDevice) {
   uint32_t Value_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING, &Value_UL)) << ErrorText();
   EXPECT_EQ(5u, Value_UL);
+}
+
+// The queues of a receive-modify-transmit stream on the second device name
+// that device's channels: board RX4 to TX5 is its RX0 and TX1.
+TEST_F(QuarlFSecondDevice, ModifyStreamQueuesNameTheServingDevicesChannels) {
+  auto pRx_X = std::make_unique<BUFFERQUEUE_PARAM>();
+  auto pTx_X = std::make_unique<BUFFERQUEUE_PARAM>();
+  const uint32_t Type_UL = 1024 + 4 * 32 + 5;
+  ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_FillBufQParam(Type_UL, ZEP_SDI_STPROC_JOINED, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                       ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 0, 0, 0,
+                                                       ZEP_INTERFACE_HD_292_1, pRx_X.get(), pTx_X.get(), 0, 0))
+      << ErrorText();
+  EXPECT_EQ(0u, pRx_X->pUserParam_UL[2]);
+  EXPECT_EQ(1ull, pRx_X->IntMask_ULL);
+  EXPECT_EQ(1u, pTx_X->pUserParam_UL[2]);
+  EXPECT_EQ(1ull << 34, pTx_X->IntMask_ULL);
+  EXPECT_EQ(1u << 9, pTx_X->pUserParam_UL[3]);
 }
 
 // A validation of planned channels on a two-device card measures both
