@@ -182,6 +182,24 @@ TEST_F(QuarlFSecondDevice, OnBoardFillingIsReadAtTheChannelsIndexOnItsDevice) {
   EXPECT_EQ(5u, Value_UL);
 }
 
+// Ending the last transmit stream clears the channel state word of the
+// serving device at the channel's index there, not at the board's index.
+TEST_F(QuarlFSecondDevice, LastStopClearsTheStateWordOfTheServingDevice) {
+  const uint32_t STATE_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_STATE_0;
+  void *Tx = OpenStream(ZEP_ST_TX4);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_TRUE(PokeProperty(Node(1), STATE_UL, 0x55));
+  ASSERT_TRUE(PokeProperty(Node(1), STATE_UL + 4, 0x66));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  uint32_t Local_UL = 1, Beyond_UL = 0;
+  ASSERT_TRUE(PeekProperty(Node(1), STATE_UL, &Local_UL));
+  ASSERT_TRUE(PeekProperty(Node(1), STATE_UL + 4, &Beyond_UL));
+  EXPECT_EQ(0u, Local_UL);
+  EXPECT_EQ(0x66u, Beyond_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+}
+
 // The queues of a receive-modify-transmit stream on the second device name
 // that device's channels: board RX4 to TX5 is its RX0 and TX1.
 TEST_F(QuarlFSecondDevice, ModifyStreamQueuesNameTheServingDevicesChannels) {
