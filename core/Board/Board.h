@@ -268,6 +268,10 @@ public:
   // On-board buffers (BoardOnBoardBuffers.cpp): the sets waiting on the
   // board for the TX channel of a type, and the board's on-board depth.
   uint32_t GetNbOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL);
+  // The index board TX channel Tx has on the driver interface that serves
+  // it, where the channel's driver properties are numbered; the same index
+  // on a board of one driver interface.
+  virtual uint32_t DrvIFTxIdx(uint32_t Tx_UL) { return Tx_UL; }
   virtual uint32_t GetNumberOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL);
   virtual uint32_t NumberOnBoardBuffers();
   // Data-block low latency on the platforms that have it (base: 64).

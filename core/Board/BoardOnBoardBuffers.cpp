@@ -24,7 +24,7 @@ uint32_t CBoard::GetNbOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL
     ZEP_ERROR("Only available on transmission stream");
     return ZEPERR_TXPROPERTY;
   }
-  uint32_t Property_UL = CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(Tx_UL);
+  uint32_t Property_UL = CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(DrvIFTxIdx(Tx_UL));
   if (!mpBoardSharedInfo_X || Tx_UL >= mpBoardSharedInfo_X->NbOfLogicalTx_UL ||
       Property_UL == SkelDrvProtocol_NS::BUFQ_NONE) {
     ZEP_ERROR("Invalid TX index (%d)", static_cast<int>(Tx_UL));

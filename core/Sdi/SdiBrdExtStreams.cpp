@@ -255,9 +255,11 @@ uint32_t CSdiBrdExt::OnLastUninitStream(uint32_t Record_UL) {
   uint32_t Tx_UL = Type_UL < SDIBRDEXT_NB_STREAM_TYPES ? GetBoard()->GetTxIdxEx(Type_UL) : NO_CHANNEL;
   if (Tx_UL == NO_CHANNEL)
     return ZEPERR_NOERROR;
+  // The state word is the serving driver interface's, at the channel's index there.
   CSkelDrvIF *pDrvIF = GetBoard()->GetDrvIF(Type_UL);
-  uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(0, Tx_UL), 0)
-                              : static_cast<uint32_t>(DRV_STS_FAILED);
+  uint32_t Status_UL =
+      pDrvIF ? pDrvIF->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(0, GetBoard()->DrvIFTxIdx(Tx_UL)), 0)
+             : static_cast<uint32_t>(DRV_STS_FAILED);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("DriverProperty_SetValue failed (sts=%d)\n", static_cast<int>(Status_UL));
     return ZEPERR_OPERATIONFAILED;

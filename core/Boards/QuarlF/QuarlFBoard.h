@@ -193,6 +193,7 @@ public:
   uint32_t SetStartTime(int64_t StartTime_LL) override;
   // The starter of the device serving the TX channel, and its local index.
   IDelayedStreamStarterComponent *DelayedStarterOfTx(uint32_t Tx_UL, uint32_t *pLocalTx_UL) override;
+  uint32_t DrvIFTxIdx(uint32_t Tx_UL) override;
   uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) override;
   // Programs the TX timing offset on the device serving the channel: through
   // its genlock component when it has one, else its offset registers.

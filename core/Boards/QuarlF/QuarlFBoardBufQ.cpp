@@ -645,10 +645,12 @@ uint32_t CQuarlFBoard::FillBufQParam(const CQuarlFDrvIF::ONBOARD_CHANNEL &Onboar
     CQuarlFDrvIF *pTx_X = GetDrvIF(0, Tx_UL, &LocalTx_UB);
     if (pTx_X == nullptr)
       return ZEPERR_BADARG;
+    // The transmit queue goes to the device that serves the channel, which
+    // numbers its own transmitters, as the receive queue's channel is.
     uint32_t *p2 = pParam2_X->pUserParam_UL;
-    pParam2_X->IntMask_ULL = 1ull << (35 - Tx_UL);
-    p2[UP_CHANNEL] = Tx_UL;
-    p2[UP_INTERRUPTS] = TxInterruptBit(Tx_UL);
+    pParam2_X->IntMask_ULL = 1ull << (35 - LocalTx_UB);
+    p2[UP_CHANNEL] = LocalTx_UB;
+    p2[UP_INTERRUPTS] = TxInterruptBit(LocalTx_UB);
     p2[UP_PRELOAD] = Preload_UL ? 0 : 1;
     p2[UP_ONBOARD_BUFFERS] = NumberOnBoardBuffers();
     Registers_X.IsTx_B = 1;

@@ -198,9 +198,11 @@ uint32_t CQuarlFBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL)
     }
   }
   // 63 is the 3G 1080p 29.97 timing an NTSC reference runs on, not an NTSC
-  // standard: it takes the divider like every 1/1.001 timing.
+  // standard: it takes the divider like every 1/1.001 timing. An NTSC
+  // reference is always 1/1.001, whatever the divisor setting says: at the
+  // integer rate the generator would run 30 Hz against a 29.97 Hz reference.
   const uint32_t C_UL =
-      mpShared_X->pClkDiv_UL[Index_UL] != 0 && !SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(M_UL)) ? 1 : 0;
+      Ntsc_B || (mpShared_X->pClkDiv_UL[Index_UL] != 0 && !SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(M_UL))) ? 1 : 0;
   mpShared_X->LastMtgStdCharacteristic_UL = Row(Requested_UL)->SampleRate_E;
   const uint32_t Status_UL = mpDrvIF_X->Board_SetupMasterVTG(M_UL, Local_B ? M_UL : R_UL, C_UL, Index_UL);
   if (Status_UL != DRV_STS_SUCCESS)

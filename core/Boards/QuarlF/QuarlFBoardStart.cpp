@@ -69,6 +69,13 @@ IDelayedStreamStarterComponent *CQuarlFBoard::DelayedStarterOfTx(uint32_t Tx_UL,
   return GetComponentMap().Find<IDelayedStreamStarterComponent>(pDrvIF_X->GetDeviceSlot());
 }
 
+// A TX channel's driver properties are those of its device, at its index
+// there.
+uint32_t CQuarlFBoard::DrvIFTxIdx(uint32_t Tx_UL) {
+  uint8_t Local_UB = NO_LOCAL_CHANNEL;
+  return GetDrvIF(0, Tx_UL, &Local_UB) != nullptr ? Local_UB : Tx_UL;
+}
+
 // ---- TX offset -----------------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::SDI_SetTxOffset(uint32_t Channel_UL, const SDI_TX_OFFSET_PARAM *pParam_X) {

@@ -418,7 +418,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_GetSTC(ZEP_ASI_TIMESTAMP *pTimeStamp_X) {
     ZEP_ERROR("%s failed (%08xh)", "ASI_GetSTC", Status_UL);
     return Map(Status_UL);
   }
-  DBG_INFO("MSW=%08xh - LSW=%08xh", Msw_UL, Lsw_UL);
+  DBG_DEBUG("MSW=%08xh - LSW=%08xh", Msw_UL, Lsw_UL);
   pTimeStamp_X->Extension_UW = static_cast<uint16_t>(Lsw_UL & 0x1FF);
   pTimeStamp_X->BaseLsb_UL = Lsw_UL >> 9 | Msw_UL << 23;
   pTimeStamp_X->BaseMsb_UB = static_cast<uint8_t>((Msw_UL >> 9) & 1);

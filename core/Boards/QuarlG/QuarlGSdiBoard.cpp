@@ -195,17 +195,20 @@ uint32_t CQuarlGSdiBoard::ConvertTxParamsForDrvIF(uint32_t Channel_UL, const SDI
 
 // ---- Start and stop ---------------------------------------------------------------------------
 
+// The entry line has its exit line on every way out, refusals included.
 uint32_t CQuarlGSdiBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM *pParam_X) {
   ZEP_OPERATION;
   DBG_ENTER("");
-  CQuarlGSdiDrvIF *pSdi_X = Sdi();
-  if (pSdi_X == nullptr || pParam_X == nullptr)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  _SDI_RX_CHANNEL_START_PARAM Record_X{};
-  if (!ConvertRxParamsForDrvIF(Channel_UL, *pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  uint32_t Error_UL = Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_Start",
-                             pSdi_X->Sdi_Channel_Rx_Start(static_cast<uint8_t>(Channel_UL), Record_X));
+  const uint32_t Error_UL = [&]() -> uint32_t {
+    CQuarlGSdiDrvIF *pSdi_X = Sdi();
+    if (pSdi_X == nullptr || pParam_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    _SDI_RX_CHANNEL_START_PARAM Record_X{};
+    if (!ConvertRxParamsForDrvIF(Channel_UL, *pParam_X, &Record_X))
+      return ZEPERR_BADARG;
+    return Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_Start",
+                  pSdi_X->Sdi_Channel_Rx_Start(static_cast<uint8_t>(Channel_UL), Record_X));
+  }();
   DBG_EXIT("");
   return Error_UL;
 }
@@ -213,16 +216,20 @@ uint32_t CQuarlGSdiBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PA
 uint32_t CQuarlGSdiBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM *pParam_X) {
   ZEP_OPERATION;
   DBG_ENTER("");
-  CQuarlGSdiDrvIF *pSdi_X = Sdi();
-  if (pSdi_X == nullptr || pParam_X == nullptr)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  _SDI_TX_CHANNEL_START_PARAM Record_X{};
-  if (!ConvertTxParamsForDrvIF(Channel_UL, *pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  const uint32_t Status_UL = pSdi_X->Sdi_Channel_Tx_Start(static_cast<uint8_t>(Channel_UL), Record_X);
-  uint32_t Error_UL = Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Start", Status_UL);
-  if (Error_UL != ZEPERR_NOERROR)
-    ZEP_ERROR_AS(SOURCE, "Start transmission channel fails (%08xh)", Status_UL);
+  const uint32_t Error_UL = [&]() -> uint32_t {
+    CQuarlGSdiDrvIF *pSdi_X = Sdi();
+    if (pSdi_X == nullptr || pParam_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    _SDI_TX_CHANNEL_START_PARAM Record_X{};
+    if (!ConvertTxParamsForDrvIF(Channel_UL, *pParam_X, &Record_X))
+      return ZEPERR_BADARG;
+    const uint32_t Status_UL = pSdi_X->Sdi_Channel_Tx_Start(static_cast<uint8_t>(Channel_UL), Record_X);
+    const uint32_t Result_UL =
+        Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Start", Status_UL);
+    if (Result_UL != ZEPERR_NOERROR)
+      ZEP_ERROR_AS(SOURCE, "Start transmission channel fails (%08xh)", Status_UL);
+    return Result_UL;
+  }();
   DBG_EXIT("");
   return Error_UL;
 }

@@ -109,6 +109,29 @@ TEST_F(QuarlFGenlock, MasterTimingGeneratorSequence) {
   EXPECT_EQ(ZEPERR_BADARG, pBoard_X->SDI_SetMtgVidStd(55, 0));
 }
 
+// An NTSC reference runs at 1/1.001 whatever the divisor setting: its timing
+// generator takes the divider and never the integer-rate bit, from a local
+// reference as from an input.
+TEST_F(QuarlFGenlock, NtscReferenceRunsAtTheFractionalRate) {
+  CQuarlFBoard *pBoard_X = Board();
+  QUARLFBOARD_SHAREDINFO *pShared_X = pBoard_X->GetPlatformSharedInfo();
+  for (uint32_t Source_UL : {uint32_t(ZEP_GENLOCK_LOCAL), uint32_t(ZEP_GENLOCK_RX0)}) {
+    SCOPED_TRACE(Source_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetGnlkSrc(Source_UL, 0));
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetClockDivisor(ZEP_CLOCKDIV_1, 0)) << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetGnlkVidStd(ZEP_VIDEOSTD_S259M_NTSC_487, 0));
+    ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetMtgVidStd(ZEP_VIDEOSTD_S259M_NTSC_487, 0))
+        << Trelvane::Dbg::GetErrorMessage();
+    const auto Written = Writes(MVTG);
+    ASSERT_EQ(14u, Written.size());
+    EXPECT_EQ(TimingWords(63), std::vector<uint32_t>(Written.begin(), Written.begin() + 12));
+    EXPECT_EQ(0u, Written[12] & 0x20000);
+    EXPECT_EQ(63u, pShared_X->pMtgVidStd_UL[0]);
+    EXPECT_EQ(1u, pBoard_X->SDI_GetMtgClockDivisor(0));
+  }
+}
+
 TEST_F(QuarlFGenlock, OffsetOfAWholeFrameIsTheTableBaseAlone) {
   CQuarlFBoard *pBoard_X = Board();
   // Before any timing there is nothing to offset: only the word is kept.

@@ -243,7 +243,13 @@ TEST_F(QuarlFSdiAsiTest, PidFilterIsLoadedInListOrder) {
 
 TEST_F(QuarlFSdiAsiTest, SystemTimeClockCountsAt90kHzWithIts27MHzExtension) {
   ZEP_ASI_TIMESTAMP First_X{}, Second_X{};
+  // The raw register words go to the hardware detail trace.
+  GL_DbgMask_UL = DBG_MASK_DEBUG;
+  StderrCapture Capture;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSTC(mBoard, &First_X)) << ErrorText();
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("] MSW=")) << Trace;
   SimControl_NS::AdvanceClockNs(1000000000ull + 100); // one second and 2.7 ticks
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSTC(mBoard, &Second_X)) << ErrorText();
   auto Ticks = [](const ZEP_ASI_TIMESTAMP &T_X) {

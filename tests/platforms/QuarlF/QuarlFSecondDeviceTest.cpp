@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -165,6 +166,55 @@ TEST_F(QuarlFSecondDevice, ChannelStatusAndUnderrunsComeFromTheServingDevice) {
   // A receive-only counter.
   EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED, &Value_UL));
   EXPECT_NE(std::string::npos, ErrorText().find("RX-only")) << ErrorText();
+}
+
+// The on-board filled buffers of a transmit stream are the serving device's
+// word at the channel's index there: board TX 4 is the second device's TX 0.
+TEST_F(QuarlFSecondDevice, OnBoardFillingIsReadAtTheChannelsIndexOnItsDevice) {
+  void *Tx = OpenStream(ZEP_ST_TX4);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  const uint32_t FILLED_UL = SkelDrvProtocol_NS::DRVPROP_CHN_ONBRD_FILLED_0;
+  ASSERT_TRUE(PokeProperty(Node(1), FILLED_UL, 5));
+  ASSERT_TRUE(PokeProperty(Node(1), FILLED_UL + 4, 9));
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING, &Value_UL)) << ErrorText();
+  EXPECT_EQ(5u, Value_UL);
+}
+
+// Ending the last transmit stream clears the channel state word of the
+// serving device at the channel's index there, not at the board's index.
+TEST_F(QuarlFSecondDevice, LastStopClearsTheStateWordOfTheServingDevice) {
+  const uint32_t STATE_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_STATE_0;
+  void *Tx = OpenStream(ZEP_ST_TX4);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_TRUE(PokeProperty(Node(1), STATE_UL, 0x55));
+  ASSERT_TRUE(PokeProperty(Node(1), STATE_UL + 4, 0x66));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  uint32_t Local_UL = 1, Beyond_UL = 0;
+  ASSERT_TRUE(PeekProperty(Node(1), STATE_UL, &Local_UL));
+  ASSERT_TRUE(PeekProperty(Node(1), STATE_UL + 4, &Beyond_UL));
+  EXPECT_EQ(0u, Local_UL);
+  EXPECT_EQ(0x66u, Beyond_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+}
+
+// The queues of a receive-modify-transmit stream on the second device name
+// that device's channels: board RX4 to TX5 is its RX0 and TX1.
+TEST_F(QuarlFSecondDevice, ModifyStreamQueuesNameTheServingDevicesChannels) {
+  auto pRx_X = std::make_unique<BUFFERQUEUE_PARAM>();
+  auto pTx_X = std::make_unique<BUFFERQUEUE_PARAM>();
+  const uint32_t Type_UL = 1024 + 4 * 32 + 5;
+  ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_FillBufQParam(Type_UL, ZEP_SDI_STPROC_JOINED, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                       ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 0, 0, 0,
+                                                       ZEP_INTERFACE_HD_292_1, pRx_X.get(), pTx_X.get(), 0, 0))
+      << ErrorText();
+  EXPECT_EQ(0u, pRx_X->pUserParam_UL[2]);
+  EXPECT_EQ(1ull, pRx_X->IntMask_ULL);
+  EXPECT_EQ(1u, pTx_X->pUserParam_UL[2]);
+  EXPECT_EQ(1ull << 34, pTx_X->IntMask_ULL);
+  EXPECT_EQ(1u << 9, pTx_X->pUserParam_UL[3]);
 }
 
 // A validation of planned channels on a two-device card measures both
