@@ -1,0 +1,27 @@
+# Most of what a library or simulator source parses is the standard library
+# (nine lines in ten after preprocessing): zephrinhd_precompile_std(target...)
+# compiles cmake/StdPrecompiled.h once for each target and includes it first
+# in each of its C++ sources. With clang, which reads a precompiled header
+# lazily, that takes a third off a source's compile (the sanitizer tree); gcc
+# loads its whole precompiled header into every compile, which costs here
+# about what it saves, so a gcc tree leaves it off. So does a tree built
+# through a compiler cache (a compiler launcher given): ccache does not cache
+# a source that uses a precompiled header unless told to be sloppy about it.
+# Without the header each source compiles on its own includes, so a missing
+# include still shows in those trees.
+set(zephrinhd_precompile_default OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(zephrinhd_precompile_default ON)
+endif()
+option(ZEPHRINHD_PRECOMPILE_STD "Precompile the standard headers of the libraries and the simulator"
+  ${zephrinhd_precompile_default})
+
+function(zephrinhd_precompile_std)
+  if(NOT ZEPHRINHD_PRECOMPILE_STD)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/StdPrecompiled.h>")
+  endforeach()
+endfunction()
