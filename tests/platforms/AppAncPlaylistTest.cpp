@@ -158,17 +158,35 @@ protected:
     }
     CloseBoard();
   }
+  // A transmit stream of the set's first board started in 1080i50, the
+  // standard the playlists' trailers name.
+  static constexpr uint32_t PLAYOUT_STD = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  void StartPlayout(const std::string &Boards, void **pTx) {
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+    *pTx = OpenStream(ZEP_ST_TX0);
+    ASSERT_TRUE(*pTx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(*pTx, ZEP_SDI_SP_VIDEO_STANDARD, PLAYOUT_STD)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(*pTx)) << ErrorText();
+  }
+  // A playlist as an application writes it into a slot's buffer, followed
+  // by its trailer (the trailer word, then the standard).
+  void WriteApplicationPlaylist(void *Slot, uint32_t BufferType_UL, std::vector<uint8_t> Bytes, uint32_t Trailer_UL) {
+    const uint32_t pTrailer_UL[2] = {Trailer_UL, PLAYOUT_STD};
+    Bytes.insert(Bytes.end(), reinterpret_cast<const uint8_t *>(pTrailer_UL),
+                 reinterpret_cast<const uint8_t *>(pTrailer_UL) + sizeof(pTrailer_UL));
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Room_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, BufferType_UL, &pBuffer_UB, &Room_UL)) << ErrorText();
+    ASSERT_LE(Bytes.size(), Room_UL);
+    std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+  }
   // A 2-byte tail that is not 0xFFFF, inside a line, is too small for a
   // packet (13) whether the walk reaches it after a packet or the search
   // after a corrupted packet stops on it.
   void ExpectShortTailRefused(const std::string &Boards) {
-    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
-    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-    void *Tx = OpenStream(ZEP_ST_TX0);
-    ASSERT_TRUE(Tx);
-    const uint32_t Std_UL = ZEP_VIDEOSTD_S274M_1080i_50Hz;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, Std_UL)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    void *Tx = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPlayout(Boards, &Tx));
     using PlatformTest_NS::AncWord;
     const uint16_t Tail_UW = 0x0123;
     const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(0x41), AncWord(0x07), AncWord(1), 0x0155, 0x0042};
@@ -192,14 +210,7 @@ protected:
       std::memcpy(Bytes.data(), Words.data(), Bytes.size());
       const uint32_t Size_UL = static_cast<uint32_t>(Bytes.size());
       std::memcpy(Bytes.data(), &Size_UL, 4);
-      const uint32_t pTrailer_UL[2] = {5, Std_UL};
-      Bytes.insert(Bytes.end(), reinterpret_cast<const uint8_t *>(pTrailer_UL),
-                   reinterpret_cast<const uint8_t *>(pTrailer_UL) + sizeof(pTrailer_UL));
-      uint8_t *pBuffer_UB = nullptr;
-      uint32_t Room_UL = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Room_UL)) << ErrorText();
-      ASSERT_LE(Bytes.size(), Room_UL);
-      std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+      ASSERT_NO_FATAL_FAILURE(WriteApplicationPlaylist(Slot, ZEP_SDI_BT_ANC_Y, std::move(Bytes), 5));
       int32_t Count_i = -1;
       EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotAncGetNbPackets(Slot, Line_UW, ZEP_SAMPLE_Y, &Count_i));
       EXPECT_NE(std::string::npos, ErrorText().find("(remaining buffer size too small to contain an ANC packet)"))
@@ -212,6 +223,49 @@ protected:
       EXPECT_EQ(&Mine_X, pPacket_X);
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    CloseBoard();
+  }
+  // A packet whose data count is short, then the next line as an
+  // application writes it (its header's second word the byte size): the
+  // search after the corrupted packet stops on that header, so the next
+  // line's packet stays on its own line and the corrupted line keeps none.
+  void ExpectNextLineKeptAfterCorruption(const std::string &Boards) {
+    void *Tx = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPlayout(Boards, &Tx));
+    using PlatformTest_NS::AncWord;
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    const uint16_t Line_UW = static_cast<uint16_t>(PacketLine(Slot));
+    // Three user words under a count of one.
+    std::vector<uint16_t> Words = {0, 0, 0, 0, static_cast<uint16_t>(Line_UW | 0x8000), 20,
+                                   0, 0x3FF, 0x3FF, AncWord(0x40), AncWord(0x07), AncWord(1), 0x111, 0x122, 0x133,
+                                   0x200};
+    const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(DID), AncWord(SDID), AncWord(2), 0x077, SECOND_WORD};
+    Words.push_back(static_cast<uint16_t>((Line_UW + 1) | 0x8000));
+    Words.push_back(18);
+    Words.insert(Words.end(), Packet.begin(), Packet.end());
+    Words.push_back(PlatformTest_NS::AncChecksum(Packet.data() + 3, static_cast<uint32_t>(Packet.size() - 3)));
+    std::vector<uint8_t> Bytes = PlatformTest_NS::PlaylistBytes(std::move(Words));
+    ASSERT_NO_FATAL_FAILURE(WriteApplicationPlaylist(Slot, ZEP_SDI_BT_ANC_Y, std::move(Bytes), 5));
+    // The C playlist empty, with its own trailer.
+    const uint32_t pEmptyC_UL[3] = {12, 0, 0xFFFFFFFF};
+    ASSERT_NO_FATAL_FAILURE(WriteApplicationPlaylist(
+        Slot, ZEP_SDI_BT_ANC_C,
+        std::vector<uint8_t>(reinterpret_cast<const uint8_t *>(pEmptyC_UL),
+                             reinterpret_cast<const uint8_t *>(pEmptyC_UL) + sizeof(pEmptyC_UL)),
+        4));
+    int32_t Count_i = -1;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_UW + 1, ZEP_SAMPLE_Y, &Count_i)) << ErrorText();
+    ASSERT_EQ(1, Count_i);
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_UW + 1, ZEP_SAMPLE_Y, 0, &pPacket_X)) << ErrorText();
+    EXPECT_EQ(DID, pPacket_X->DID_UB);
+    ASSERT_EQ(2, pPacket_X->DataCount_UB);
+    EXPECT_EQ(0x077, pPacket_X->pUserData_UW[0] & 0x3FF);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_UW, ZEP_SAMPLE_Y, &Count_i)) << ErrorText();
+    EXPECT_EQ(0, Count_i) << "the corrupted line";
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
     CloseBoard();
   }
@@ -245,3 +299,11 @@ APP_ANC_PLAYLIST_TEST(QuarlMa, "kavra-quarlma", "quarlma:loopback=1", ZEPERR_INV
 APP_ANC_PLAYLIST_TEST(BrennB, "zento-brennb", "brennb:loopback=1", ZEPERR_INVALIDPROPERTY, NOT_PLAYED)
 APP_ANC_PLAYLIST_TEST(QuarlF, "kavra-quarlf", "quarlf:loopback=1", ZEPERR_NOERROR, NOT_PLAYED)
 APP_ANC_PLAYLIST_TEST(QuarlG, "kavra-quarlg", "quarlg:loopback=1", NOT_PLAYED, NOT_PLAYED)
+
+// The first family's parser (QuarlA, QuarlMa) after a corrupted packet.
+TEST_F(QuarlAAppAncPlaylistTest, AfterACorruptedPacketTheNextLineIsKept) {
+  ExpectNextLineKeptAfterCorruption("quarla:loopback=1");
+}
+TEST_F(QuarlMaAppAncPlaylistTest, AfterACorruptedPacketTheNextLineIsKept) {
+  ExpectNextLineKeptAfterCorruption("quarlma:loopback=1");
+}

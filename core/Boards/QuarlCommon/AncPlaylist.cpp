@@ -130,11 +130,6 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
     Started_B = false;
     const uint8_t Dc_UB = static_cast<uint8_t>(Word(p + 10) & 0xFF);
     const uint32_t Packet_UL = PACKET_FIXED_BYTES + 2u * Dc_UB;
-    if (n < Packet_UL) {
-      ZEP_ERROR("Invalid data at %08xh in playlist%d (remaining buffer size too small for target ANC data count)",
-                Pos_UL, Playlist_i);
-      return MALFORMED;
-    }
     // What follows a packet is a header or another packet; anything else
     // means the count was wrong and the line cannot be trusted.
     if (n >= Packet_UL + 2) {
@@ -147,6 +142,9 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
         DBG_WARN("ANC corrupted data found. All ANC data from this line[%u] will be discarded", Line_UL);
         Pos_UL += 2;
         n -= 2;
+        // Any line header ends the search too: an application's playlist
+        // carries the line's byte size in the header's second word, and a
+        // VBI line's samples follow its header.
         while (n >= 3) {
           const uint8_t *q = pBuffer_UB + Pos_UL;
           if (IsPacketStart(q, n) || (n >= 6 && IsHeader(Word(q)) && Word(q + 2) == 0 && Word(q + 4) == 0) ||
@@ -162,6 +160,13 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
     if (C_X.TraceNewLines_B)
       DBG_INFO("New ANC packet : DID=%02xh DC=%02xh detected at %08xh",
                static_cast<uint32_t>(Word(p + 6) & 0xFF), static_cast<uint32_t>(Dc_UB), Pos_UL);
+    // The packet is traced as met before its count is found to run past the
+    // playlist; nothing is taken from the pool for it.
+    if (n < Packet_UL) {
+      ZEP_ERROR("Invalid data at %08xh in playlist%d (remaining buffer size too small for target ANC data count)",
+                Pos_UL, Playlist_i);
+      return MALFORMED;
+    }
     if (uint32_t Error_UL = Sink_X.OnAncPacket(Line_UL, Hanc_B, static_cast<uint8_t>(Word(p + 6)),
                                                static_cast<uint8_t>(Word(p + 8)), Dc_UB, p + 12))
       return Error_UL;

@@ -84,7 +84,7 @@ uint32_t CQuarlMbBoard::IP_SetDHCPEnable(uint32_t Port_E, int Enable_i) {
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_DHCP_Config R;
     R.Byte(1, Port_UL);
-    R.Byte(4, static_cast<uint32_t>(Enable_i));
+    R.Byte(4, Enable_i != 0 ? 1 : 0);
     return Map(mpDrvIF_X->MailboxCommand_Set(QUARLMB_OP_DHCP, R));
   });
 }

@@ -1,12 +1,13 @@
 // What the HDMI companion of simulated QuarlG boards derives from the
 // system controller: the colour encoding, 3D layout and link of an input as
-// the public detection reads them, the colour-space converter, and the wait
-// of an output for its clock.
+// the public detection reads them, the colour-space converter, the wait of
+// an output for its clock, and the channel state a stop clears.
 
 #include "platforms/QuarlG/QuarlGTestFixture.h"
 
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Boards/QuarlG/QuarlGDvBoard.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "sim/control/SimDvControl.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <cstring>
 #include <chrono>
 #include <string>
@@ -324,6 +326,54 @@ TEST_F(QuarlGHdmiSignalsTest, RefusedReadsLeaveOneLineEach) {
     ASSERT_NE(std::string::npos, Line) << Text;
     EXPECT_EQ(Text.find('\n', Line) + 1, Text.size()) << Text;
   }
+}
+
+// On the SDI and HDMI boards, which shift DV channels, the HDMI channel 1
+// runs on the controller's channel 0, but the status bits and counters the
+// driver keeps belong to the channel the stream names: stopping input 1 or
+// output 1 clears the state of channel 1 and leaves channel 0's (the SDI
+// channel's) alone.
+TEST_F(QuarlGHdmiSignalsTest, AStopClearsTheStateOfTheChannelItStops) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=96:rx=2:tx=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CQuarlGDrvIF_NS::CQuarlGDrvIF *pDrvIF_X = BoardAs<CQuarlGBoard>().GetQuarlGDrvIF();
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = pDrvIF_X->GetQuarlGDvDrvIF();
+  ASSERT_NE(nullptr, pDv_X);
+  auto Property = [&](uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_SUCCESS, pDrvIF_X->DriverProperty_GetValue(Index_UL, &Value_UL));
+    return Value_UL;
+  };
+  struct STATE {
+    const char *pName_c;
+    uint32_t (*Index)(uint32_t Channel_UL);
+    uint32_t Set_UL, Cleared_UL;
+  };
+  const STATE RX_STATE[] = {
+      {"RX status", [](uint32_t n) { return CStreamDrvIF::GetChnStsPropertyIdx(1, n); }, 0x3, 0x2},
+  };
+  const STATE TX_STATE[] = {
+      {"TX status", [](uint32_t n) { return CStreamDrvIF::GetChnStsPropertyIdx(0, n); }, 0x7, 0x4},
+      {"underruns", [](uint32_t n) { return CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n); }, 5, 0},
+      {"aborted DMAs", [](uint32_t n) { return CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n); }, 6, 0},
+      {"discarded", [](uint32_t n) { return CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n); }, 7, 0},
+  };
+  auto Check = [&](const char *pStop_c, const STATE *pStates_X, size_t Count_sz, std::function<uint32_t()> Stop) {
+    SCOPED_TRACE(pStop_c);
+    for (size_t i = 0; i < Count_sz; ++i)
+      for (uint32_t n : {0u, 1u})
+        ASSERT_EQ(SkelDrvProtocol_NS::DRV_STS_SUCCESS, pDrvIF_X->DriverProperty_SetValue(pStates_X[i].Index(n), pStates_X[i].Set_UL));
+    ASSERT_EQ(SkelDrvProtocol_NS::DRV_STS_SUCCESS, Stop()) << ErrorText();
+    for (size_t i = 0; i < Count_sz; ++i) {
+      SCOPED_TRACE(pStates_X[i].pName_c);
+      EXPECT_EQ(pStates_X[i].Set_UL, Property(pStates_X[i].Index(0)));
+      EXPECT_EQ(pStates_X[i].Cleared_UL, Property(pStates_X[i].Index(1)));
+    }
+  };
+  Check("input 1", RX_STATE, std::size(RX_STATE),
+        [&] { return pDv_X->Dv_Channel_Rx_Stop(1, _DV_RX_CHANNEL_STOP_PARAM{}); });
+  Check("output 1", TX_STATE, std::size(TX_STATE),
+        [&] { return pDv_X->Dv_Channel_Tx_Stop(1, _DV_TX_CHANNEL_STOP_PARAM{}); });
 }
 
 } // namespace QuarlGHdmiSignals_NS

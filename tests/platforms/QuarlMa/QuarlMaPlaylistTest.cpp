@@ -133,8 +133,11 @@ TEST_F(QuarlMaPlaylistTest, EachLineMetIsTracedAsInformation) {
   EXPECT_EQ(uint32_t(ZEPERR_NOERROR),
             Demux(CPlaylist().Header(10, 0xC000).Packet(0x41, {1}).Header(11).Packet(0x42, {2}).Bytes()))
       << ErrorText();
-  // A VBI line is traced before its room is checked.
+  // A VBI line is traced before its room is checked, a packet before its
+  // count is found to run past the playlist.
   EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Header(20, 0xA000).Bytes()));
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE),
+            Demux(CPlaylist().Header(12).Packet(0x43, {1, 2}, 0x3FF, 0x3FF, 40).Bytes()));
   const std::string Trace = Capture.Take();
   GL_DbgMask_UL = 0;
   EXPECT_NE(std::string::npos, Trace.find("==INFO: New HANC line 10 detected at 00000008h -> get it\n")) << Trace;
@@ -143,6 +146,7 @@ TEST_F(QuarlMaPlaylistTest, EachLineMetIsTracedAsInformation) {
   // Each packet, and the empty C playlist.
   EXPECT_NE(std::string::npos, Trace.find("New ANC packet : DID=41h DC=01h detected at 0000000ch\n")) << Trace;
   EXPECT_NE(std::string::npos, Trace.find("New ANC packet : DID=42h DC=01h detected at 00000020h\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("New ANC packet : DID=43h DC=2ah detected at 0000000ch\n")) << Trace;
   const size_t Empty = Trace.find("Playlist1 buffer is empty : pBufPtr_UB=");
   ASSERT_NE(std::string::npos, Empty) << Trace;
   const std::string Line = Trace.substr(Empty, Trace.find('\n', Empty) - Empty);

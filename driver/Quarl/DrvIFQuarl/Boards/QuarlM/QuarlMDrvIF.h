@@ -36,6 +36,8 @@ enum QUARLM_MB_COMMAND : uint32_t {
   QUARLM_MB_WRITE_BLOCK = 0xC008,
   QUARLM_MB_END_OF_UPGRADE = 0xC009,
 };
+// Direction of a channel.
+enum CHANNEL : uint32_t { CHANNEL_RX = 0, CHANNEL_TX = 1 };
 // (number of input words << 16) | operation code.
 constexpr uint32_t MicroblazeCommandWord(uint32_t Operation_UL, uint32_t NbIn_UL) {
   return NbIn_UL << 16 | Operation_UL;

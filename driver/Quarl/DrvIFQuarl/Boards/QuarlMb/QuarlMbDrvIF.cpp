@@ -336,10 +336,10 @@ uint32_t CQuarlMbDrvIF::Helper_GetOnBoardAddress(uint32_t, uint32_t ChannelIdx_U
   const uint32_t Base_UL = (n % D) * S + (Region_UL << 26);
   const uint32_t M = 0xC00000 * Scale_UL, A = 0x200000 * Scale_UL, B = 0x100000 * Scale_UL;
   switch (Type_UL) {
-  case 0: return Base_UL;
-  case 1: return Base_UL + M;
-  case 2: return Base_UL + M + A;
-  case 3: return Base_UL + M + A + B;
+  case QUARLMB_BRD_CHN_VIDEO: return Base_UL;
+  case QUARLMB_BRD_CHN_METADATA_1: return Base_UL + M;
+  case QUARLMB_BRD_CHN_METADATA_2: return Base_UL + M + A;
+  case QUARLMB_BRD_CHN_METADATA_3: return Base_UL + M + A + B;
   default:
     ZEP_ERROR("Invalid data type (%08xh)", Type_UL);
     return Base_UL;
@@ -481,13 +481,14 @@ uint32_t CQuarlMbDrvIF::Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32
   if (pStatus_X == nullptr)
     return DRV_STS_SUCCESS;
   uint32_t Items_UL[3] = {0, 0, 0};
-  for (uint32_t Item_UL : {1u, 0u, 2u}) {
+  for (uint32_t Item_UL : {FPGA_DYN_STS_DATAGRAM_COUNT, FPGA_DYN_STS_DISCARDED_PACKETS, FPGA_DYN_STS_BIT_RATE}) {
     const uint32_t Status_UL =
         Channel_ReadDynamicStatus(QUARLMB_ESSENCE_VIDEO, Item_UL, Port_UL, Channel_UL, &Items_UL[Item_UL]);
     if (Status_UL != DRV_STS_SUCCESS)
       return Status_UL;
   }
-  *pStatus_X = {Items_UL[0] + Items_UL[1], 0, Items_UL[0], Items_UL[2]};
+  *pStatus_X = {Items_UL[FPGA_DYN_STS_DISCARDED_PACKETS] + Items_UL[FPGA_DYN_STS_DATAGRAM_COUNT], 0,
+                Items_UL[FPGA_DYN_STS_DISCARDED_PACKETS], Items_UL[FPGA_DYN_STS_BIT_RATE]};
   return DRV_STS_SUCCESS;
 }
 
@@ -512,7 +513,8 @@ uint32_t CQuarlMbDrvIF::Channel_Rx_GetStatus(uint32_t Channel_UL, RX_CHANNEL_STA
   IP_2110_20_VIDEOSTD Std_E = IP_VIDEOSTD_NONE;
   IP_2110_20_SAMPLING Sampling_E = IP_2110_20_SAMPLING_YCBCR_422;
   IP_2110_20_DEPTH Depth_E = IP_2110_20_DEPTH_8BIT;
-  IP_GetVideoStdFromHwMeasures(Items_UL[16], Items_UL[17], static_cast<int>(Items_UL[18]), &Std_E, &Sampling_E,
+  IP_GetVideoStdFromHwMeasures(Items_UL[MB_DYN_STS_VIDEO_MEASURE_1], Items_UL[MB_DYN_STS_VIDEO_MEASURE_2],
+                               static_cast<int>(Items_UL[MB_DYN_STS_VIDEO_MEASURE_3]), &Std_E, &Sampling_E,
                                &Depth_E);
   uint32_t TrOffset_UL = 0;
   Register_Get(BAR1, Register_UL, &TrOffset_UL);

@@ -19,7 +19,7 @@ namespace CQuarlMbDrvIF_NS {
 
 inline constexpr const char *QUARLMB_DRIVER_NAME = "kavra-quarlmb";
 inline constexpr uint32_t QUARLMB_MODEL_NUMBER = 9;
-inline constexpr uint32_t QUARLMB_NB_STATUS_ITEMS = 28;
+inline constexpr uint32_t QUARLMB_NB_STATUS_ITEMS = 28; // MB_DYN_STS_NB_ITEMS
 inline constexpr uint32_t QUARLMB_AUDIO_DEPTH = 4000;
 inline constexpr uint32_t QUARLMB_BUFFERS = 16;
 
@@ -30,7 +30,45 @@ enum IP_DATA_TYPE : uint32_t {
   IP_DATA_TYPE_ANC = 3,
   IP_DATA_TYPE_ALL = 4,
 };
-enum QUARLMB_DIRECTION : uint32_t { QUARLMB_RX = 0, QUARLMB_TX = 1 };
+inline constexpr CQuarlMDrvIF_NS::CHANNEL QUARLMB_RX = CQuarlMDrvIF_NS::CHANNEL_RX;
+inline constexpr CQuarlMDrvIF_NS::CHANNEL QUARLMB_TX = CQuarlMDrvIF_NS::CHANNEL_TX;
+// On-board buffers of a channel: the picture, then three metadata buffers
+// (ancillary data and audio).
+enum QuarlMbBRD_CHN_DATA_TYPE : uint32_t {
+  QUARLMB_BRD_CHN_VIDEO = 0,
+  QUARLMB_BRD_CHN_METADATA_1 = 1,
+  QUARLMB_BRD_CHN_METADATA_2 = 2,
+  QUARLMB_BRD_CHN_METADATA_3 = 3,
+};
+// Items of a channel's status window (by essence and port).
+enum FPGA_DYN_STATUS_DATA_LIST : uint32_t {
+  FPGA_DYN_STS_DISCARDED_PACKETS = 0,
+  FPGA_DYN_STS_DATAGRAM_COUNT = 1,
+  FPGA_DYN_STS_BIT_RATE = 2,
+  FPGA_DYN_STS_MAX_INTER_ARRIVAL = 5, // in units of 6.4 ns
+  FPGA_DYN_STS_TTL = 8,
+  FPGA_DYN_STS_TOS = 9,
+};
+// Items of the board status window; 5 to 7, 13 and 15 are never read.
+enum MB_DYN_STATUS_DATA_LIST : uint32_t {
+  MB_DYN_STS_SENT_PACKETS = 0,
+  MB_DYN_STS_RECEIVED_PACKETS = 1,
+  MB_DYN_STS_ARP_SENT_PACKETS = 2,
+  MB_DYN_STS_ARP_RECEIVED_PACKETS = 3,
+  MB_DYN_STS_ARP_STATUS = 4,
+  MB_DYN_STS_PTP_SENT_PACKETS = 8,
+  MB_DYN_STS_PTP_RECEIVED_PACKETS = 9,
+  MB_DYN_STS_PTP_SYNC_STATUS = 10,
+  MB_DYN_STS_PTP_OFFSET_SECONDS = 11,
+  MB_DYN_STS_PTP_OFFSET_NANOSECONDS = 12,
+  MB_DYN_STS_PTP_DRIFT_NANOSECONDS = 14,
+  MB_DYN_STS_VIDEO_MEASURE_1 = 16, // the RX channel's measured video format, 16 to 18
+  MB_DYN_STS_VIDEO_MEASURE_2 = 17,
+  MB_DYN_STS_VIDEO_MEASURE_3 = 18,
+  MB_DYN_STS_2022_7_STREAM_0 = 20, // delay, received packets, flushed packets, valid
+  MB_DYN_STS_2022_7_STREAM_1 = 24,
+  MB_DYN_STS_NB_ITEMS = 28,
+};
 enum QUARLMB_REGISTER : uint32_t {
   QUARLMB_REG_STATUS = 0x000,
   QUARLMB_REG_BUFFER_SELECT = 0x0E0,
