@@ -92,16 +92,14 @@ uint32_t ZEP_OpenGatewayHandle(uint32_t GatewayIndex, void **pGatewayHandle) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_OpenGatewayHandle, Result_UL, (GatewayIndex, pGatewayHandle), (pGatewayHandle))
   CGateway *pGateway = nullptr;
-  if (!pGatewayHandle) {
-    ZEP_ERROR("Invalid ppGateway_O pointer");
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else if (CApi *pApi = LibraryObject()) {
+  // The library object refuses a null handle pointer itself.
+  if (pGatewayHandle != nullptr)
     *pGatewayHandle = nullptr;
-    Result_UL = pApi->CreateGateway(GatewayIndex, &pGateway, nullptr, 0, 0);
+  if (CApi *pApi = LibraryObject()) {
+    Result_UL = pApi->CreateGateway(GatewayIndex, pGatewayHandle != nullptr ? &pGateway : nullptr, nullptr, 0, 0);
     if (Result_UL == ZEPERR_NOERROR)
       *pGatewayHandle = pGateway->GetHandle();
   } else {
-    *pGatewayHandle = nullptr;
     Result_UL = ZEPERR_NOTINITIALIZED;
   }
   ZEP_API_FRAME_END(Result_UL)

@@ -526,10 +526,9 @@ uint32_t CBoard::ReadChannelTypes(CSkelDrvIF &DrvIF_X, bool Rx_B, uint32_t Count
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   uint32_t *pTypes_UL = Rx_B ? pInfo->pRxChnType_E : pInfo->pTxChnType_E;
   uint32_t *pStreamTypes_UL = Rx_B ? pInfo->pRxChnStreamType_E : pInfo->pTxChnStreamType_E;
-  uint32_t FirstProperty_UL = Rx_B ? DRVPROP_RX_CHANNEL_TYPE_0 : DRVPROP_TX_CHANNEL_TYPE_0;
   for (uint32_t j = 0; j < Count_UL && j < BOARD_SHAREDINFO_MAX_CHANNELS; ++j) {
     uint32_t Type_UL = 0;
-    uint32_t Status_UL = DrvIF_X.DriverProperty_GetValue(FirstProperty_UL + j, &Type_UL);
+    uint32_t Status_UL = DrvIF_X.DriverProperty_GetValue(GetChnTypePropertyIdx(Rx_B, j), &Type_UL);
     if (Status_UL != DRV_STS_SUCCESS) {
       ZEP_ERROR("Could not get the STREAM_PROPERTIES_BRDLAYOUT_%s%d_CHN_TYPE property (%08xh)", Rx_B ? "RX" : "TX",
                 static_cast<int>(j), Status_UL);

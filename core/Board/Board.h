@@ -77,6 +77,7 @@ class IDvBrd;
 class IRxDvBrd;
 class ITxDvBrd;
 class CKeyerBrd;
+class ISdiBrd;
 
 class CBoard : public Trelvane::Api::CHandleTag {
   // The library's device walks open a board's driver interface alone.
@@ -246,6 +247,11 @@ public:
   uint32_t GetChnType(bool Rx_B, uint32_t Channel_UL) const;
   // Channel mode, 2 for an index above 11.
   uint32_t GetChnMode(uint32_t Channel_UL) const;
+  // Driver property of a channel's type: 41 + n (RX), 53 + n (TX) for
+  // channels 0 to 11, 0xFFFFFFFF for any other index.
+  static uint32_t GetChnTypePropertyIdx(bool Rx_B, uint32_t Channel_UL);
+  // Channel mode for the driver: 0 (SDI) and 1 (ASI) as they are, else 2.
+  static uint32_t CORE2DRV_ChnMode(uint32_t Mode_UL);
   virtual uint32_t SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL);
   // Core channel properties (status, type, mode); other identifiers go to
   // the extension of their family (9 without one). core/Board/BoardChannels.cpp
@@ -329,6 +335,12 @@ public:
   // The keyer companion object of a board that composes one; null by
   // default (the keyer code then casts the board object).
   virtual CKeyerBrd *GetKeyerBrd() { return nullptr; }
+  // The SDI contract of a board that composes one; null by default.
+  virtual ISdiBrd *GetSdiBrd() { return nullptr; }
+  // Mirroring of one transmit stream onto another (source, mirror): a
+  // board that mirrors overrides both; the base mirrors nothing.
+  virtual uint32_t ConfigureTXMirroring(bool, uint32_t, uint32_t) { return ZEPERR_NOTSUPPORTED; }
+  virtual void ResetTXMirroring() {}
   // Switching the data-block mode on needs a platform that has low latency.
   virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
     return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;

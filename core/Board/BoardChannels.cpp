@@ -29,6 +29,15 @@ uint32_t CBoard::GetChnType(bool Rx_B, uint32_t Channel_UL) const {
   return Rx_B ? mpBoardSharedInfo_X->pRxChnType_E[Channel_UL] : mpBoardSharedInfo_X->pTxChnType_E[Channel_UL];
 }
 
+uint32_t CBoard::GetChnTypePropertyIdx(bool Rx_B, uint32_t Channel_UL) {
+  if (Channel_UL >= BOARD_SHAREDINFO_MAX_CHANNELS)
+    return 0xFFFFFFFF;
+  return (Rx_B ? SkelDrvProtocol_NS::DRVPROP_RX_CHANNEL_TYPE_0 : SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0) +
+         Channel_UL;
+}
+
+uint32_t CBoard::CORE2DRV_ChnMode(uint32_t Mode_UL) { return Mode_UL <= 1 ? Mode_UL : CHNMODE_INVALID; }
+
 uint32_t CBoard::GetChnMode(uint32_t Channel_UL) const {
   if (Channel_UL >= BOARD_SHAREDINFO_MAX_CHANNELS || !mpBoardSharedInfo_X)
     return CHNMODE_INVALID;

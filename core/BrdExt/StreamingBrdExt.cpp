@@ -255,9 +255,9 @@ bool CStreamingBrdExt::IsStreamStarted(uint32_t Type_UL) {
 }
 
 uint32_t CStreamingBrdExt::MaxNumberOfSubFrame(uint32_t Type_UL, int) {
-  // Field mode stores low-latency mode 1: two fields per frame. The geometry
-  // of the data-block mode comes with the families.
-  return GetLowLatencyMode(Type_UL) == FIELD_MODE_LOW_LATENCY ? 2 : 1;
+  // The sub-frames of the type's stored mode (field mode stores mode 1: two
+  // fields per frame). Families that carry two-link pictures override it.
+  return HelperMaxNumberOfSubFrame(GetLowLatencyMode(Type_UL));
 }
 
 // The board reads the word from the driver interface of the device that
@@ -332,21 +332,31 @@ uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
+  STREAMINGBRDEXT_SHAREDINFO &I = *mpStreamingBrdExtSharedInfo_X;
+  const uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
   // The packing already stored: nothing to do, the thumbnails' packing
   // included.
-  const uint32_t Type_UL = RecordType(Record_UL);
-  if (Type_UL < NB_TYPES && mpStreamingBrdExtSharedInfo_X->pBufferPack_E[Type_UL] == Value_UL)
+  if (I.pBufferPack_E[t] == Value_UL)
     return ZEPERR_NOERROR;
-  uint32_t Error_UL = SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
-                                   "Cannot set buffer packing on-line", NoCheck);
-  const uint32_t t = Type_UL;
-  if (Error_UL != ZEPERR_NOERROR || t >= NB_TYPES || !BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS))
-    return Error_UL;
-  // The thumbnails take the packing the board derives from the stream's.
-  uint32_t Packing_UL = 0;
-  Error_UL = GetBoard()->GetThumbnailsBufPackForStreamBufPack(Value_UL, &Packing_UL);
-  if (Error_UL == ZEPERR_NOERROR)
-    mpStreamingBrdExtSharedInfo_X->pThumbnailsBufferPack_E[t] = Packing_UL;
+  if (LockBoardToSetStreamSharedParam(Record_UL, 1) != ZEPERR_NOERROR) {
+    ZEP_ERROR("Cannot set buffer packing on-line");
+    return ZEPERR_OFFLINEPROPERTY;
+  }
+  I.pBufferPack_E[t] = Value_UL;
+  // The thumbnails take the packing the board derives from the stream's,
+  // under the same lock: another process never sees the pair half changed.
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  if (BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS)) {
+    uint32_t Packing_UL = 0;
+    Error_UL = GetBoard()->GetThumbnailsBufPackForStreamBufPack(Value_UL, &Packing_UL);
+    if (Error_UL == ZEPERR_NOERROR)
+      I.pThumbnailsBufferPack_E[t] = Packing_UL;
+  }
+  GetBoard()->UnlockBoard();
   return Error_UL;
 }
 
@@ -1062,7 +1072,8 @@ uint32_t CStreamingBrdExt::DestroyAllStreams() {
 void CStreamingBrdExt::FreeKilledStreams() {
   ZEP_OPERATION;
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
-  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(0);
+  // The board's main driver interface, whatever device serves a stream.
+  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(CBoard::STREAM_TYPE_NONE);
   if (!pInfo || !pDrvIF)
     return;
   uint32_t pIds_UL[PROCESS_LIST_SIZE] = {};

@@ -73,57 +73,53 @@ uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
 
 uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
   ZEP_OPERATION;
-  // A null pointer is refused before the slot is parsed; a refused parse
-  // leaves the caller's count as it was.
+  // The line and sample type first; a refused parse leaves the caller's
+  // count as it was.
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   if (!pCount) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
   *pCount = 0;
   return mBlankingData_X.AncGetNbPackets(Line, SampleType, pCount);
 }
 
 uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
   ZEP_OPERATION;
-  // A null pointer is refused before the slot is parsed; a refused parse
-  // leaves the caller's pointer as it was.
+  // The line and sample type first; a refused parse leaves the caller's
+  // pointer as it was.
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   if (!ppPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
   *ppPacket = nullptr;
   return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
 }
 
 uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
   ZEP_OPERATION;
-  if (!ppPacket) {
-    ZEP_ERROR("%s", BAD_COUNT_POINTER);
-    return ZEPERR_INVALIDPOINTER;
-  }
   if (!mProvider_X.IsAncMode()) {
     ZEP_ERROR("%s", NOT_ANC_STREAM);
     return ZEPERR_INVALIDSTREAM;
   }
+  // The store refuses a null pointer itself.
   return mBlankingData_X.AncAllocatePacketFromPool(DataCount, ppPacket, 0);
 }
 
 uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
   ZEP_OPERATION;
-  // A null pointer is refused before the slot is parsed.
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   if (!pPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
   Result_UL = mBlankingData_X.AncInsertPacket(Line, SampleType, Index, pPacket);
   if (Result_UL == ZEPERR_NOERROR)
     mInserted_B = true;

@@ -64,7 +64,7 @@ uint32_t CDmaSlot::CreateDmaBuffer(IDMABuffer::TYPE Type_E, const DMASLOT_BUFFER
     }
     mpBuffers_X[d] = mDrvIF_X.CreateDMABuffer(pSizes_UL[d], Type_E, pMemory, Rdma_i);
     if (!mpBuffers_X[d]) {
-      ZEP_ERROR("CreateDMABuffer fails\n\n");
+      ZEP_ERROR("CreateDMABuffer fails\n");
       Result_UL = ZEPERR_NOTENOUGHRESOURCE;
       continue;
     }

@@ -80,10 +80,7 @@ uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
     return Status_UL;
   }
   Fifo().push_back(pSlot);
-  if (mpPartner)
-    ++mpPartner->mTotalPushed_UL;
-  else
-    ++mTotalPushed_UL;
+  IncrementTotalPushedSlotCount();
   pSlot->SetPushedFlag(true);
   return DRV_STS_SUCCESS;
 }

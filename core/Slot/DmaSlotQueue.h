@@ -44,6 +44,8 @@ public:
   uint32_t GetSlotCount() const { return static_cast<uint32_t>(mSlots.size()); }
   uint32_t GetPushedSlotCount() const { return static_cast<uint32_t>(Fifo().size()); }
   uint32_t GetTotalPushedSlotCount() const { return mpPartner ? mpPartner->mTotalPushed_UL : mTotalPushed_UL; }
+  // One more push (the partner's count for a linked queue).
+  void IncrementTotalPushedSlotCount() { ++(mpPartner ? mpPartner->mTotalPushed_UL : mTotalPushed_UL); }
 
   uint32_t UnlockSlot(CDmaSlot *pSlot);
   uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);

@@ -90,6 +90,14 @@ TEST_F(DriverState, FirmwareUpdateCounterStopsAtItsBounds) {
 
   ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, 0, 9, 1));
   EXPECT_EQ(9u, mpDrvIF_X->IncDeviceFWUpdateInProgressValue());
+
+  // A count that cannot be written back says so in the error text.
+  Trelvane::Dbg::ClearErrorMessage();
+  ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, 0, 9, 1, "", 1));
+  EXPECT_EQ(9u, mpDrvIF_X->IncDeviceFWUpdateInProgressValue());
+  EXPECT_NE(std::string::npos,
+            ErrorText().find("] Could not set the SKEL_PROPERTIES_FW_UPDATE_IN_PROGRESS property (00000009h)\n"))
+      << ErrorText();
 }
 
 TEST_F(DriverState, RegisterCacheBounds) {

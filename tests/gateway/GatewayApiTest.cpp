@@ -68,7 +68,9 @@ TEST_F(GatewayApiTest, GatewaysAreCountedOpenedAndClosed) {
   EXPECT_EQ(nullptr, Handle);
   EXPECT_NE(std::string::npos, LastError().find("pGateway_O is NULL"));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_OpenGatewayHandle(0, nullptr));
-  EXPECT_NE(std::string::npos, LastError().find("Invalid ppGateway_O pointer"));
+  // The library object makes the check, under its own name.
+  EXPECT_NE(std::string::npos, LastError().find("[CreateGateway] [Api.cpp:")) << LastError();
+  EXPECT_NE(std::string::npos, LastError().find("] Invalid ppGateway_O pointer\n")) << LastError();
 
   for (void *One : pHandle)
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseGatewayHandle(One));

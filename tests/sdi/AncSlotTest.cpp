@@ -246,12 +246,17 @@ TEST_F(AncSlotTest, CallsCheckHandlesPointersLinesAndStreams) {
   ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0));
   void *RxSlot = LoopOneFrame([&](void *TxSlot) { Insert(TxSlot, {9, ZEP_SAMPLE_Y, true, 0x61, 0x01, Ramp(1, 0)}); });
   ASSERT_NE(nullptr, RxSlot);
-  // Null out pointers answer 7 before the slot is parsed.
-  const uint32_t Demuxes = mpAnc->mDemuxCalls_UL;
+  // Null out pointers answer 7; the line and sample type are checked first,
+  // so a null pointer on a line the standard lacks answers that line's 6.
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotAncGetNbPackets(RxSlot, 9, ZEP_SAMPLE_Y, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotAncGetPacket(RxSlot, 9, ZEP_SAMPLE_Y, 0, nullptr));
-  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotAncAllocatePacket(RxSlot, 4, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotAncInsertPacket(RxSlot, 9, ZEP_SAMPLE_Y, -1, nullptr));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotAncGetNbPackets(RxSlot, 0, ZEP_SAMPLE_Y, nullptr));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotAncGetPacket(RxSlot, 1126, ZEP_SAMPLE_Y, 0, nullptr));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotAncInsertPacket(RxSlot, 9, static_cast<ZEP_SAMPLETYPE>(48), -1, nullptr));
+  // Allocation and the store itself parse nothing.
+  const uint32_t Demuxes = mpAnc->mDemuxCalls_UL;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotAncAllocatePacket(RxSlot, 4, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetBlankingData(RxSlot, nullptr));
   EXPECT_EQ(Demuxes, mpAnc->mDemuxCalls_UL);
   // Handles that are no SDI slot.

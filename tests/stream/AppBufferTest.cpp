@@ -97,6 +97,25 @@ TEST_F(AppBufferTest, RdmaBuffersRoundTheSizeTo64KiB) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// Memory the driver cannot register (not page aligned) makes no slot: the
+// refusal ends with the two line feeds of its message, not three.
+TEST_F(AppBufferTest, MemoryTheDriverRefusesMakesNoSlot) {
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Rx));
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
+  AppMemory A(4096, Size_UL + 4096);
+  uint8_t *pMisaligned = A.p + 8;
+  void *None = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE, ZEP_CreateSlot(Rx, &pMisaligned, &None));
+  EXPECT_EQ(reinterpret_cast<void *>(1), None);
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t At = Text.find("CreateDMABuffer fails");
+  ASSERT_NE(std::string::npos, At) << Text;
+  EXPECT_EQ("CreateDMABuffer fails\n\n", Text.substr(At)) << Text;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 TEST_F(AppBufferTest, PlayoutSubframesGoOutInOrder) {
   void *Tx = Open(ZEP_ST_TX0);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Tx));

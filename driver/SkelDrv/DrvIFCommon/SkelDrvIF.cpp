@@ -126,7 +126,10 @@ uint32_t CSkelDrvIF::IncDeviceFWUpdateInProgressValue() {
     return Status_UL;
   if (Value_UL == 0xFFFFFFFF)
     return DRV_STS_NO_MORE_SPACE;
-  return SetDeviceFWUpdateInProgressValue(Value_UL + 1);
+  Status_UL = SetDeviceFWUpdateInProgressValue(Value_UL + 1);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Could not set the SKEL_PROPERTIES_FW_UPDATE_IN_PROGRESS property (%08xh)", Status_UL);
+  return Status_UL;
 }
 
 uint32_t CSkelDrvIF::DecDeviceFWUpdateInProgressValue() {
