@@ -290,12 +290,6 @@ public:
                                     int /*Final*/) {
     return ZEPERR_NOTSUPPORTED;
   }
-  // TX mirroring done by the board itself (base: 64, and nothing to reset);
-  // the QuarlG mirroring is a board component.
-  virtual uint32_t ConfigureTXMirroring(bool /*Enable*/, uint32_t /*SourceType*/, uint32_t /*MirrorType*/) {
-    return ZEPERR_NOTSUPPORTED;
-  }
-  virtual void ResetTXMirroring() {}
   uint32_t GetNbOfPhysicalRx() const;
   uint32_t GetNbOfPhysicalTx() const;
   // The stream driver interface serving a stream type, or null.
