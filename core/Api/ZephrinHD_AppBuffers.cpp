@@ -4,8 +4,6 @@
 #include "core/Api/ApiFrame.h"
 #include "core/Stream/BrdStream.h"
 
-#include <vector>
-
 namespace {
 
 const char INVALID_STREAM_HANDLE[] = "Invalid stream handle";
@@ -84,11 +82,7 @@ uint32_t ZEP_CreateSlotEx(void *StreamHandle, const ZEP_APPLICATION_BUFFER_DESCR
   ZEP_API_FRAME_BEGIN(ZEP_CreateSlotEx, Result_UL, (StreamHandle, pDescriptors, pSlotHandle), (pSlotHandle))
   Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
     CBrdSlot *pSlot = nullptr;
-    std::vector<DMASLOT_BUFFER_DESCRIPTOR> Descriptors;
-    for (uint32_t b = 0; pDescriptors && b < S.NbOfBufferType(); ++b)
-      Descriptors.push_back({pDescriptors[b].pBuffer_UB, pDescriptors[b].RDMAEnabled_B});
-    uint32_t Error_UL = S.CreateAppBufSlotEx(pDescriptors ? Descriptors.data() : nullptr,
-                                             static_cast<uint32_t>(Descriptors.size()), pSlotHandle ? &pSlot : nullptr);
+    uint32_t Error_UL = S.CreateAppBufSlotEx(pDescriptors, pSlotHandle ? &pSlot : nullptr);
     if (Error_UL == ZEPERR_NOERROR)
       StoreSlot(pSlotHandle, pSlot);
     return Error_UL;

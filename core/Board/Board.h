@@ -82,6 +82,9 @@ class ISdiBrd;
 class CBoard : public Trelvane::Api::CHandleTag {
   // The library's device walks open a board's driver interface alone.
   friend class CApi;
+  // The SDI extension asks the board's own support queries (not the
+  // exported capability call, whose lines would show inside its own).
+  friend class CSdiBrdExt;
 
 public:
   enum : uint32_t {

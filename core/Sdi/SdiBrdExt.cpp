@@ -198,9 +198,7 @@ uint32_t CSdiBrdExt::Is2x3GbDsSupported(uint32_t Type_UL) {
 }
 
 uint32_t CSdiBrdExt::GetGnlkIndex(uint32_t Type_UL) {
-  uint32_t Selection_UL = 0;
-  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK_SELECTION, &Selection_UL);
-  if (Selection_UL && mpSdiBrdExtSharedInfo_X && Type_UL < SDIBRDEXT_NB_STREAM_TYPES)
+  if (GetBoard()->SupportsGenlockSelection() && mpSdiBrdExtSharedInfo_X && Type_UL < SDIBRDEXT_NB_STREAM_TYPES)
     return mpSdiBrdExtSharedInfo_X->pGnlkIdx_UL[Type_UL];
   uint32_t Circuit_UL = 0;
   if (mpSdiBrd_O->SDI_GetGenlockIdx(Type_UL, &Circuit_UL) != ZEPERR_NOERROR || Circuit_UL >= SDIBRDEXT_NB_GENLOCK)

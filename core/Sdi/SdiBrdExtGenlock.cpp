@@ -33,9 +33,7 @@ CSdiBrdExt::GENLOCK_SOURCE_KIND CSdiBrdExt::GetGenlockSourceType(uint32_t Source
 
 uint32_t CSdiBrdExt::GenlockAvailability(uint32_t Source_UL, uint32_t n) {
   CBoard *pBoard = GetBoard();
-  uint32_t Circuits_UL = 0, Connectors_UL = 0;
-  pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK, &Circuits_UL);
-  pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_BLACKBURST, &Connectors_UL);
+  const uint32_t Circuits_UL = pBoard->NumberOfGenlock(), Connectors_UL = pBoard->NumberOfBlackBurstConnector();
   bool Ok_B = false;
   switch (GetGenlockSourceType(Source_UL)) {
   case GNLK_KIND_LOCAL: Ok_B = true; break;

@@ -79,9 +79,7 @@ bool CSdiBrdExt::InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t Typ
     // transmitter's output carries what a 3G link carries.
     if (RxModifyTx_B && !IsInterfaceCapableOnChannelType(Interface_UL, ChannelTypeAt(true, static_cast<uint32_t>(Rx_i))))
       Ok_B = false;
-    uint32_t DelayLine_UL = 0;
-    pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_DELAY_LINE, &DelayLine_UL);
-    if (IsHwProcessStream(Type_UL) && !DelayLine_UL)
+    if (IsHwProcessStream(Type_UL) && !pBoard->SupportsDelayLine())
       Ok_B = false;
   }
   return Ok_B && IsSdiChnType(pBoard->GetChnType(Rx_B, c), pBoard->GetChnMode(c));

@@ -335,9 +335,7 @@ uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("Invalid genlock index %d with stream type (%08xh)", static_cast<int>(Value_UL), Type_UL);
     return ZEPERR_BADARG;
   }
-  uint32_t Selection_UL = 0;
-  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK_SELECTION, &Selection_UL);
-  if (Selection_UL)
+  if (GetBoard()->SupportsGenlockSelection())
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pGnlkIdx_UL, Value_UL);
   uint32_t Fixed_UL = 0;
   mpSdiBrd_O->SDI_GetGenlockIdx(Type_UL, &Fixed_UL);

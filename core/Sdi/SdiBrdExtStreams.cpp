@@ -51,12 +51,8 @@ bool CSdiBrdExt::CoupledChannelsAreSdi(uint32_t Type_UL) {
 
 bool CSdiBrdExt::ValidateStreamType(uint32_t Type_UL) {
   CBoard *pBoard = GetBoard();
-  uint32_t Value_UL = 0;
-  if (IsHwProcessStream(Type_UL)) {
-    pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_DELAY_LINE, &Value_UL);
-    if (!Value_UL)
-      return false;
-  }
+  if (IsHwProcessStream(Type_UL) && !pBoard->SupportsDelayLine())
+    return false;
   if (IsCoupledStream(Type_UL) || Is4KCoupledStream(Type_UL)) {
     uint32_t Coupled_UL = 0;
     CSkelDrvIF *pDrvIF = pBoard->GetDrvIF(CBoard::STREAM_TYPE_NONE);
@@ -76,11 +72,9 @@ bool CSdiBrdExt::ValidateStreamType(uint32_t Type_UL) {
 }
 
 bool CSdiBrdExt::BoardHasThumbnails() {
-  uint32_t Thumbnails_UL = 0, Configurable_UL = 0;
   Trelvane::Dbg::CExpectedRefusals Questions_O;
-  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS, &Thumbnails_UL);
-  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS, &Configurable_UL);
-  return Thumbnails_UL || Configurable_UL;
+  const uint32_t Thumbnails_UL = GetBoard()->SupportsThumbnails();
+  return Thumbnails_UL || GetBoard()->IsConfigurableThumbnailsSupported();
 }
 
 bool CSdiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {
@@ -190,10 +184,7 @@ uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, u
   // needs no TX of its own for the key.
   bool Keyer_B = IsKeyerEnabled(Type_UL);
   if (!Keyer_B && Format_E != CORE_DF_INVALID && Core_DataFormatToColorSpace(Format_E) == CORE_CS_RGB) {
-    uint32_t In_UL = 0, Out_UL = 0;
-    pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_INPUT_CSC, &In_UL);
-    pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_OUTPUT_CSC, &Out_UL);
-    if (!In_UL && !Out_UL) {
+    if (!pBoard->SupportsInputCsc() && !pBoard->SupportsOutputCsc()) {
       ZEP_ERROR("The buffer packing (%08xh) need a color space converter", Packing_UL);
       return ZEPERR_BADCONFIG;
     }
@@ -368,9 +359,7 @@ uint32_t CSdiBrdExt::OnFirstStartStream(uint32_t Record_UL) {
 SDI_STOP_PARAM CSdiBrdExt::MakeStopParam(uint32_t Type_UL) {
   uint32_t Interface_UL = GetInterface(Type_UL);
   uint32_t Packing_UL = GetBufPkg(Type_UL);
-  uint32_t LowLatency_UL = 0, DelayLine_UL = 0;
-  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_LOWLATENCY, &LowLatency_UL);
-  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_DELAY_LINE, &DelayLine_UL);
+  const uint32_t LowLatency_UL = GetBoard()->SupportsLowLatency(), DelayLine_UL = GetBoard()->SupportsDelayLine();
   STREAMINGBRDEXT_SHAREDINFO *pStreaming = GetSharedInfo();
   return SDI_STOP_PARAM{IsCoupledStream(Type_UL),
                         Is4KCoupledStream(Type_UL),

@@ -132,9 +132,9 @@ bool CSdiBrdExt::ValidateBufferPacking(uint32_t Packing_UL, uint32_t Type_UL) {
     bool Tx_B = pBoard->GetTxIdxEx(Type_UL) != NO_CHANNEL;
     uint32_t Csc_UL = 0;
     if (!Tx_B)
-      pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_INPUT_CSC, &Csc_UL);
+      Csc_UL = pBoard->SupportsInputCsc();
     else if (!Keyer_B)
-      pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_OUTPUT_CSC, &Csc_UL);
+      Csc_UL = pBoard->SupportsOutputCsc();
     if ((!Tx_B || !Keyer_B) && !Csc_UL)
       return false;
   }

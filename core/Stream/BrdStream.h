@@ -128,7 +128,8 @@ public:
   uint32_t InitApplicationBuffers();
   uint32_t GetApplicationBuffersSize(uint32_t BufferType_UL, uint32_t *pSize_UL);
   uint32_t CreateAppBufSlot(uint8_t **ppBuffers, CBrdSlot **ppSlot);
-  uint32_t CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X, uint32_t Count_UL, CBrdSlot **ppSlot);
+  // One descriptor per buffer type of the stream's family (NbOfBufferType).
+  uint32_t CreateAppBufSlotEx(const ZEP_APPLICATION_BUFFER_DESCRIPTOR *pDescriptors_X, CBrdSlot **ppSlot);
   uint32_t DestroyAppBufSlot(CBrdSlot *pSlot);
   uint32_t QueueInSlot(CBrdSlot *pSlot);
   uint32_t QueueOutSlot(CBrdSlot *pSlot);

@@ -61,15 +61,14 @@ uint32_t CBrdStream::GetApplicationBuffersSize(uint32_t BufferType_UL, uint32_t 
 
 uint32_t CBrdStream::CreateAppBufSlot(uint8_t **ppBuffers, CBrdSlot **ppSlot) {
   if (!ppBuffers)
-    return CreateAppBufSlotEx(nullptr, 0, ppSlot);
-  std::vector<DMASLOT_BUFFER_DESCRIPTOR> Descriptors(NbOfBufferType());
+    return CreateAppBufSlotEx(nullptr, ppSlot);
+  std::vector<ZEP_APPLICATION_BUFFER_DESCRIPTOR> Descriptors(NbOfBufferType());
   for (uint32_t b = 0; b < Descriptors.size(); ++b)
-    Descriptors[b] = {ppBuffers[b], 0};
-  return CreateAppBufSlotEx(Descriptors.data(), static_cast<uint32_t>(Descriptors.size()), ppSlot);
+    Descriptors[b] = {sizeof(ZEP_APPLICATION_BUFFER_DESCRIPTOR), ppBuffers[b], 0};
+  return CreateAppBufSlotEx(Descriptors.data(), ppSlot);
 }
 
-uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X, uint32_t Count_UL,
-                                        CBrdSlot **ppSlot) {
+uint32_t CBrdStream::CreateAppBufSlotEx(const ZEP_APPLICATION_BUFFER_DESCRIPTOR *pDescriptors_X, CBrdSlot **ppSlot) {
   ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
@@ -84,12 +83,12 @@ uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescri
   }
   uint32_t Type_UL = GetStreamType();
   DMASLOT_BUFFER_DESCRIPTOR pByDataType_X[NB_DATA_TYPES] = {};
-  for (uint32_t b = 0; b < NbOfBufferType() && b < Count_UL; ++b) {
+  for (uint32_t b = 0; b < NbOfBufferType(); ++b) {
     uint32_t d = ZepBufferTypeToDataType(Type_UL, b);
     if (d >= NB_DATA_TYPES || !CheckBufferTypeCompatibility(b, GetProcMode()))
       continue;
-    pByDataType_X[d] = pDescriptors_X[b];
-    if (pDescriptors_X[b].Rdma_B)
+    pByDataType_X[d] = {pDescriptors_X[b].pBuffer_UB, pDescriptors_X[b].RDMAEnabled_B};
+    if (pDescriptors_X[b].RDMAEnabled_B)
       mpBufferSize_UL[d] = (mpBufferSize_UL[d] + RDMA_SIZE_STEP - 1) / RDMA_SIZE_STEP * RDMA_SIZE_STEP;
   }
   CBrdSlot *pSlot = nullptr;

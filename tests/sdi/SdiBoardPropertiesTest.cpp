@@ -161,3 +161,36 @@ TEST_F(SdiTest, GenlockOffsetNeedsAnSdiReceiveChannel) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(SdiBoard(), ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_GENLOCK_OFFSET, &Value_UL));
   EXPECT_EQ(0u, Value_UL) << "a local genlock source has no offset";
 }
+
+// Choosing a genlock source or a clock divisor, and starting and stopping a
+// transmitter, ask the board how many circuits and black-burst connectors it
+// has, whether stream types choose their circuit, whether it has low latency
+// and a delay line: the board's own queries, not the exported capability
+// call, so no capability lines appear inside the calls' lines.
+TEST_F(SdiTest, GenlockAndStreamSetUpAskTheBoardWithoutCapabilityLines) {
+  void *Tx = OpenSdi(ZEP_ST_TX1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  const uint32_t Source_UL = ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0);
+  const uint32_t ClkDiv_UL = ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ZEP_CLOCKDIV_1001);
+  const uint32_t Back_UL = ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ZEP_CLOCKDIV_1);
+  const uint32_t Start_UL = ZEP_StartStream(Tx);
+  for (int i = 0; i < 2; ++i) {
+    void *Slot = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  const uint32_t Stop_UL = ZEP_StopStream(Tx);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Source_UL) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ClkDiv_UL) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, Back_UL) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, Stop_UL) << ErrorText();
+  EXPECT_EQ(1u, mpSdi->mTxStarts.size());
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering Clk0Div_E=00000001h")) << Trace;
+  EXPECT_EQ(std::string::npos, Trace.find("BoardCapability=")) << Trace;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
