@@ -8,9 +8,14 @@
 
 #include <cstdint>
 
+class CBrdSdiSlot;
+class CStream;
+
 struct SDI_SLOT_BLANKING_CONTEXT {
   IBlankingData *pBlankingData_O = nullptr;
   void *StreamHandle = nullptr;
+  CStream *pStream_O = nullptr;
+  CBrdSdiSlot *pSdiSlot_O = nullptr; // null for a slot of another kind
   uint32_t Standard_UL = 0;
   uint32_t Interface_UL = 0;
   uint32_t StreamType_UL = 0;
@@ -21,7 +26,22 @@ struct SDI_SLOT_BLANKING_CONTEXT {
   int Parity_i = 0;   // the slot's parity in field mode, else 0
 };
 
-// Looks the slot, its store and its stream up; on failure the result with
-// "Invalid slot handle" in the error text. Extraction (Extract_B) hands on
-// the segmented-frame standard that a dual-link interface carries.
+// Looks the slot, its store and its stream up, reading nothing of the
+// stream yet; on failure the result with "Invalid slot handle" in the error
+// text.
+uint32_t LookUpSdiSlotBlanking(void *SlotHandle, SDI_SLOT_BLANKING_CONTEXT *pCtx_X);
+
+// The timecode calls' reads, in their order: field mode, interface,
+// standard, VBI width, packing, stream type and mode, then the parity in
+// field mode. Extraction (Extract_B) hands on the segmented-frame standard
+// that a dual-link interface carries.
+void ReadTimecodeStreamSettings(void *SlotHandle, bool Extract_B, SDI_SLOT_BLANKING_CONTEXT *pCtx_X);
+
+// The HDR metadata calls' reads: interface, standard, packing and stream
+// type; embedding then reads the field mode and, in field mode, the parity;
+// extraction reads neither and takes the segmented-frame standard of a
+// dual-link interface instead.
+void ReadHdrStreamSettings(void *SlotHandle, bool Extract_B, SDI_SLOT_BLANKING_CONTEXT *pCtx_X);
+
+// The look-up, then the timecode calls' reads.
 uint32_t GatherSdiSlotBlankingContext(void *SlotHandle, bool Extract_B, SDI_SLOT_BLANKING_CONTEXT *pCtx_X);

@@ -73,12 +73,14 @@ uint32_t ZEP_SlotExtractTimecode(void *SlotHandle, ZEP_TIMECODESLOT *pTimecode) 
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractTimecode, Result_UL, (SlotHandle, pTimecode), ())
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
-  if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, true, &Ctx_X)) != ZEPERR_NOERROR) {
+  if ((Result_UL = LookUpSdiSlotBlanking(SlotHandle, &Ctx_X)) != ZEPERR_NOERROR) {
     // The slot's refusal comes first.
   } else if (!pTimecode) {
+    // Refused before any of the stream's settings is read.
     ZEP_ERROR("Invalid Timecode pointer received");
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
+    ReadTimecodeStreamSettings(SlotHandle, true, &Ctx_X);
     Result_UL = ZEPI_BlankingDataExtractTimeCode(
         Ctx_X.pBlankingData_O, pTimecode, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B,
         static_cast<ZEP_STREAMTYPE>(Ctx_X.StreamType_UL), Ctx_X.TenBits_B,
@@ -108,7 +110,8 @@ uint32_t ZEP_SlotEmbedHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT HdrMeta
   const uint32_t RecordWord_UL = HdrMetadata.Opaque_UL;
   ZEP_API_FRAME_BEGIN(ZEP_SlotEmbedHDRMetadata, Result_UL, (SlotHandle, RecordWord_UL), ())
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
-  if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, false, &Ctx_X)) == ZEPERR_NOERROR) {
+  if ((Result_UL = LookUpSdiSlotBlanking(SlotHandle, &Ctx_X)) == ZEPERR_NOERROR) {
+    ReadHdrStreamSettings(SlotHandle, false, &Ctx_X);
     Result_UL = ZEPI_BlankingDataEmbedHdrMetadata(Ctx_X.pBlankingData_O,
                                                   static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
                                                   Ctx_X.FieldMode_B, Ctx_X.Parity_i, Ctx_X.ThreeG_B, HdrMetadata);
@@ -123,12 +126,13 @@ uint32_t ZEP_SlotExtractHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT *pHdr
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractHDRMetadata, Result_UL, (SlotHandle, pHdrMetadata), ())
   DBG_ENTER("");
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
-  if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, true, &Ctx_X)) != ZEPERR_NOERROR) {
+  if ((Result_UL = LookUpSdiSlotBlanking(SlotHandle, &Ctx_X)) != ZEPERR_NOERROR) {
     // The slot's refusal comes first.
   } else if (!pHdrMetadata) {
     ZEP_ERROR("Invalid HDR metadata pointer received");
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
+    ReadHdrStreamSettings(SlotHandle, true, &Ctx_X);
     Result_UL = ZEPI_BlankingDataExtractHdrMetadata(Ctx_X.pBlankingData_O, pHdrMetadata,
                                                     static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
                                                     Ctx_X.ThreeG_B);

@@ -4,12 +4,16 @@
 
 #include "sdi/AncSdiTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Sdi/TimeCodeHelper.h"
 #include "sim/core/SimStreamState.h"
+#include "support/StderrCapture.h"
 
 #include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -278,6 +282,61 @@ TEST_F(SdiTimecodeSlotTest, SlotCallsRefuseNullRecordsAndForeignHandles) {
   EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_SlotEmbedHDRMetadata(TxSlot, Hdr));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+}
+
+// The enter records a call writes, by name, with the property a stream
+// property read asks for: the settings a slot call reads are framed calls
+// of their own, so the trace shows which it reads, in which order, and
+// that a refused record reads none.
+std::vector<std::string> EnterRecords(const std::function<void()> &Call) {
+  GL_DbgMask_UL = DBG_MASK_API_RECORDING_ENTER;
+  StderrCapture Capture;
+  Call();
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  std::vector<std::string> Names;
+  const std::regex Enter(R"(ZEP \[(\w+)\] \[[^\]]*\] --> API:enter;ih:\w+;(v:0x([0-9a-f]+))?)");
+  for (std::sregex_iterator It(Trace.begin(), Trace.end(), Enter), End; It != End; ++It)
+    Names.push_back((*It)[1].str() + ((*It)[1].str() == "ZEP_GetStreamProperty" ? " " + (*It)[3].str() : ""));
+  return Names;
+}
+
+std::string PropertyRead(uint32_t Property_UL) {
+  char pText_c[48];
+  snprintf(pText_c, sizeof(pText_c), "ZEP_GetStreamProperty %08x", Property_UL);
+  return pText_c;
+}
+
+TEST_F(SdiTimecodeSlotTest, SlotCallsReadOnlyTheSettingsTheyUse) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  void *RxSlot = LoopOneFrame([](void *) {});
+  ASSERT_NE(nullptr, RxSlot);
+  ZEP_HDRMETADATA_SLOT Hdr{};
+  ZEP_TIMECODESLOT Tc = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
+  const std::string Packing = PropertyRead(ZEP_CORE_SP_BUFFER_PACKING);
+  const std::string FieldMode = PropertyRead(ZEP_CORE_SP_FIELD_MODE);
+  const std::string TenBits = PropertyRead(ZEP_SDI_SP_VBI_10BITS);
+  struct CASE {
+    const char *pWhat_c;
+    std::function<void()> Call;
+    std::vector<std::string> Records;
+  } Cases[] = {
+      // A null record is refused before any setting is read.
+      {"HDR extraction, null record", [&] { ZEP_SlotExtractHDRMetadata(RxSlot, nullptr); },
+       {"ZEP_SlotExtractHDRMetadata"}},
+      {"timecode extraction, null record", [&] { ZEP_SlotExtractTimecode(RxSlot, nullptr); },
+       {"ZEP_SlotExtractTimecode"}},
+      // HDR metadata: the packing only; embedding then the field mode.
+      {"HDR extraction", [&] { ZEP_SlotExtractHDRMetadata(RxSlot, &Hdr); }, {"ZEP_SlotExtractHDRMetadata", Packing}},
+      {"HDR embedding", [&] { ZEP_SlotEmbedHDRMetadata(RxSlot, Hdr); },
+       {"ZEP_SlotEmbedHDRMetadata", Packing, FieldMode}},
+      // Timecode: field mode, VBI width, packing.
+      {"timecode extraction", [&] { ZEP_SlotExtractTimecode(RxSlot, &Tc); },
+       {"ZEP_SlotExtractTimecode", FieldMode, TenBits, Packing}},
+  };
+  for (const CASE &Case_X : Cases)
+    EXPECT_EQ(Case_X.Records, EnterRecords(Case_X.Call)) << Case_X.pWhat_c;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
 }
 
 TEST_F(SdiTimecodeSlotTest, BoardTimecodeOfAnAvailableSource) {

@@ -388,7 +388,9 @@ template <typename Enum, typename Read> uint32_t ReadInto(Enum *pValue_E, Read R
 
 uint32_t CQuarlABoard::SetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE State_E) {
   ZEP_OPERATION;
-  return Map(mpDrvIF_X->Board_SetGpioState(ZEP2DRV_Gpio(Gpio_E), Binary(State_E, "Gpio state")));
+  // The pin is named before its value, in the error text as in the call.
+  const uint32_t Gpio_UL = ZEP2DRV_Gpio(Gpio_E);
+  return Map(mpDrvIF_X->Board_SetGpioState(Gpio_UL, Binary(State_E, "Gpio state")));
 }
 uint32_t CQuarlABoard::GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E) {
   return Map(ReadInto(pState_E, [&](uint32_t *pValue_UL) {
@@ -397,7 +399,8 @@ uint32_t CQuarlABoard::GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E) {
 }
 uint32_t CQuarlABoard::SetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR Direction_E) {
   ZEP_OPERATION;
-  return Map(mpDrvIF_X->Board_SetGpioDirection(ZEP2DRV_Gpio(Gpio_E), Binary(Direction_E, "Gpio direction")));
+  const uint32_t Gpio_UL = ZEP2DRV_Gpio(Gpio_E);
+  return Map(mpDrvIF_X->Board_SetGpioDirection(Gpio_UL, Binary(Direction_E, "Gpio direction")));
 }
 uint32_t CQuarlABoard::GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirection_E) {
   return Map(ReadInto(pDirection_E, [&](uint32_t *pValue_UL) {
@@ -406,7 +409,8 @@ uint32_t CQuarlABoard::GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirectio
 }
 uint32_t CQuarlABoard::SetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION Position_E) {
   ZEP_OPERATION;
-  return Map(mpDrvIF_X->Board_SetSwitchPosition(ZEP2DRV_Switch(Switch_E), Binary(Position_E, "switch position")));
+  const uint32_t Switch_UL = ZEP2DRV_Switch(Switch_E);
+  return Map(mpDrvIF_X->Board_SetSwitchPosition(Switch_UL, Binary(Position_E, "switch position")));
 }
 uint32_t CQuarlABoard::GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION *pPosition_E) {
   return Map(ReadInto(pPosition_E, [&](uint32_t *pValue_UL) {

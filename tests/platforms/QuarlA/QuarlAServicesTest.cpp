@@ -11,6 +11,8 @@
 #include "core/Components/EventUserTrackerComponent.h"
 #include "sim/core/SimStreamState.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace CQuarlADrvIF_NS;
@@ -366,4 +368,34 @@ TEST_F(QuarlAServicesTest, AnotherHandlesSetupLockRefusesTheClockSystemEvenUncha
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Other));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// A GPIO or switch call with a bad selector and a bad value names the
+// selector first, then the value, and the driver refuses both.
+TEST_F(QuarlAServicesTest, GpioAndSwitchRefusalsNameTheSelectorBeforeTheValue) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  struct CASE {
+    const char *pSelector_c;
+    const char *pValue_c;
+    std::function<uint32_t()> Call;
+  } Cases[] = {
+      {"Invalid Gpio value (00000007h)", "Invalid Gpio state value (00000005h)",
+       [&] { return ZEP_SetGpioState(mBoard, static_cast<ZEP_GPIO>(7), static_cast<ZEP_GPIO_STATE>(5)); }},
+      {"Invalid Gpio value (00000007h)", "Invalid Gpio direction value (00000005h)",
+       [&] { return ZEP_SetGpioDirection(mBoard, static_cast<ZEP_GPIO>(7), static_cast<ZEP_GPIO_DIR>(5)); }},
+      {"Invalid switch value (00000001h)", "Invalid switch position value (00000005h)",
+       [&] { return ZEP_SetSwitchPosition(mBoard, static_cast<ZEP_SWITCH>(1), static_cast<ZEP_SWITCH_POSITION>(5)); }},
+  };
+  for (const CASE &Case_X : Cases) {
+    // These calls keep the error text; an empty one starts each case.
+    uint32_t Version_UL = 0, NbBoards_UL = 0;
+    ZEP_GetApiInfo(&Version_UL, &NbBoards_UL);
+    EXPECT_NE(ZEPERR_NOERROR, Case_X.Call());
+    const std::string Text = PlatformTest_NS::LastErrorText();
+    const size_t Selector_sz = Text.find(Case_X.pSelector_c), Value_sz = Text.find(Case_X.pValue_c);
+    ASSERT_NE(std::string::npos, Selector_sz) << Text;
+    ASSERT_NE(std::string::npos, Value_sz) << Text;
+    EXPECT_LT(Selector_sz, Value_sz) << Text;
+  }
 }
