@@ -99,3 +99,22 @@ enum _DV_AUDIO_TYPE : uint32_t {
   DV_AUDIO_TYPE_DSD = 3,
   DV_AUDIO_TYPE_DST = 4,
 };
+
+// The signal kind of a DV channel as the board and its driver code it.
+enum _DV_MODE : uint32_t {
+  DV_MODE_DVI_D = 0,
+  DV_MODE_HDMI = 1,
+  DV_MODE_DISPLAYPORT = 2,
+};
+
+// The 3D layouts a board reports for a received picture; 0 to 3 carry the
+// public numbering, the others have no public value.
+enum _HDMI_3D_MODE : uint32_t {
+  HDMI_3D_MODE_NONE = 0,
+  HDMI_3D_MODE_FRAME_PACKING = 1,
+  HDMI_3D_MODE_TOP_BOTTOM = 2,
+  HDMI_3D_MODE_SIDE_BY_SIDE_FULL = 3,
+  HDMI_3D_MODE_FIELD_ALTERNATIVE = 4,
+  HDMI_3D_MODE_LINE_ALTERNATIVE = 5,
+  HDMI_3D_MODE_SIDE_BY_SIDE_HALF = 6,
+};

@@ -155,7 +155,7 @@ uint32_t CQuarlFSdiAsiBoard::SetBoardChnMode(uint32_t Channel_UL, uint32_t Mode_
   // registers already is.
   if (Channel_UL >= QUARLF_ASI_CHANNELS && Mode_UL != CHNMODE_ASI)
     return ZEPERR_NOERROR;
-  return Map(pDrvIF_X->Channel_SetMode(Channel_UL, Mode_UL == CHNMODE_ASI ? 1 : 0));
+  return Map(pDrvIF_X->Channel_SetMode(Channel_UL, CORE2DRV_ChnMode(Mode_UL)));
 }
 
 // ---- Reset and autodetection -------------------------------------------------------------------
