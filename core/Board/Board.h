@@ -404,9 +404,6 @@ public:
   uint32_t GetStateChangeEventMask() const { return mStateChangeMask_UL; }
   virtual uint32_t SetSystemTimeType(uint32_t Type_UL);
   static uint32_t ZEP2DRV_SystemTimeType(uint32_t Type_UL);
-  // The driver's code of a channel mode: SDI 0 and ASI 1 as they are, 2 for
-  // any other.
-  static uint32_t CORE2DRV_ChnMode(uint32_t Mode_UL);
   uint32_t SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B);
   uint32_t GetLowLatencyAncBlockSize() const;
 

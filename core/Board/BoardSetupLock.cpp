@@ -137,8 +137,6 @@ uint32_t CBoard::ClrIntMask(uint64_t Mask_ULL) {
 
 uint32_t CBoard::ZEP2DRV_SystemTimeType(uint32_t Type_UL) { return Type_UL <= 2 ? Type_UL : 0; }
 
-uint32_t CBoard::CORE2DRV_ChnMode(uint32_t Mode_UL) { return Mode_UL <= 1 ? Mode_UL : 2; }
-
 uint32_t CBoard::SetSystemTimeType(uint32_t Type_UL) {
   ZEP_OPERATION;
   CSkelDrvIF *pDrvIF = MainDrvIF();
