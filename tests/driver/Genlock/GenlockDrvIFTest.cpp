@@ -93,9 +93,10 @@ TEST_F(GenlockDrvIF, MasterVtgProgramsTimingClockAndSmpteWordsAndRestarts) {
       // Same rate family: no cross-genlock; the x1 clock family.
       {SDI_VIDSTD_S274M_1080p_50Hz, SDI_VIDSTD_S274M_1080p_50Hz, GENLOCK_CLOCK_DIVISOR_1, INTEGER_CLOCK,
        SDI_VIDSTD_S274M_1080p_50Hz, SDI_SCENARIO_SINGLE_LINK_HD},
-      // 1080p 50 against a PAL reference: cross-genlocked 1:2.
+      // 1080p 50 against a PAL reference: the output runs at twice the
+      // reference's rate, cross-genlocked 2:1.
       {SDI_VIDSTD_S274M_1080p_50Hz, static_cast<SDI_VIDEOSTD>(6), GENLOCK_CLOCK_DIVISOR_1,
-       CROSS_PATTERN | 0x0102 | INTEGER_CLOCK, SDI_VIDSTD_S274M_1080p_50Hz, SDI_SCENARIO_SINGLE_LINK_HD},
+       CROSS_PATTERN | 0x0201 | INTEGER_CLOCK, SDI_VIDSTD_S274M_1080p_50Hz, SDI_SCENARIO_SINGLE_LINK_HD},
       // A 3G-carried standard announces 1080p 50 level A; 1/1.001 without integer bit.
       {SDI_VIDSTD_3G_1080p_30Hz, SDI_VIDSTD_3G_1080p_30Hz, GENLOCK_CLOCK_DIVISOR_1001, 0,
        SDI_VIDSTD_S274M_1080p_50Hz, SDI_SCENARIO_SINGLE_LINK_3GA},

@@ -34,8 +34,9 @@ TEST_F(OutBlackburstDrvIF, SetupWritesTwentySixWordsAndLeavesTheGeneratorStopped
   } pRows_X[] = {
       {static_cast<SDI_VIDEOSTD>(6), static_cast<SDI_VIDEOSTD>(6), 0, INTEGER_CLOCK, static_cast<SDI_VIDEOSTD>(6),
        SDI_SCENARIO_SINGLE_LINK_HD},
-      // Cross-genlocked to a 1080p 50 reference; divisor 1 without the integer bit.
-      {static_cast<SDI_VIDEOSTD>(0), SDI_VIDSTD_S274M_1080p_50Hz, 1, CROSS_PATTERN | 0x0201,
+      // 1080p 25 on a 1080p 50 reference: half the reference's rate, 1:2;
+      // divisor 1 without the integer bit.
+      {static_cast<SDI_VIDEOSTD>(0), SDI_VIDSTD_S274M_1080p_50Hz, 1, CROSS_PATTERN | 0x0102,
        static_cast<SDI_VIDEOSTD>(0), SDI_SCENARIO_SINGLE_LINK_HD},
       // A 3G-carried standard announces 1080p 50 level A.
       {SDI_VIDSTD_3G_1080p_25Hz, SDI_VIDSTD_3G_1080p_25Hz, 0, INTEGER_CLOCK, SDI_VIDSTD_S274M_1080p_50Hz,

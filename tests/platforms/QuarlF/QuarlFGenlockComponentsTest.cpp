@@ -213,6 +213,31 @@ TEST_F(QuarlFGenlockComponents, BlackBurstOutput) {
   EXPECT_EQ(ZEPERR_BADARG, Board()->SDI_GetBlackburstOutputStatus(nullptr));
 }
 
+TEST_F(QuarlFGenlockComponents, GenlockedBlackBurstOutputAtAnotherRateGetsTheOutputToReferenceRatio) {
+  // The clock word carries output rate : reference rate. A 24 Hz output
+  // divides a 48 Hz reference; a 48 Hz output is never made from 24 Hz, so
+  // only the first pair can be asked here (the output has no 48 Hz standard).
+  struct Case {
+    uint32_t Reference_UL, Output_UL, Clock_UL;
+  };
+  const uint32_t CROSS = 0x10000, INTEGER_CLOCK = 0x20000;
+  ASSERT_NO_FATAL_FAILURE(OpenOne(7, BLACKBURST_OUTPUT | GENLOCK_BLACKBURST_OUTPUT, 1u << 25));
+  for (const Case &C : {Case{ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_VIDEOSTD_S259M_PAL, CROSS | INTEGER_CLOCK | 0x0102},
+                        Case{ZEP_VIDEOSTD_S2048M_2048p_48Hz, ZEP_VIDEOSTD_S274M_1080p_24Hz, CROSS | INTEGER_CLOCK | 0x0102},
+                        Case{ZEP_VIDEOSTD_S259M_PAL, ZEP_VIDEOSTD_S274M_1080psf_25Hz, INTEGER_CLOCK}}) {
+    SCOPED_TRACE(testing::Message() << C.Output_UL << " on " << C.Reference_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_BLACKBURST_OUTPUT_SOURCE, 0)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_SetGnlkVidStd(C.Reference_UL, 0)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD, C.Output_UL)) << ErrorText();
+    ASSERT_TRUE(ClearGenlockRegisterWrites(Node(0)));
+    ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_BLACKBURST_OUTPUT_SOURCE, 3)) << ErrorText();
+    // Twelve timing words, then the clock word.
+    const std::vector<uint32_t> Words_X = Writes(0, SimQuarlF_NS::BLACKBURST_TIMING);
+    ASSERT_GT(Words_X.size(), 12u);
+    EXPECT_EQ(C.Clock_UL, Words_X[12]);
+  }
+}
+
 TEST_F(QuarlFGenlockComponents, GenlockedBlackBurstOutputNeedsItsCapability) {
   ASSERT_NO_FATAL_FAILURE(OpenOne(7, BLACKBURST_OUTPUT));
   const uint32_t Before_UL = Shadow(0);

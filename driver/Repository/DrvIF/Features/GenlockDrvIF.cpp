@@ -138,7 +138,7 @@ uint32_t CGenlockDrvIF::SetupVtg(const SetupVtgParamsIn &Params_X) {
   if (Params_X.CrossGenlock_B) {
     int Enable_i = 0;
     uint8_t High_UB = 0, Low_UB = 0;
-    if (SDI_GetCrossGenlockParam(Params_X.ClockStd_E, Params_X.RefStd_E, &Enable_i, &High_UB, &Low_UB) != 0)
+    if (SDI_GetCrossGenlockParam(Params_X.RefStd_E, Params_X.ClockStd_E, &Enable_i, &High_UB, &Low_UB) != 0)
       return DRV_STS_PARAMETERS_MISMATCH;
     if (Enable_i)
       Clock_UL = mVtgParams_X.CrossGenlockClockPattern_UL | (uint32_t{High_UB} << 8) | Low_UB;

@@ -90,7 +90,7 @@ uint32_t COutBlackburstDrvIF::IOutBlackburstDrvIF_SetupVtg(SDI_VIDEOSTD Std_E, S
 
   int Enable_i = 0;
   uint8_t High_UB = 0, Low_UB = 0;
-  if (SDI_GetCrossGenlockParam(Std_E, RefStd_E, &Enable_i, &High_UB, &Low_UB) != 0)
+  if (SDI_GetCrossGenlockParam(RefStd_E, Std_E, &Enable_i, &High_UB, &Low_UB) != 0)
     return DRV_STS_PARAMETERS_MISMATCH;
   uint32_t Clock_UL = 0;
   if (Enable_i) {
