@@ -81,6 +81,11 @@ class CKeyerBrd;
 class CBoard : public Trelvane::Api::CHandleTag {
   // The library's device walks open a board's driver interface alone.
   friend class CApi;
+  // The stream settings and the genlock circuits ask the board's own support
+  // queries (not the exported capability call, whose lines would show inside
+  // their callers' own).
+  friend class CStreamingBrdExt;
+  friend class CGenlockComponent;
 
 public:
   enum : uint32_t {
