@@ -85,6 +85,11 @@ class CBoard : public Trelvane::Api::CHandleTag {
   // The SDI extension asks the board's own support queries (not the
   // exported capability call, whose lines would show inside its own).
   friend class CSdiBrdExt;
+  // The stream settings and the genlock circuits ask the board's own support
+  // queries (not the exported capability call, whose lines would show inside
+  // their callers' own).
+  friend class CStreamingBrdExt;
+  friend class CGenlockComponent;
 
 public:
   enum : uint32_t {

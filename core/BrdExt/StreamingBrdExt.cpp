@@ -350,7 +350,7 @@ uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   // The thumbnails take the packing the board derives from the stream's,
   // under the same lock: another process never sees the pair half changed.
   uint32_t Error_UL = ZEPERR_NOERROR;
-  if (BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS)) {
+  if (BoardSupports(&CBoard::SupportsThumbnails)) {
     uint32_t Packing_UL = 0;
     Error_UL = GetBoard()->GetThumbnailsBufPackForStreamBufPack(Value_UL, &Packing_UL);
     if (Error_UL == ZEPERR_NOERROR)
@@ -1100,10 +1100,7 @@ void CStreamingBrdExt::FreeKilledStreams() {
 
 // ---- Settings the board must support ---------------------------------------------------
 
-uint32_t CStreamingBrdExt::BoardCapability(uint32_t Capability_UL) {
-  uint32_t Value_UL = 0;
-  return GetBoard()->GetBoardCapability(Capability_UL, &Value_UL) == ZEPERR_NOERROR ? Value_UL : 0;
-}
+uint32_t CStreamingBrdExt::BoardSupports(uint32_t (CBoard::*pQuestion)()) { return (GetBoard()->*pQuestion)(); }
 
 uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
   ZEP_OPERATION;
@@ -1130,7 +1127,7 @@ uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pLinePadding, Value_UL,
                       "Cannot set linepadding on-line", [this, Value_UL](uint32_t) {
-                        if (!BoardCapability(ZEP_CORE_BOARD_CAP_LINE_PADDING)) {
+                        if (!BoardSupports(&CBoard::SupportsLinePadding)) {
                           ZEP_ERROR("Line padding is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
                         }
@@ -1149,7 +1146,7 @@ uint32_t CStreamingBrdExt::SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL) 
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFieldMerge_B, Value_UL,
                       "Cannot set field merge on-line", [this](uint32_t) {
-                        if (!BoardCapability(ZEP_CORE_BOARD_CAP_FIELD_MERGING)) {
+                        if (!BoardSupports(&CBoard::SupportsFieldMerging)) {
                           ZEP_ERROR("Field merge is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
                         }
@@ -1163,7 +1160,7 @@ uint32_t CStreamingBrdExt::SetFrameDecimation(const char *pOperation_c, uint32_t
   std::string OnLine = std::string("Cannot set frame decimation ") + pWhat_c + " on-line";
   auto Check = [this, Record_UL, Value_UL, pWhat_c](uint32_t) {
     uint32_t Thumbnails_UL = GetBoard()->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation);
-    if (!BoardCapability(ZEP_CORE_BOARD_CAP_FRAME_DECIMATION) && !Thumbnails_UL) {
+    if (!BoardSupports(&CBoard::SupportsFrameDecimation) && !Thumbnails_UL) {
       ZEP_ERROR("Frame decimation is not supported by the board");
       return uint32_t(ZEPERR_INVALIDPROPERTY);
     }
@@ -1301,7 +1298,7 @@ uint32_t CStreamingBrdExt::GetThumbnailsBufferPacking(uint32_t StreamType_UL, ui
   ZEP_OPERATION;
   if (!pPacking_UL)
     return ZEPERR_INVALIDPOINTER;
-  if (!BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS)) {
+  if (!BoardSupports(&CBoard::SupportsThumbnails)) {
     ZEP_ERROR("Thumbnails are not supported by the board");
     return ZEPERR_INVALIDPROPERTY;
   }

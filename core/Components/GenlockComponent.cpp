@@ -47,8 +47,7 @@ bool CGenlockComponent::FreeRunning() const { return mpInfo_X->GenlockSource_E =
 
 bool CGenlockComponent::IndexIsValid() {
   ZEP_HELPER;
-  uint32_t Count_UL = 0;
-  mBoard_X.GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK, &Count_UL);
+  const uint32_t Count_UL = mBoard_X.NumberOfGenlock();
   if (mIndex_UL < Count_UL)
     return true;
   ZEP_ERROR("%s=%d does not match any available genlock system (number on board=%d)", "mGenlockIndex_UL",
@@ -59,8 +58,8 @@ bool CGenlockComponent::IndexIsValid() {
 bool CGenlockComponent::CanApplyGenlockConfiguration() {
   if (!mBoard_X.SupportsFirmwareLoopback())
     return true;
-  uint32_t Loopbacks_UL = 0, Running_UL = 0;
-  mBoard_X.GetBoardCapability(ZEP_CORE_BOARD_CAP_FIRMWARE_LOOPBACK, &Loopbacks_UL);
+  const uint32_t Loopbacks_UL = mBoard_X.NumberOfFPGALoopback();
+  uint32_t Running_UL = 0;
   for (uint32_t i = 0; i < Loopbacks_UL; i++) {
     uint32_t On_UL = 0;
     if (IsSdiChnType(mBoard_X.GetChnType(true, i), mBoard_X.GetChnMode(i)) &&
@@ -76,8 +75,7 @@ unsigned int CGenlockComponent::ResetComponent() {
   bool LastOn_B = false;
   SDI_VIDEOSTD Detected_E = SDI_VIDSTD_INVALID;
   if (mBoard_X.SupportsFirmwareLoopback()) {
-    uint32_t Loopbacks_UL = 0;
-    mBoard_X.GetBoardCapability(ZEP_CORE_BOARD_CAP_FIRMWARE_LOOPBACK, &Loopbacks_UL);
+    const uint32_t Loopbacks_UL = mBoard_X.NumberOfFPGALoopback();
     for (uint32_t i = 0; i < Loopbacks_UL; i++) {
       if (!IsSdiChnType(mBoard_X.GetChnType(true, i), mBoard_X.GetChnMode(i)))
         continue;

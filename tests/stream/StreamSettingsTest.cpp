@@ -3,6 +3,9 @@
 
 #include "stream/StreamTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
+
 #include <algorithm>
 #include <string>
 
@@ -145,6 +148,32 @@ TEST_F(StreamTest, SettingsTheBoardSupportsAreCheckedAndStored) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Thumbnail, ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2)) << Trelvane::Dbg::GetErrorMessage();
   for (void *Stream : {Joined, Thumbnail})
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
+
+// Line padding, field merging, frame decimation and the thumbnails' packing
+// ask the board's own support queries: no line of the exported capability
+// call shows inside the settings' own.
+TEST_F(StreamTest, SettingsAskTheBoardWithoutCapabilityLines) {
+  mpBoard->mCaps.LinePadding_UL = mpBoard->mCaps.FieldMerging_UL = mpBoard->mCaps.Thumbnails_UL = 1;
+  mpBoard->mCaps.FrameDecimation_UL = mpBoard->mCaps.ThumbnailsDecimation_UL = 1;
+  void *Rx = Open(ZEP_ST_RX0, 0x02000001);
+  const Case Cases[] = {
+      {ZEP_CORE_SP_LINE_PADDING, 64, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FIELD_MERGE, 1, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_BUFFER_PACKING, 3, ZEPERR_NOERROR},
+  };
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  Apply(Rx, Cases, std::size(Cases));
+  uint32_t Packing_UL = 0;
+  const uint32_t Read_UL = ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING, &Packing_UL);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Read_UL);
+  EXPECT_EQ(3u, Packing_UL);
+  EXPECT_EQ(std::string::npos, Trace.find("BoardCapability")) << Trace;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
 TEST_F(StreamTest, FieldModeAndLowLatencyExcludeEachOther) {

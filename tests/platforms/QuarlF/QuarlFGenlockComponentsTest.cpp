@@ -6,13 +6,16 @@
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "core/Components/GenlockComponent.h"
 #include "core/Components/OutBlackburstComponent.h"
 #include "sim/control/SimGenlockControl.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,6 +160,22 @@ TEST_F(QuarlFGenlockComponents, GenlockSequenceOnAComponentModel) {
   ASSERT_TRUE(ClearGenlockRegisterWrites(Node(0)));
   ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_SetVirtualGnlkIncrement(193273528, 0)) << ErrorText();
   EXPECT_EQ(std::vector<uint32_t>{193273528u}, Writes(0, SimQuarlF_NS::VIRTUAL_GENLOCK));
+}
+
+// The genlock circuit checks its index against the board's number of
+// circuits: the board's own query, so no line of the exported capability
+// call shows inside the genlock standard setting's own.
+TEST_F(QuarlFGenlockComponents, GenlockSettingsAskTheBoardWithoutCapabilityLines) {
+  ASSERT_NO_FATAL_FAILURE(OpenOne(94, VIRTUAL_GENLOCK));
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0)) << ErrorText();
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  const uint32_t Standard_UL = Set(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Standard_UL) << ErrorText();
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering Id_UL=02000008h")) << Trace;
+  EXPECT_EQ(std::string::npos, Trace.find("BoardCapability")) << Trace;
 }
 
 TEST_F(QuarlFGenlockComponents, RegisterModelDetectsWithoutComponents) {
