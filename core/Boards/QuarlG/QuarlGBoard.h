@@ -71,7 +71,7 @@ public:
 
   // ---- Companions -------------------------------------------------------------------------
   // The SDI companion as the SDI extension sees it; null on a board without SDI.
-  virtual ISdiBrd *GetSdiBrd();
+  ISdiBrd *GetSdiBrd() override;
   CQuarlGSdiBoard *GetQuarlGSdiBoard() { return mpSdi_X.get(); }
   // The HDMI companion as the DV extension sees it; null on a board without HDMI.
   IDvBrd *GetDvBrd() override;
