@@ -19,7 +19,6 @@ namespace CQuarlMbDrvIF_NS {
 
 inline constexpr const char *QUARLMB_DRIVER_NAME = "kavra-quarlmb";
 inline constexpr uint32_t QUARLMB_MODEL_NUMBER = 9;
-inline constexpr uint32_t QUARLMB_NB_STATUS_ITEMS = 28; // MB_DYN_STS_NB_ITEMS
 inline constexpr uint32_t QUARLMB_AUDIO_DEPTH = 4000;
 inline constexpr uint32_t QUARLMB_BUFFERS = 16;
 
@@ -69,6 +68,7 @@ enum MB_DYN_STATUS_DATA_LIST : uint32_t {
   MB_DYN_STS_2022_7_STREAM_1 = 24,
   MB_DYN_STS_NB_ITEMS = 28,
 };
+inline constexpr uint32_t QUARLMB_NB_STATUS_ITEMS = MB_DYN_STS_NB_ITEMS;
 enum QUARLMB_REGISTER : uint32_t {
   QUARLMB_REG_STATUS = 0x000,
   QUARLMB_REG_BUFFER_SELECT = 0x0E0,
