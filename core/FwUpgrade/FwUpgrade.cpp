@@ -189,7 +189,7 @@ uint32_t CFwUpgrade::AfterUpgrade(uint32_t Type_UL) {
         !(Disabled_UL & TypeBit(Checked_UL)))
       Ready_B = false;
   if (Ready_B && pDrvIF->SetBoardState(BOARD_STATE_READY) != DRV_STS_SUCCESS) {
-    ZEP_ERROR("\nError board state setup\n\n");
+    ZEP_ERROR("\nError board state setup\n");
     return ZEPERR_OPERATIONFAILED;
   }
   return ZEPERR_NOERROR;

@@ -458,7 +458,7 @@ uint32_t CGateway::UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyPro
   if (!pMrpc_X || !pMrpc_X->WriteSwitchFlash(pData_UB + FW_IMAGE_HEADER_SIZE, Header_X.PayloadSize_UL, 1,
                                              Firmware_B ? MRPC_FLASH_ZONE_FIRMWARE : MRPC_FLASH_ZONE_CONFIGURATION,
                                              nullptr, nullptr, pProgress_X)) {
-    ZEP_ERROR("%s", Firmware_B ? "\nError upgrading Switch firmware\n\n" : "\nError upgrading Switch config\n\n");
+    ZEP_ERROR("%s", Firmware_B ? "\nError upgrading Switch firmware\n" : "\nError upgrading Switch config\n");
     return ZEPERR_OPERATIONFAILED;
   }
   mpDrvIF_X->DriverProperty_SetValue(Firmware_B ? GWPROP_SWITCH_FW_WRITTEN : GWPROP_SWITCH_CFG_WRITTEN, 1);
@@ -468,14 +468,14 @@ uint32_t CGateway::UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyPro
   mpDrvIF_X->DriverProperty_SetValue(DRVPROP_COMPONENT_NEED_SHUTDOWN, Shutdown_UL | (1u << Type_UL));
   mpDrvIF_X->SetBoardState(GW_STATE_AFTER_UPGRADE);
   if (mpDrvIF_X->Board_LoadFWVersions() != DRV_STS_SUCCESS) {
-    ZEP_ERROR("\nError Cannot load FW versions\n\n");
+    ZEP_ERROR("\nError Cannot load FW versions\n");
     return ZEPERR_OPERATIONFAILED;
   }
   // The state is decided from the record: it must hold the versions just
   // refreshed, not those of the open.
   mpDrvIF_X->Board_LoadDriverProperties();
   if (mpDrvIF_X->Board_SetupDriverState() != DRV_STS_SUCCESS) {
-    ZEP_ERROR("\nError Cannot setup driver state\n\n");
+    ZEP_ERROR("\nError Cannot setup driver state\n");
     return ZEPERR_OPERATIONFAILED;
   }
   mpDrvIF_X->SetBoardState(GW_STATE_NEEDS_SHUTDOWN);
@@ -495,14 +495,14 @@ uint32_t CGateway::UpgradeMicrocontrollers(uint8_t *pData_UB, INotifyProgressFun
     // Only the mezzanine's programming reports progress.
     if (!pMrpc_X || !pMrpc_X->IAP_UpgradeMicrocode(Index_UL, pData_UB + FW_IMAGE_HEADER_SIZE, Header_X.PayloadSize_UL,
                                                    1, nullptr, nullptr, Index_UL == 1 ? pProgress_X : nullptr)) {
-      ZEP_ERROR("\nError upgrading IAP UC\n\n");
+      ZEP_ERROR("\nError upgrading IAP UC\n");
       Result_UL = ZEPERR_OPERATIONFAILED;
       break;
     }
   }
   mpDrvIF_X->SetBoardState(GW_STATE_AFTER_UPGRADE);
   if (mpDrvIF_X->Board_LoadFWVersions() != DRV_STS_SUCCESS) {
-    ZEP_ERROR("\nError Cannot load FW versions\n\n");
+    ZEP_ERROR("\nError Cannot load FW versions\n");
     return ZEPERR_OPERATIONFAILED;
   }
   // The state is decided from the record: it must hold the versions just
@@ -511,11 +511,11 @@ uint32_t CGateway::UpgradeMicrocontrollers(uint8_t *pData_UB, INotifyProgressFun
   uint32_t Version_UL = UC_VERSIONS_DIFFER;
   mpDrvIF_X->DriverProperty_GetValue(GWPROP_UC_VERSION, &Version_UL);
   if (Version_UL != LittleEndianWord(pData_UB + FW_IMAGE_VERSION_OFFSET)) {
-    ZEP_ERROR("\nError IAP UC versions BaseBoard and Mezza differ\n\n");
+    ZEP_ERROR("\nError IAP UC versions BaseBoard and Mezza differ\n");
     return ZEPERR_OPERATIONFAILED;
   }
   if (mpDrvIF_X->Board_SetupDriverState() != DRV_STS_SUCCESS) {
-    ZEP_ERROR("\nError Cannot setup driver state\n\n");
+    ZEP_ERROR("\nError Cannot setup driver state\n");
     return ZEPERR_OPERATIONFAILED;
   }
   return Result_UL;

@@ -188,7 +188,7 @@ TEST_F(GatewayFirmwareTest, RefusedUpdatesLeaveNothingBehind) {
     std::vector<uint8_t> Image_X;
     bool OtherHandle_B;
     uint32_t Expected_UL;
-    const char *pText_c = ""; // part of the error text
+    const char *pText_c = ""; // how the error text ends
   };
   std::vector<uint8_t> Spoiled_X = SwitchImage(51, SIM_SWITCH_IMAGE_FIRMWARE, NEW_VERSION, 1200);
   Spoiled_X[500] ^= 1;
@@ -215,7 +215,9 @@ TEST_F(GatewayFirmwareTest, RefusedUpdatesLeaveNothingBehind) {
     EXPECT_EQ(Case_X.Expected_UL, Update(Image_X));
     char pText_c[1024] = {};
     ZEP_GetLastErrorMessage(pText_c, sizeof(pText_c));
-    EXPECT_NE(std::string::npos, std::string(pText_c).find(Case_X.pText_c)) << pText_c;
+    // The message's line ends with one empty line, not two.
+    const std::string Text(pText_c), End(Case_X.pText_c);
+    EXPECT_TRUE(Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0) << Text;
     uint32_t Blocks_UL = 0;
     SimControl_NS::WithFirmware(Node(0), [&](SimFirmwareState &State_X) { Blocks_UL = State_X.Blocks_UL; });
     EXPECT_EQ(0u, Blocks_UL);

@@ -135,7 +135,7 @@ uint32_t CGatewayDrvIF::TogglePartitionsIfReady() {
   if (!Toggle_B)
     return DRV_STS_SUCCESS;
   if (!mpMrpc_X || !mpMrpc_X->ToggleFlashPartition(Firmware_UL ? 1 : 0, Configuration_UL ? 1 : 0)) {
-    ZEP_ERROR("\nError toggling partition(s)\n\n");
+    ZEP_ERROR("\nError toggling partition(s)\n");
     return DRV_STS_FAILED;
   }
   DriverProperty_SetValue(GWPROP_SWITCH_CFG_WRITTEN, 0);
