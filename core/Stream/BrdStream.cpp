@@ -46,7 +46,8 @@ void CStreamUse::Wake() { UseState().Left_X.notify_all(); }
 CStreamUse CStreamUse::OfStream(void *StreamHandle) {
   CStreamUse Use_X;
   std::lock_guard<std::mutex> Guard(Lock());
-  CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
+  // The cast of every slot cycle's handle check is worked out once.
+  auto *pStream = Trelvane::Api::ValidateTaggedHandleCached<CBrdStream>(StreamHandle, Trelvane::Api::STREAM_HANDLE);
   if (pStream && !pStream->mClosing_B) {
     ++pStream->mCallsInside_UL;
     Use_X.mpStream = pStream;

@@ -36,10 +36,10 @@ struct CASE {
 
 // The real clock leaves a loaded host more room between the ask and the
 // close taking hold (each slot a frame): a generous bound there. A board's
-// close does its own work before it reaches the stream (its transmitter
-// first, its clock), and on the virtual clock every wait of the capture
-// thread meanwhile is a frame at once: that bound counts the board's work,
-// well below the count of a close held off.
+// close does work of its own before it reaches the stream, and on the
+// virtual clock every wait of the capture thread meanwhile is a frame at
+// once: that bound counts the board's work, well below the count of a close
+// held off (CAPTURE_CAP).
 const CASE CASES[] = {
     {"stop, virtual clock", CLOSER::STOP_STREAM, false, 3},
     {"close stream, virtual clock", CLOSER::CLOSE_STREAM, false, 3},
