@@ -9,28 +9,29 @@ namespace {
 const char INVALID_STREAM_HANDLE[] = "Invalid stream handle";
 const char INVALID_SLOT_HANDLE[] = "Invalid slot handle";
 
+// The stream entered meanwhile (CStreamUse): a close waits for the call.
 template <class Op> uint32_t OnBrdStream(void *Handle, Op Operation) {
-  CBrdStream *pStream = CBrdStream::ValidateHandle(Handle);
-  if (!pStream) {
+  const CStreamUse Use_X = CStreamUse::OfStream(Handle);
+  if (!Use_X.Stream()) {
     ZEP_ERROR("%s", INVALID_STREAM_HANDLE);
     return ZEPERR_INVALIDHANDLE;
   }
-  return Operation(*pStream);
+  return Operation(*Use_X.Stream());
 }
 
-// The board slot behind a handle and the stream that made it.
+// The board slot behind a handle and the stream that made it, entered.
 template <class Op> uint32_t OnBrdSlot(void *Handle, Op Operation) {
-  CBrdSlot *pSlot = CBrdSlot::ValidateHandle(Handle);
+  const CStreamUse Use_X = CStreamUse::OfSlot(Handle);
+  CBrdSlot *pSlot = Use_X.Slot() ? CBrdSlot::ValidateHandle(Handle) : nullptr;
   if (!pSlot) {
     ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
     return ZEPERR_INVALIDHANDLE;
   }
-  CBrdStream *pStream = pSlot->GetBrdStream();
-  if (!pStream) {
+  if (!Use_X.Stream()) {
     ZEP_ERROR("%s", INVALID_STREAM_HANDLE);
     return ZEPERR_INVALIDHANDLE;
   }
-  return Operation(*pStream, pSlot);
+  return Operation(*Use_X.Stream(), pSlot);
 }
 
 // Stores a slot's handle (null for none) through a caller's pointer.

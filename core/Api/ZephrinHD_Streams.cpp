@@ -12,29 +12,25 @@ namespace {
 const char INVALID_STREAM_HANDLE[] = "Invalid stream handle";
 const char INVALID_SLOT_HANDLE[] = "Invalid slot handle";
 
-CStream *CheckStream(void *Handle) {
-  CStream *pStream = CStream::ValidateHandle(Handle);
-  if (!pStream)
-    ZEP_ERROR("%s", INVALID_STREAM_HANDLE);
-  return pStream;
-}
-
-CSlot *CheckSlot(void *Handle) {
-  CSlot *pSlot = CSlot::ValidateHandle(Handle);
-  if (!pSlot)
-    ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
-  return pSlot;
-}
-
-// Runs an operation of the stream behind a handle (8 for a bad handle).
+// Runs an operation of the stream behind a handle (8 for a bad handle, or
+// one whose close has begun), the stream entered meanwhile.
 template <class Op> uint32_t OnStream(void *Handle, Op Operation) {
-  CStream *pStream = CheckStream(Handle);
-  return pStream ? Operation(*pStream) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  const CStreamUse Use_X = CStreamUse::OfStream(Handle);
+  if (!Use_X.Stream()) {
+    ZEP_ERROR("%s", INVALID_STREAM_HANDLE);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return Operation(*static_cast<CStream *>(Use_X.Stream()));
 }
 
+// The same for a slot, its stream (when it has one) entered meanwhile.
 template <class Op> uint32_t OnSlot(void *Handle, Op Operation) {
-  CSlot *pSlot = CheckSlot(Handle);
-  return pSlot ? Operation(*pSlot) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  const CStreamUse Use_X = CStreamUse::OfSlot(Handle);
+  if (!Use_X.Slot()) {
+    ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return Operation(*Use_X.Slot());
 }
 
 } // namespace
@@ -141,14 +137,13 @@ uint32_t ZEP_LockSlotHandle(void *StreamHandle, void **pSlotHandle) {
 uint32_t ZEP_UnlockSlotHandle(void *SlotHandle) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_UnlockSlotHandle, Result_UL, (SlotHandle), ())
-  Result_UL = OnSlot(SlotHandle, [](CSlot &S) {
-    CStream *pStream = S.GetStream();
-    if (!pStream) {
-      ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
-      return static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
-    }
-    return pStream->UnlockSlot(&S);
-  });
+  const CStreamUse Use_X = CStreamUse::OfSlot(SlotHandle);
+  if (!Use_X.Stream()) {
+    ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  } else {
+    Result_UL = static_cast<CStream *>(Use_X.Stream())->UnlockSlot(Use_X.Slot());
+  }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

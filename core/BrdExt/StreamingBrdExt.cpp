@@ -1038,16 +1038,26 @@ uint32_t CStreamingBrdExt::DestroyStream(CBrdStream *pStream) {
     ZEP_ERROR("Invalid stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
+  // The calls of other threads that entered the stream end first (a lock
+  // waits for its slot at most); those that come later are refused. So the
+  // stop waits for no later call, and nothing reaches the deleted stream.
+  pStream->CloseToCalls();
   uint32_t Error_UL = pStream->StopStream();
-  if (Error_UL != ZEPERR_NOERROR)
+  if (Error_UL == ZEPERR_NOERROR)
+    Error_UL = DestroyStream(pStream->GetStrmIdx());
+  if (Error_UL != ZEPERR_NOERROR) {
+    pStream->ReopenToCalls();
     return Error_UL;
-  Error_UL = DestroyStream(pStream->GetStrmIdx());
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
+  }
   Error_UL = GetBoard()->LockBoard();
   if (Error_UL == ZEPERR_NOERROR) {
     mStreams.erase(std::find(mStreams.begin(), mStreams.end(), pStream));
-    delete pStream;
+    // Its application slots go with it: a call checking one of their handles
+    // meanwhile finds it whole or gone.
+    {
+      std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
+      delete pStream;
+    }
     GetBoard()->UnlockBoard();
   }
   FreeKilledStreams();

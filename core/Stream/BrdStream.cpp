@@ -5,6 +5,7 @@
 #include "core/Board/Board.h"
 #include "core/BrdExt/StreamingBrdExt.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <string>
 
@@ -23,7 +24,70 @@ enum : uint32_t {
 uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) {
   return Step_UL == 0 ? Value_UL : (Value_UL + Step_UL - 1) / Step_UL * Step_UL;
 }
+
+// Made once and never destroyed: calls still running while the process exits
+// find it.
+struct USE_STATE {
+  std::mutex Lock_X;
+  std::condition_variable Left_X;
+};
+USE_STATE &UseState() {
+  static USE_STATE *pState_X = new USE_STATE;
+  return *pState_X;
+}
 } // namespace
+
+// ---- Calls of the application ------------------------------------------------------------
+
+std::mutex &CStreamUse::Lock() { return UseState().Lock_X; }
+
+void CStreamUse::Wake() { UseState().Left_X.notify_all(); }
+
+CStreamUse CStreamUse::OfStream(void *StreamHandle) {
+  CStreamUse Use_X;
+  std::lock_guard<std::mutex> Guard(Lock());
+  // The cast of every slot cycle's handle check is worked out once.
+  auto *pStream = Trelvane::Api::ValidateTaggedHandleCached<CBrdStream>(StreamHandle, Trelvane::Api::STREAM_HANDLE);
+  if (pStream && !pStream->mClosing_B) {
+    ++pStream->mCallsInside_UL;
+    Use_X.mpStream = pStream;
+  }
+  return Use_X;
+}
+
+CStreamUse CStreamUse::OfSlot(void *SlotHandle) {
+  CStreamUse Use_X;
+  std::lock_guard<std::mutex> Guard(Lock());
+  CSlot *pSlot = CSlot::ValidateHandle(SlotHandle);
+  auto *pStream = pSlot ? dynamic_cast<CBrdStream *>(pSlot->GetStream()) : nullptr;
+  // The slots of a stream that closes go with it.
+  if (pStream && pStream->mClosing_B)
+    return Use_X;
+  if (pStream)
+    ++pStream->mCallsInside_UL;
+  Use_X.mpStream = pStream;
+  Use_X.mpSlot = pSlot;
+  return Use_X;
+}
+
+CStreamUse::~CStreamUse() {
+  if (!mpStream)
+    return;
+  std::lock_guard<std::mutex> Guard(Lock());
+  if (--mpStream->mCallsInside_UL == 0 && mpStream->mClosing_B)
+    Wake();
+}
+
+void CBrdStream::CloseToCalls() {
+  std::unique_lock<std::mutex> Guard(CStreamUse::Lock());
+  mClosing_B = true;
+  UseState().Left_X.wait(Guard, [this] { return mCallsInside_UL == 0; });
+}
+
+void CBrdStream::ReopenToCalls() {
+  std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
+  mClosing_B = false;
+}
 
 CBrdStream::CBrdStream(CStreamingBrdExt *pExt, uint32_t StreamIndex_UL, void *pCreation)
     : mpExt(pExt), mStrmIdx_UL(StreamIndex_UL), mpCreation(pCreation) {}
@@ -195,7 +259,7 @@ uint32_t CBrdStream::SetTxOutput(uint32_t Mode_UL) {
 
 uint32_t CBrdStream::SetBufQueueDepth(uint32_t Depth_UL) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (mAppBufEnabled_B) {
     ZEP_ERROR("Cannot set buffer queue depth when application buffer is enabled");
     return ZEPERR_READONLYPROPERTY;
@@ -449,6 +513,8 @@ uint32_t CBrdStream::CreateBrdSlot(uint32_t Index_UL, IDMABuffer::TYPE Type_E,
 }
 
 void CBrdStream::DestroyAllSlots() {
+  // A call that checks a slot handle meanwhile finds the slot whole or gone.
+  std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
   mFreeSlots.clear();
   if (mpLinkedQ)
     mpLinkedQ->DestroySlots();
@@ -466,7 +532,7 @@ void CBrdStream::DestroyAllSlots() {
 
 uint32_t CBrdStream::StartStream() {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   uint32_t State_UL = GetStreamState();
   // A stream that runs already is left running.
   if ((mAppBufEnabled_B && State_UL != STREAM_STATE_INITIALIZED) ||
@@ -554,7 +620,7 @@ uint32_t CBrdStream::StartLocked() {
 }
 
 uint32_t CBrdStream::StopStream() {
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (GetStreamState() == STREAM_STATE_OPENED && !mpMainQ)
     return ZEPERR_NOERROR;
   if (mpMainQ)
@@ -575,7 +641,7 @@ uint32_t CBrdStream::StopStream() {
 
 uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (mAppBufEnabled_B) {
     ZEP_ERROR("ApplicationBuffers is enabled");
     return ZEPERR_BADCONFIG;
@@ -627,7 +693,7 @@ uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
 
 uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (mAppBufEnabled_B) {
     ZEP_ERROR("ApplicationBuffers is enabled");
     return ZEPERR_BADCONFIG;
@@ -635,8 +701,10 @@ uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
   // The slots of the main queue are this stream's board slots (CreateBrdSlot
   // makes every one): a slot found there needs no run-time cast. Any other
   // object takes it, so that each fault keeps its message.
+  // A slot that a stop of another thread deleted while this call waited is
+  // no longer read: only its handle is checked.
   auto *pBrdSlot = mpMainQ ? static_cast<CBrdSlot *>(mpMainQ->FindSlot(pSlot)) : nullptr;
-  if (!pBrdSlot && !dynamic_cast<CBrdSlot *>(pSlot)) {
+  if (!pBrdSlot && !CBrdSlot::ValidateHandle(pSlot)) {
     ZEP_ERROR("Bad pSlot_O pointer");
     return ZEPERR_INVALIDPOINTER;
   }

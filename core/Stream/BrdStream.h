@@ -23,11 +23,15 @@
 //
 // Thread class: the stream's recursive mutex serialises start, stop, lock,
 // unlock, depth changes and the application-buffer operations; a lock keeps
-// it while it waits for the driver (up to the slot time-out). The board lock
-// is taken inside it, never the other way round.
+// it while it waits for the driver (up to the slot time-out). It is handed
+// over in turn, so a thread locking slot after slot cannot hold off a stop
+// of another thread. The board lock is taken inside it, never the other way
+// round. The application's calls enter the stream (CStreamUse): its close
+// refuses the calls that come after it began and waits for those inside.
 
 #include "core/Slot/BrdSlot.h"
 #include "core/Slot/DmaSlotQueue.h"
+#include "core/Stream/FairRecursiveMutex.h"
 #include "core/Stream/Stream.h"
 
 #include <array>
@@ -116,6 +120,10 @@ public:
   const uint32_t *GetBufferSizes() const { return mpBufferSize_UL.data(); }
   uint32_t SetBufQueueDepth(uint32_t Depth_UL);
   uint32_t SetTxOutput(uint32_t Mode_UL);
+  // The close: no call of the application enters any more, and those of
+  // other threads inside leave first. Reopen undoes it (a close that failed).
+  void CloseToCalls();
+  void ReopenToCalls();
   // Data-block mode: a slot reported all its buffers (n = slot ID + 1).
   uint32_t OnSlotFillingsReported(uint32_t Pushed_UL) { return CheckStartStreamAfterPreload(Pushed_UL); }
   void OnSlotFillingStarted(uint32_t Pushed_UL) { CheckEngagePreload(Pushed_UL, false); }
@@ -142,7 +150,7 @@ protected:
   uint32_t mMutedDataMask_UL = 0;
   uint32_t mGpuExtAvailable_B = 0;
   uint32_t mAllocateBufferGpuExt_B = 0;
-  std::recursive_mutex mStreamMutex;
+  CFairRecursiveMutex mStreamMutex;
   // OnPush of a kind: the slot goes out, but without part of what the
   // application gave it (its ancillary data); the push reports this code
   // once the slot is in the queue.
@@ -200,4 +208,45 @@ private:
   std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
   // Application slots of a stopped stream, without driver buffers.
   std::list<std::unique_ptr<CDmaSlot>> mRetiredSlots;
+  // Calls of the application inside the stream, and whether its close has
+  // begun (both under CStreamUse's lock).
+  uint32_t mCallsInside_UL = 0;
+  bool mClosing_B = false;
+  friend class CStreamUse;
+};
+
+// One call of the application on a stream, or on a slot and its stream, from
+// the check of its handle to its return. The check and the entry are one
+// step under a lock of the process that the deletion of slots and the close
+// of a stream take too: a call never reaches a stream deleted under it, nor
+// the stream of a slot deleted before it entered.
+//
+// Thread class: thread-safe.
+class CStreamUse {
+public:
+  // A stream handle: the stream, entered; null for a handle that is not a
+  // live stream's or whose close has begun.
+  static CStreamUse OfStream(void *StreamHandle);
+  // A slot handle: the slot, and its stream entered when it has one; null
+  // for a handle that is not a live slot's or whose stream's close has
+  // begun.
+  static CStreamUse OfSlot(void *SlotHandle);
+  CStreamUse(CStreamUse &&Other_X) noexcept
+      : mpStream(std::exchange(Other_X.mpStream, nullptr)), mpSlot(Other_X.mpSlot) {}
+  CStreamUse(const CStreamUse &) = delete;
+  CStreamUse &operator=(const CStreamUse &) = delete;
+  CStreamUse &operator=(CStreamUse &&) = delete;
+  ~CStreamUse();
+  CBrdStream *Stream() const { return mpStream; }
+  CSlot *Slot() const { return mpSlot; }
+
+  // Held while slots are deleted.
+  static std::mutex &Lock();
+
+private:
+  CStreamUse() = default;
+  static void Wake();
+  friend class CBrdStream;
+  CBrdStream *mpStream = nullptr;
+  CSlot *mpSlot = nullptr;
 };

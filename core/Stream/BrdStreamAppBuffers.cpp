@@ -25,7 +25,7 @@ uint32_t NotEnabled(const char *pCaller_c = __builtin_FUNCTION()) {
 
 uint32_t CBrdStream::InitApplicationBuffers() {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (GetStreamState() != STREAM_STATE_OPENED || mpMainQ) {
     ZEP_ERROR("Stream is already initialized or started");
     return ZEPERR_STREAMUSED;
@@ -70,7 +70,7 @@ uint32_t CBrdStream::CreateAppBufSlot(uint8_t **ppBuffers, CBrdSlot **ppSlot) {
 
 uint32_t CBrdStream::CreateAppBufSlotEx(const ZEP_APPLICATION_BUFFER_DESCRIPTOR *pDescriptors_X, CBrdSlot **ppSlot) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
     return NotEnabled();
   if (!pDescriptors_X || !ppSlot) {
@@ -125,10 +125,11 @@ uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
 
 uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   auto Retired = std::find_if(mRetiredSlots.begin(), mRetiredSlots.end(),
                               [pSlot](const auto &p) { return p.get() == pSlot; });
   if (pSlot && Retired != mRetiredSlots.end()) {
+    std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
     mRetiredSlots.erase(Retired);
     return ZEPERR_NOERROR;
   }
@@ -139,13 +140,14 @@ uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
     ZEP_ERROR("Cannot destroy a pushed slot\n");
     return ZEPERR_RESOURCELOCKED;
   }
+  std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
   mpMainQ->DestroyBrdSlot(pSlot);
   return ZEPERR_NOERROR;
 }
 
 uint32_t CBrdStream::QueueInSlot(CBrdSlot *pSlot) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   // A slot inside the driver queue is not the application's to give.
   uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
   if (Error_UL != ZEPERR_NOERROR)
@@ -155,7 +157,7 @@ uint32_t CBrdStream::QueueInSlot(CBrdSlot *pSlot) {
 
 uint32_t CBrdStream::QueueOutSlot(CBrdSlot *pSlot) {
   ZEP_OPERATION;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -173,7 +175,7 @@ uint32_t CBrdStream::QueueOutSlot(CBrdSlot *pSlot) {
 
 uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bool Rx_B) {
   ZEP_HELPER;
-  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
     return NotEnabled(ZEP_REPORTED_FUNCTION);
   if (!ppSlot) {
