@@ -127,6 +127,8 @@ struct Census {
   std::set<std::string> MacroDeclared; // "MACRO(N, ...)" at declaration level
 
   void Read(const std::vector<Token> &T, bool Table);
+  // The names of the body opened at T[Open] of a class (Class) or a namespace.
+  void ReadBody(const std::vector<Token> &T, size_t Open, const std::string &Scope, bool Class);
 };
 
 size_t Match(const std::vector<Token> &T, size_t Open) {
@@ -151,6 +153,26 @@ bool IsDeclarator(const std::vector<Token> &T, size_t i) {
   if (p.Kind == TokKind::IDENT)
     return NOT_A_TYPE.count(p.Text) == 0;
   return p.Text == "*" || p.Text == "&" || p.Text == "&&" || p.Text == "::" || p.Text == "~" || p.Text == ">";
+}
+
+void Census::ReadBody(const std::vector<Token> &T, size_t Open, const std::string &Scope, bool Class) {
+  const size_t Close = Match(T, Open);
+  int Depth = 0;
+  for (size_t e = Open + 1; e < Close; ++e) {
+    const std::string &s = T[e].Text;
+    if (s == "{")
+      ++Depth;
+    else if (s == "}")
+      --Depth;
+    if (T[e].Kind != TokKind::IDENT)
+      continue;
+    BodyNames[Scope].insert(s);
+    if (Class)
+      FieldNames.insert(s);
+    // A namespace's functions are declared with a type before them.
+    if (Depth == 0 && e + 1 < Close && T[e + 1].Text == "(" && (Class || IsDeclarator(T, e)))
+      BodyMethods[Scope].insert(s);
+  }
 }
 
 bool IsMacroName(const std::string &s) {
@@ -190,21 +212,7 @@ void Census::Read(const std::vector<Token> &T, bool Table) {
         k += 2;
       if (k + 1 >= T.size() || T[k + 1].Text != "{")
         continue;
-      const std::string Space = T[k].Text;
-      const size_t Close = Match(T, k + 1);
-      int Depth = 0;
-      for (size_t e = k + 2; e < Close; ++e) {
-        const std::string &s = T[e].Text;
-        if (s == "{")
-          ++Depth;
-        else if (s == "}")
-          --Depth;
-        if (T[e].Kind != TokKind::IDENT)
-          continue;
-        BodyNames[Space].insert(s);
-        if (Depth == 0 && e + 1 < Close && T[e + 1].Text == "(" && IsDeclarator(T, e))
-          BodyMethods[Space].insert(s);
-      }
+      ReadBody(T, k + 1, T[k].Text, false);
       continue;
     }
     if (t.Text == "define" && i > 0 && T[i - 1].Text == "#" && HasNext) {
@@ -262,27 +270,14 @@ void Census::Read(const std::vector<Token> &T, bool Table) {
       if (Open >= T.size() || T[Open].Text != "{")
         continue;
       TypeDefs[Name].insert(t.Text);
-      size_t Close = Match(T, Open);
       if (t.Text == "enum") {
+        const size_t Close = Match(T, Open);
         for (size_t e = Open + 1; e < Close; ++e)
           if (T[e].Kind == TokKind::IDENT && (T[e - 1].Text == "{" || T[e - 1].Text == ","))
             Enumerators.insert(T[e].Text);
         continue;
       }
-      int Depth = 0;
-      for (size_t e = Open + 1; e < Close; ++e) {
-        const std::string &s = T[e].Text;
-        if (s == "{")
-          ++Depth;
-        else if (s == "}")
-          --Depth;
-        if (T[e].Kind != TokKind::IDENT)
-          continue;
-        BodyNames[Name].insert(s);
-        FieldNames.insert(s);
-        if (Depth == 0 && e + 1 < Close && T[e + 1].Text == "(")
-          BodyMethods[Name].insert(s);
-      }
+      ReadBody(T, Open, Name, true);
       continue;
     }
     if (i + 2 < T.size() && T[i + 1].Text == "::" && T[i + 2].Kind == TokKind::IDENT)
