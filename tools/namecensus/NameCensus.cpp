@@ -15,11 +15,13 @@
 //   type            a definition of N as a struct, class, union or enum
 //   constant        N an enumerator, a macro, a typedef, a type or a
 //                   constant defined at namespace or class scope
-//   function        N declared or defined as a function ("T N(", "S::N(")
+//   function        N declared or defined as a function ("T N(", "S::N(",
+//                   "~N(" for a destructor)
 //   method S::N     N declared in the body of a class or struct S, or
 //                   defined as "S::N("
 //   member S::N     N named in the body of S, or defined as "S::N"
-//   field           N named in the body of a class, struct or union
+//   field           N named in the body of a class, struct or union (S::N:
+//                   in the body of S)
 //   name            N an identifier of the sources
 //   parameter F P   P named in the parentheses of a declaration of F (F may
 //                   be S::F)
@@ -125,6 +127,7 @@ struct Census {
   std::map<std::string, std::set<std::string>> ParamNames;  // function -> identifiers of its parentheses
   std::set<std::string> TableNames; // named by a row of a data table (.def rows, .tsv columns)
   std::set<std::string> MacroDeclared; // "MACRO(N, ...)" at declaration level
+  std::set<std::string> Destructors;   // "~N(" 
 
   void Read(const std::vector<Token> &T, bool Table);
   // The names of the body opened at T[Open] of a class (Class) or a namespace.
@@ -280,6 +283,8 @@ void Census::Read(const std::vector<Token> &T, bool Table) {
       ReadBody(T, Open, Name, true);
       continue;
     }
+    if (i > 0 && T[i - 1].Text == "~" && HasNext && T[i + 1].Text == "(")
+      Destructors.insert("~" + t.Text);
     if (i + 2 < T.size() && T[i + 1].Text == "::" && T[i + 2].Kind == TokKind::IDENT)
       Qualified.insert(t.Text + "::" + T[i + 2].Text);
     if (i + 3 < T.size() && T[i + 1].Text == "::" && T[i + 2].Text == "~")
@@ -334,6 +339,8 @@ bool Found(const Census &C, const std::string &Kind, const std::string &Name) {
   if (Kind == "constant")
     return Has(C.Enumerators, Name) || Has(C.Macros, Name) || Has(C.Typedefs, Name) || C.TypeDefs.count(Name) ||
            Has(C.Constants, Name) || Has(C.TableNames, Name);
+  if (Kind == "function" && Name[0] == '~')
+    return Has(C.Destructors, Name);
   if (Kind == "function")
     return Has(C.Functions, Name) || Has(C.MacroDeclared, Name);
   if (Kind == "method")
@@ -341,7 +348,7 @@ bool Found(const Census &C, const std::string &Kind, const std::string &Name) {
   if (Kind == "member")
     return InBody(C.BodyNames) || Has(C.Qualified, Name);
   if (Kind == "field")
-    return Has(C.FieldNames, Name);
+    return Scope.empty() ? Has(C.FieldNames, Name) : InBody(C.BodyNames) || Has(C.Qualified, Name);
   if (Kind == "name")
     return Has(C.Idents, Name);
   if (Kind == "parameter") {
