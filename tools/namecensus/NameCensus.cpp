@@ -263,6 +263,9 @@ void Census::Read(const std::vector<Token> &T, bool Table) {
       size_t j = k + 1;
       if (j < T.size() && T[j].Text == "final")
         ++j;
+      // A macro giving the underlying type: "enum _ZEP_GPIO ZEP_ENUM_BASE {".
+      if (t.Text == "enum" && j < T.size() && T[j].Kind == TokKind::IDENT && IsMacroName(T[j].Text))
+        ++j;
       if (j < T.size() && T[j].Text == "<") // a specialisation
         continue;
       if (j >= T.size() || !(T[j].Text == "{" || T[j].Text == ":"))
