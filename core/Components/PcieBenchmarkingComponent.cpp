@@ -364,7 +364,7 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, u
                      Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_i);
 }
 
-CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::Adopted(void *pHandle) {
+CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::ValidateThreadHandle(void *pHandle) {
   // Only records of this component, still alive: a stale or foreign handle
   // is refused instead of read.
   std::lock_guard<std::mutex> Guard(mRecordsLock);
@@ -403,13 +403,13 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int M
 }
 
 uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int MustBeRunning_i) {
-  return StopThread(Adopted(pHandle), MustBeRunning_i);
+  return StopThread(ValidateThreadHandle(pHandle), MustBeRunning_i);
 }
 
 uint32_t CPcieBenchmarkingComponent::StopAllPcieThread(const std::vector<void *> &Handles) {
   std::vector<PCIE_THREAD_INFO *> Records;
   for (void *pHandle : Handles) {
-    PCIE_THREAD_INFO *pInfo_X = Adopted(pHandle);
+    PCIE_THREAD_INFO *pInfo_X = ValidateThreadHandle(pHandle);
     if (pInfo_X)
       pInfo_X->Param_X.Running_UL = 0;
     Records.push_back(pInfo_X);

@@ -145,7 +145,7 @@ private:
   void DropDeadOwner();
   bool LockShared();
   void UnlockShared();
-  PCIE_THREAD_INFO *Adopted(void *pHandle);
+  PCIE_THREAD_INFO *ValidateThreadHandle(void *pHandle);
 
   CBoard &mBoard_X;
   PCIE_BENCHMARKING_SHAREDINFO *mpShared_X = nullptr;
