@@ -224,11 +224,9 @@ const char *ZEP_GetBoardModel(uint32_t BoardIndex) {
   // The board-state checks are skipped: a board that needs a restart still
   // tells its model.
   if (pApi && pApi->CreateBoard(BoardIndex, &pBoard, nullptr, 0, nullptr, 1, 0) == ZEPERR_NOERROR) {
-    if (CheckBoard(pBoard->GetHandle(), INVALID_RECEIVED_BOARD_HANDLE)) {
-      SKEL_BOARD_MODEL_TYPE Model_UL = 0;
-      if (pBoard->GetBoardModel(Model_UL) == ZEPERR_NOERROR)
-        pModel_c = GetBoardNameWithBoardModel(Model_UL);
-    }
+    // The model the open has just read into the shared block.
+    if (CheckBoard(pBoard->GetHandle(), INVALID_RECEIVED_BOARD_HANDLE))
+      pModel_c = GetBoardNameWithBoardModel(pBoard->GetBoardModel());
     ZEP_CloseBoardHandle(pBoard->GetHandle());
   }
   ZEP_API_FRAME_END(pModel_c)

@@ -1,6 +1,7 @@
 // Exported palette call of keyed SDI transmit streams.
 
 #include "core/Api/ApiFrame.h"
+#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Keyer/KeyerBrdExt.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -16,7 +17,7 @@ uint32_t ZEP_SendStreamPalette(void *StreamHandle, uint32_t *pPalette, uint32_t 
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SendStreamPalette, Result_UL, (StreamHandle, pPalette, NbEntries, NbComponentsPerEntry), ())
   CBrdSdiStream *pStream = CBrdSdiStream::ValidateHandle(StreamHandle);
-  CSdiBrdExt *pExt = pStream ? dynamic_cast<CSdiBrdExt *>(pStream->GetStreamingBrdExt()) : nullptr;
+  CSdiBrdExt *pExt = pStream ? CSdiBrdExt::ValidateHandle(ZEPI_GetBoardHandle(StreamHandle)) : nullptr;
   if (!pExt) {
     ZEP_ERROR("Invalid received stream handle");
     Result_UL = ZEPERR_INVALIDHANDLE;

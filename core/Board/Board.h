@@ -455,6 +455,9 @@ public:
   // The product version from the fabrication words (0 when none says so).
   uint32_t GetProductVersion();
   uint32_t GetBoardModelULong() const;
+  // The model kept in the board's shared block (read from the driver at
+  // open, written by SetBoardModel); GetBoardModel(&) asks the driver.
+  SKEL_BOARD_MODEL_TYPE GetBoardModel() const { return GetBoardModelULong(); }
   virtual uint32_t SetBoardModel(uint32_t Model_UL);
   uint32_t IsRxUhd10BitLinePadding128Support() const;
   static uint32_t BusType2NbOfLanes(uint32_t BusType_UL);

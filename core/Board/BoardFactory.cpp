@@ -24,9 +24,11 @@
 // chooses by family.
 template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
   mEntries = {
-#define ZEP_BOARD_FAMILY(Family, DriverName, ModelNumber, Create)                                                    \
-  Entry_T{Family, [] { return CSkelDrvIF::GetNbBoard(DriverName, ModelNumber); }, Create},
-#define ZEP_BOARD_FAMILY_COUNTED(Family, DriverName, ModelNumber, Count, Create) Entry_T{Family, Count, Create},
+#define ZEP_BOARD_FAMILY(Family, DriverName, ModelNumber, Class)                                                     \
+  Entry_T{Family, [] { return CSkelDrvIF::GetNbBoard(DriverName, ModelNumber); },                                   \
+          StaticBoardFactory<Class>::BoardCreateInstance},
+#define ZEP_BOARD_FAMILY_COUNTED(Family, DriverName, ModelNumber, Class)                                             \
+  Entry_T{Family, StaticBoardFactory<Class>::GetNbOfBoards, StaticBoardFactory<Class>::BoardCreateInstance},
 #include "core/Board/BoardFamilies.def"
 #undef ZEP_BOARD_FAMILY_COUNTED
 #undef ZEP_BOARD_FAMILY
@@ -36,7 +38,7 @@ template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
 // One family of gateways, numbered apart from the boards.
 template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() {
   mEntries = {Entry_T{"Gateway", [] { return CGatewayDrvIF_NS::CGatewayDrvIF::GetNbBoard(); },
-                      [](const BoardDescription &Board_X) { return std::make_unique<CGateway>(Board_X); }}};
+                      StaticBoardFactory<CGateway, CGateway>::BoardCreateInstance}};
 }
 
 namespace {

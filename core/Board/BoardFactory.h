@@ -33,6 +33,16 @@ template <class T> struct BoardStaticMethods {
   std::function<std::unique_ptr<T>(const BoardDescription &)> CreateInstance;
 };
 
+// One platform class's adapter to the family table: the family's count
+// function, and a new B made from a board description (if the constructor
+// throws, the memory is released and the exception goes on).
+template <class B, class T = CBoard> struct StaticBoardFactory {
+  static uint32_t GetNbOfBoards() { return B::GetNbOfBoard(); }
+  static std::unique_ptr<T> BoardCreateInstance(const BoardDescription &Description_X) {
+    return std::make_unique<B>(Description_X);
+  }
+};
+
 template <class T> class CBoardAbstractFactory {
 public:
   using Entry_T = BoardStaticMethods<T>;

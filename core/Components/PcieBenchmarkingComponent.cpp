@@ -364,7 +364,7 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, u
                      Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_i);
 }
 
-CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::Adopted(void *pHandle) {
+CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::ValidateThreadHandle(void *pHandle) {
   // Only records of this component, still alive: a stale or foreign handle
   // is refused instead of read.
   std::lock_guard<std::mutex> Guard(mRecordsLock);
@@ -403,13 +403,13 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int M
 }
 
 uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int MustBeRunning_i) {
-  return StopThread(Adopted(pHandle), MustBeRunning_i);
+  return StopThread(ValidateThreadHandle(pHandle), MustBeRunning_i);
 }
 
 uint32_t CPcieBenchmarkingComponent::StopAllPcieThread(const std::vector<void *> &Handles) {
   std::vector<PCIE_THREAD_INFO *> Records;
   for (void *pHandle : Handles) {
-    PCIE_THREAD_INFO *pInfo_X = Adopted(pHandle);
+    PCIE_THREAD_INFO *pInfo_X = ValidateThreadHandle(pHandle);
     if (pInfo_X)
       pInfo_X->Param_X.Running_UL = 0;
     Records.push_back(pInfo_X);
@@ -491,28 +491,30 @@ void CValidatePcieSetupCallback::AddMeasure(const _ZEP_PCIE_BENCHMARK_MEASURE &M
   (Measure_X.Direction_E < ZEP_UNIDIRECTIONAL_BENCHMARK_TX ? mRxMeasures_vct : mTxMeasures_vct).push_back(Measure_X);
 }
 
-void CValidatePcieSetupCallback::FilterList(std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List) {
-  std::sort(List.begin(), List.end(), CPcieBenchmarkingComponent::PcieBenchmarkMeasureLessThan);
-  size_t n = List.size();
-  if (n <= 2)
-    return;
-  size_t Half_sz = n / 2;
-  auto Median = [&List](size_t First_sz, size_t Count_sz) -> uint32_t {
+CValidatePcieSetupCallback::IsOutlier::IsOutlier(const std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List) : mList(List) {
+  const size_t Half_sz = mList.size() / 2;
+  auto Median = [this](size_t First_sz, size_t Count_sz) -> uint32_t {
     size_t Mid_sz = First_sz + Count_sz / 2;
     if (Count_sz % 2)
-      return List[Mid_sz].AvgPercentage_UL;
-    return (List[Mid_sz - 1].AvgPercentage_UL + List[Mid_sz].AvgPercentage_UL) / 2;
+      return mList[Mid_sz].AvgPercentage_UL;
+    return (mList[Mid_sz - 1].AvgPercentage_UL + mList[Mid_sz].AvgPercentage_UL) / 2;
   };
   int32_t Q1_l = static_cast<int32_t>(Median(0, Half_sz));
-  int32_t Q3_l = static_cast<int32_t>(Median(n - Half_sz, Half_sz));
-  int32_t Low_l = Q1_l - 3 * (Q3_l - Q1_l);
-  int32_t High_l = Q3_l + 3 * (Q3_l - Q1_l);
-  List.erase(std::remove_if(List.begin(), List.end(),
-                            [Low_l, High_l](const _ZEP_PCIE_BENCHMARK_MEASURE &Measure_X) {
-                              int64_t Mean_ll = Measure_X.AvgPercentage_UL;
-                              return Mean_ll < Low_l || Mean_ll > High_l;
-                            }),
-             List.end());
+  int32_t Q3_l = static_cast<int32_t>(Median(mList.size() - Half_sz, Half_sz));
+  mLow_l = Q1_l - 3 * (Q3_l - Q1_l);
+  mHigh_l = Q3_l + 3 * (Q3_l - Q1_l);
+}
+
+bool CValidatePcieSetupCallback::IsOutlier::operator()(const _ZEP_PCIE_BENCHMARK_MEASURE &Measure_X) const {
+  int64_t Mean_ll = Measure_X.AvgPercentage_UL;
+  return Mean_ll < mLow_l || Mean_ll > mHigh_l;
+}
+
+void CValidatePcieSetupCallback::FilterList(std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List) {
+  std::sort(List.begin(), List.end(), CPcieBenchmarkingComponent::PcieBenchmarkMeasureLessThan);
+  if (List.size() <= 2)
+    return;
+  List.erase(std::remove_if(List.begin(), List.end(), IsOutlier(List)), List.end());
 }
 
 void CValidatePcieSetupCallback::Filter() {

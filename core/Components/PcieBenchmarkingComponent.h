@@ -145,7 +145,7 @@ private:
   void DropDeadOwner();
   bool LockShared();
   void UnlockShared();
-  PCIE_THREAD_INFO *Adopted(void *pHandle);
+  PCIE_THREAD_INFO *ValidateThreadHandle(void *pHandle);
 
   CBoard &mBoard_X;
   PCIE_BENCHMARKING_SHAREDINFO *mpShared_X = nullptr;
@@ -162,6 +162,15 @@ public:
   // Removes the outliers of both lists.
   void Filter();
   static void FilterList(std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List);
+  // Judges a measure against the quartiles of the sorted list it refers to,
+  // taken when the functor is made (before anything is removed).
+  struct IsOutlier {
+    explicit IsOutlier(const std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List);
+    bool operator()(const _ZEP_PCIE_BENCHMARK_MEASURE &Measure_X) const;
+    const std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &mList;
+    int32_t mLow_l = 0;
+    int32_t mHigh_l = 0;
+  };
   static _ZEP_PCIE_BENCHMARK_MEASURE ProcessGatheredMeasurements(const std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List);
   std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> mRxMeasures_vct;
   std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> mTxMeasures_vct;

@@ -127,6 +127,8 @@ public:
   uint32_t UpdateIsGenlockDefaultConfig(uint32_t n);
   uint32_t SetClkDiv(uint32_t ClkDiv_UL, uint32_t n);
   uint32_t SetGnlkOff(uint32_t Offset_UL, uint32_t n);
+  uint32_t SetGnlkWaitingFrames(uint32_t Frames_UL);
+  uint32_t SetGnlkJitterWindow(uint32_t Window_UL);
   // Increment in hundredths of ppm (at most 10,000 either way).
   uint32_t SetVirtualGnlkIncrement(int32_t Increment_L, uint32_t n, int LockHeld_i);
   // Oscillator steps for an increment: rounded away from zero.

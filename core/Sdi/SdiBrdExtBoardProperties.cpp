@@ -50,6 +50,16 @@ uint32_t CSdiBrdExt::SetBoardWord(uint32_t *pWord_UL, uint32_t Value_UL, bool On
   return Error_UL;
 }
 
+uint32_t CSdiBrdExt::SetGnlkWaitingFrames(uint32_t Frames_UL) {
+  return SetBoardWord(&mpSdiBrdExtSharedInfo_X->GnlkWaitingFrames_UL, Frames_UL, true,
+                      &ISdiBrd::SDI_SetGnlkWaitingFrames);
+}
+
+uint32_t CSdiBrdExt::SetGnlkJitterWindow(uint32_t Window_UL) {
+  return SetBoardWord(&mpSdiBrdExtSharedInfo_X->GnlkJitterWindow_UL, Window_UL, false,
+                      &ISdiBrd::SDI_SetGnlkJitterWindow);
+}
+
 // ---- Board properties -------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
@@ -198,10 +208,8 @@ uint32_t CSdiBrdExt::WriteBoardProperty(uint32_t Property_UL, uint32_t Value_UL)
   case ZEP_SDI_BP_HDMI1SOURCE: return SetHDMISource(1, Value_UL);
   case ZEP_SDI_BP_HDMI0PACKING: return SetHDMIPacking(0, Value_UL);
   case ZEP_SDI_BP_HDMI1PACKING: return SetHDMIPacking(1, Value_UL);
-  case ZEP_SDI_BP_GENLOCK_WAITING_FRAMES:
-    return SetBoardWord(&pInfo->GnlkWaitingFrames_UL, Value_UL, true, &ISdiBrd::SDI_SetGnlkWaitingFrames);
-  case ZEP_SDI_BP_GENLOCK_JITTER_WINDOW:
-    return SetBoardWord(&pInfo->GnlkJitterWindow_UL, Value_UL, false, &ISdiBrd::SDI_SetGnlkJitterWindow);
+  case ZEP_SDI_BP_GENLOCK_WAITING_FRAMES: return SetGnlkWaitingFrames(Value_UL);
+  case ZEP_SDI_BP_GENLOCK_JITTER_WINDOW: return SetGnlkJitterWindow(Value_UL);
   case ZEP_SDI_BP_CLOCK_ADJUST: return SetVCXO(0, Value_UL);
   case ZEP_SDI_BP_CLOCK2_ADJUST: return SetVCXO(1, Value_UL);
   case ZEP_SDI_BP_GENLOCK_LOCAL_INCREMENT: return SetVirtualGnlkIncrement(static_cast<int32_t>(Value_UL), 0, 0);

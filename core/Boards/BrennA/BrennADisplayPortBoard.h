@@ -12,9 +12,6 @@ public:
   explicit CBrennADisplayPortBoard(const BoardDescription &Description_X);
   ~CBrennADisplayPortBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CBrennADisplayPortBoard>(Description_X);
-  }
   static uint32_t GetNbOfBoard();
   // Both null when the board does not report DisplayPort.
   CBrennADrvIF_NS::CBrennADrvIF *GetBrennADisplayPortDrvIF();

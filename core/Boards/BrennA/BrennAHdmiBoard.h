@@ -13,9 +13,6 @@ public:
   explicit CBrennAHdmiBoard(const BoardDescription &Description_X);
   ~CBrennAHdmiBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CBrennAHdmiBoard>(Description_X);
-  }
   static uint32_t GetNbOfBoard();
   // The driver interface; null when the board does not report HDMI.
   CBrennADrvIF_NS::CBrennADrvIF *GetBrennAHdmiDrvIF();

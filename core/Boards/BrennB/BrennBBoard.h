@@ -32,9 +32,6 @@ public:
   explicit CBrennBBoard(const BoardDescription &Description_X);
   ~CBrennBBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CBrennBBoard>(Description_X);
-  }
   static uint32_t GetNbOfBoard();
   static CDriverDescription GetDriverBoardDescription() { return CBrennBDrvIF_NS::CBrennBDrvIF::DriverDescription(); }
 

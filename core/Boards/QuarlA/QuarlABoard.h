@@ -45,10 +45,6 @@ public:
   explicit CQuarlABoard(const BoardDescription &Description_X);
   ~CQuarlABoard() override;
 
-  // The family table's creation function.
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlABoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   CQuarlADrvIF_NS::CQuarlADrvIF *GetQuarlADrvIF() { return mpDrvIF_X.get(); }
 
@@ -244,6 +240,10 @@ protected:
 
 private:
   uint32_t Feature(uint32_t Bit_UL) const;
+  // The channel part of SDI_FillBufQParam (m: the on-board buffer mapping).
+  uint32_t FillBufQParam(uint32_t m, uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t LowLatencyMode_UL,
+                         uint32_t Preload_B, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *q,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *q2, bool M4_B, bool L_B, bool B_B);
   // 15 with a message on a board without the keyer.
   // Its line names the operation that was asked (its caller).
   bool NoKeyerFeature(const char *pCaller_c = __builtin_FUNCTION());

@@ -310,8 +310,24 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                    pChar_X->ActiveSamples, pChar_X->Field1ActiveLines, pChar_X->Field2ActiveLines, Padding_UL,
                    FieldMode_B);
   }
+  return FillBufQParam(m, Type_UL, Mode_UL, LowLatency_UL, Preload_B, q, q2, M4_B, L_B, B_B);
+}
 
-  // Channel part: interrupt sources, channel masks and on-board buffers.
+// The channel part of the descriptions: interrupt sources, channel masks and
+// on-board buffers, for q and for the transmit side q2 of a
+// receive-modify-transmit stream.
+uint32_t CQuarlABoard::FillBufQParam(uint32_t m, uint32_t Type_UL, uint32_t /*ProcMode_UL*/,
+                                     uint32_t /*LowLatencyMode_UL*/, uint32_t Preload_B, BUFFERQUEUE_PARAM *q,
+                                     BUFFERQUEUE_PARAM *q2, bool M4_B, bool L_B, bool B_B) {
+  const int Rx_i = GetRxIdx(Type_UL);
+  const bool Rx_B = Rx_i != -1;
+  const uint32_t Index_UL = Rx_B ? static_cast<uint32_t>(Rx_i) : GetTxIdxEx(Type_UL);
+  const bool HwProcess_B = IsHwProcessStream(Type_UL);
+  const bool Coupled_B = IsCoupledStream(Type_UL) && !M4_B, Coupled4K_B = Is4KCoupledStream(Type_UL);
+  const int32_t Second_i = M4_B ? static_cast<int32_t>(Index_UL + 1) : (Coupled_B || Coupled4K_B) ? GetCoupledIdx(Type_UL, 0) : -1;
+  const bool Quad_B = Coupled4K_B || M4_B;
+  const uint32_t Channel_UL = Rx_B ? CHANNEL_RX : CHANNEL_TX;
+  uint32_t *p = q->pUserParam_UL;
   auto Bits = [&](uint32_t Base_UL, uint32_t Offset_UL) {
     uint32_t Mask_UL = 1u << (Base_UL + Offset_UL);
     if (B_B)

@@ -59,9 +59,6 @@ public:
   explicit CQuarlCBoard(const BoardDescription &Description_X);
   ~CQuarlCBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlCBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   CQuarlCDrvIF_NS::CQuarlCDrvIF *GetQuarlCDrvIF() { return mpDrvIF_X.get(); }
   // The on-board memory layout of a stream type on a board model.

@@ -30,10 +30,6 @@ public:
   explicit CQuarlEBoard(const BoardDescription &Description_X);
   ~CQuarlEBoard() override;
 
-  // The family table's creation function.
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlEBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   CQuarlEDrvIF_NS::CQuarlEDrvIF *GetQuarlEDrvIF() { return mpDrvIF_X.get(); }
   virtual uint32_t IsHDMIBoard() { return 1; }

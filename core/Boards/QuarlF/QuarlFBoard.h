@@ -78,9 +78,6 @@ public:
   CQuarlFBoard(const BoardDescription &Description_X, const CDriverDescription &Driver_X);
   ~CQuarlFBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlFBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   // The logical boards of the first NbOfDevices device nodes and of every
   // multi-board switch: switch entries in switch order, then the entries

@@ -30,9 +30,6 @@ public:
   explicit CQuarlFHmiBoard(const BoardDescription &Description_X);
   ~CQuarlFHmiBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlFHmiBoard>(Description_X);
-  }
   static uint32_t GetNbOfBoard();
 
   CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF *GetQuarlFHmiDrvIF();

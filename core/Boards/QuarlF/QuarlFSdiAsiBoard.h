@@ -45,9 +45,6 @@ public:
   explicit CQuarlFSdiAsiBoard(const BoardDescription &Description_X);
   ~CQuarlFSdiAsiBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlFSdiAsiBoard>(Description_X);
-  }
   static uint32_t GetNbOfBoard();
   CQuarlFSdiAsiDrvIF_NS::CQuarlFSdiAsiDrvIF *GetQuarlFSdiAsiDrvIF();
   QUARLFSDIASIBOARD_SHAREDINFO *GetAsiSharedInfo() { return mpAsiShared_X; }

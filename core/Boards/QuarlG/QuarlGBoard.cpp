@@ -182,7 +182,7 @@ uint32_t CQuarlGBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   return Map(pFab_X != nullptr ? pFab_X->IFabInfo_Read(pWords_UL, Count_UL)
                                : mpDrvIF_X->IFabInfo_Read(pWords_UL, Count_UL));
 }
-uint32_t CQuarlGBoard::IsLowProfile() { return GetBoardModelULong() == MODEL_FULL_HEIGHT ? 0 : 1; }
+uint32_t CQuarlGBoard::IsLowProfile() { return GetBoardModel() == MODEL_FULL_HEIGHT ? 0 : 1; }
 
 // ---- Capability answers -----------------------------------------------------------------------------
 uint32_t CQuarlGBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
@@ -270,13 +270,14 @@ uint32_t CQuarlGBoard::ZepBufferTypeToDataType(uint32_t Type_UL, uint8_t) {
   }
 }
 
-uint32_t CQuarlGBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Value_UL, uint32_t Llm_UL, int Flag_i,
-                                              uint32_t NoFilled_UL, uint32_t, uint8_t Top_UB) {
+uint32_t CQuarlGBoard::FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t Value_UL, uint32_t Llm_UL,
+                                              int Flag_i, uint32_t NoFilled_UL, uint32_t Spare_UL, uint8_t Top_UB) {
   ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Value_UL, Llm_UL,
-                                                               static_cast<uint32_t>(Flag_i), NoFilled_UL, Top_UB);
+  const uint32_t Status_UL =
+      mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Format_UL, Value_UL, Llm_UL,
+                                        static_cast<uint32_t>(Flag_i), NoFilled_UL, Spare_UL, Top_UB);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR_AS("QuarlGBoard", "CQuarlGDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
     return Map(Status_UL);

@@ -64,9 +64,6 @@ public:
   explicit CQuarlGBoard(const BoardDescription &Description_X);
   ~CQuarlGBoard() override;
 
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlGBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
 
   // ---- Companions -------------------------------------------------------------------------

@@ -319,7 +319,8 @@ uint32_t CQuarlGSdiBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_U
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   return Report(ZEP_REPORTED_FUNCTION, "CQuarlGDrvIF::SetInterface",
-                pSdi_X->Sdi_Channel_SetScenario(Direction_UL, static_cast<uint8_t>(Channel_UL),
+                pSdi_X->Sdi_Channel_SetScenario(static_cast<ISdiDrvIF::CHANNEL>(Direction_UL),
+                                                static_cast<uint8_t>(Channel_UL),
                                                 ZEPInterfaceToScenario(Interface_UL),
                                                 ZEP2CORE_BufferPacking(Packing_UL), ZEP2SDI_VideoStd(Standard_UL, 0)));
 }

@@ -26,10 +26,6 @@ public:
   explicit CQuarlKBoard(const BoardDescription &Description_X);
   ~CQuarlKBoard() override;
 
-  // The family table's creation function.
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlKBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   CQuarlKDrvIF_NS::CQuarlKDrvIF *GetQuarlKDrvIF() { return mpDrvIF_X.get(); }
 

@@ -42,9 +42,6 @@ public:
   ~CQuarlMaBoard() override;
 
   static uint32_t GetNbOfBoard();
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlMaBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   CQuarlMDrvIF_NS::CQuarlMDrvIF *GetQuarlMDrvIF() const override { return mpDrvIF_X.get(); }
   CQuarlMaDrvIF_NS::CQuarlMaDrvIF *GetQuarlMaDrvIF() const { return mpDrvIF_X.get(); }

@@ -37,9 +37,6 @@ public:
   ~CQuarlMbBoard() override;
 
   static uint32_t GetNbOfBoard();
-  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
-    return std::make_unique<CQuarlMbBoard>(Description_X);
-  }
   static CDriverDescription DriverDescription();
   CQuarlMDrvIF_NS::CQuarlMDrvIF *GetQuarlMDrvIF() const override { return mpDrvIF_X.get(); }
   CQuarlMbDrvIF_NS::CQuarlMbDrvIF *GetQuarlMbDrvIF() const { return mpDrvIF_X.get(); }

@@ -6,6 +6,7 @@
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Board/BoardFactory.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 #include "sim/SimTestFixture.h"
@@ -145,7 +146,7 @@ TEST_F(QuarlFBoardTest, SwitchThatFailsToOpenStopsTheBoard) {
   ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
   ASSERT_EQ(1u, Count());
   // The listing saw the switch; it goes away before the board opens.
-  std::unique_ptr<CBoard> pBoard_X = CQuarlFBoard::Create(BoardDescription());
+  std::unique_ptr<CBoard> pBoard_X = StaticBoardFactory<CQuarlFBoard>::BoardCreateInstance(BoardDescription());
   ASSERT_TRUE(SetRemoved("kavra-mbs0", true));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_NE(ZEPERR_NOERROR, pBoard_X->OpenBoard(0, nullptr, 0, 0, nullptr, 0));
@@ -406,7 +407,7 @@ TEST_F(QuarlFBoardTest, ResetWithoutAMasterDeviceAndTheRegisterCopiesOfEveryDevi
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
   ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
   // The listing paired the devices; their positions change before the open.
-  std::unique_ptr<CBoard> pOwned_X = CQuarlFBoard::Create(BoardDescription());
+  std::unique_ptr<CBoard> pOwned_X = StaticBoardFactory<CQuarlFBoard>::BoardCreateInstance(BoardDescription());
   ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_DEVICE_POSITION, 1));
   ASSERT_TRUE(PokeProperty(Node(1), QUARLF_PROP_DEVICE_POSITION, 2));
   const uint32_t pCopy_UL[][2] = {{0x8, 0x18}, {0xA0, 0x100}, {0x5B8, 0x490}};

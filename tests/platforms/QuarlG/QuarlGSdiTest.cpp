@@ -437,7 +437,7 @@ TEST_F(QuarlGSdiDrvIFTest, BoardServicesOfTheDriverInterface) {
   EXPECT_EQ(SimQuarlG_NS::DDR_DATA_MAX_ADDRESS, D_X.GetDDRDataMaxAddress());
   // Transmit driver properties of low-latency mode 2 with the flag: eight
   // buffers on board, half of them filled.
-  EXPECT_EQ(0u, D_X.FillTXDriverProperties(0, 5, 2, 1, 0, 1));
+  EXPECT_EQ(0u, D_X.FillTXDriverProperties(0, 0, 5, 2, 1, 0, 0, 1));
   uint32_t Value_UL = 0;
   ASSERT_TRUE(PeekProperty(Node(), 196, &Value_UL));
   EXPECT_EQ(5u, Value_UL);

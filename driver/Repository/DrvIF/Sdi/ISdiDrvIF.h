@@ -30,6 +30,10 @@ inline bool SdiScenarioIsHDDualMap1(uint32_t Scenario_UL, uint32_t Std_UL) {
 
 class ISdiDrvIF {
 public:
+  // The direction a channel's scenario is set for: 1 transmit, any other
+  // value receive.
+  enum CHANNEL : uint32_t { CHANNEL_RX = 0, CHANNEL_TX = 1 };
+
   // Driver status (0 success); the record is filled on success.
   virtual uint32_t Sdi_Channel_Rx_GetStatus(uint8_t Channel_UB, _SDI_RX_GET_CHANNEL_STATUS *pStatus_X) = 0;
 

@@ -87,8 +87,9 @@ public:
   uint32_t InitializeFlash();
 
   // ---- Hardware services (QuarlGDrvIFServices.cpp) ----------------------------------------
-  static uint32_t RelayId2GcmdBit(uint32_t Model_UL, uint32_t Relay_UL);
-  static uint32_t RelayId2GstsBit(uint32_t Model_UL, uint32_t Relay_UL);
+  // The relay's mask in the board's register map (0 for a relay other than 0).
+  uint32_t RelayId2GcmdBit(uint32_t Relay_UL) const;
+  uint32_t RelayId2GstsBit(uint32_t Relay_UL) const;
   uint32_t Board_SetBypassRelay(uint32_t Relay_UL, int Enable_i);
   uint32_t Board_GetBypassRelay(uint32_t Relay_UL, int32_t *pEnable_i);
   uint32_t Board_SetFPGALoopback(int Enable_i, uint32_t Index_UL);
@@ -109,8 +110,9 @@ public:
   uint32_t Board_WatchdogArm();
   uint32_t Board_WatchdogTimerRegister(uint32_t *pPeriodMs_UL);
   uint32_t Board_WatchdogHasTriggered(uint32_t *pTriggered_UL);
-  uint32_t FillTXDriverProperties(uint32_t Channel_UL, uint32_t Value_UL, uint32_t Llm_UL, uint32_t Flag_UL,
-                                  uint32_t NoFilled_UL, uint32_t Top_UL);
+  // The format and the spare word are not used by this platform.
+  uint32_t FillTXDriverProperties(uint32_t Channel_UL, uint32_t Format_UL, uint32_t Value_UL, uint32_t Llm_UL,
+                                  uint32_t Flag_UL, uint32_t NoFilled_UL, uint32_t Spare_UL, uint32_t Top_UL);
   uint32_t SetBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
   uint32_t ClrBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
   // The RX command extension words (shadow registers 38 + channel); a

@@ -28,15 +28,15 @@ constexpr double WATCHDOG_TICKS_PER_MS = 7812.5;
 
 } // namespace
 
-uint32_t CQuarlGDrvIF::RelayId2GcmdBit(uint32_t Model_UL, uint32_t Relay_UL) {
-  return Relay_UL == 0 ? QUARLG_MASK(Model_UL, BRD_GCMD_RELAY_PAIR_0) : 0;
+uint32_t CQuarlGDrvIF::RelayId2GcmdBit(uint32_t Relay_UL) const {
+  return Relay_UL == 0 ? QUARLG_MASK(Model(), BRD_GCMD_RELAY_PAIR_0) : 0;
 }
-uint32_t CQuarlGDrvIF::RelayId2GstsBit(uint32_t Model_UL, uint32_t Relay_UL) {
-  return Relay_UL == 0 ? QUARLG_MASK(Model_UL, BRD_GSTS_RELAY_STS) : 0;
+uint32_t CQuarlGDrvIF::RelayId2GstsBit(uint32_t Relay_UL) const {
+  return Relay_UL == 0 ? QUARLG_MASK(Model(), BRD_GSTS_RELAY_STS) : 0;
 }
 
 uint32_t CQuarlGDrvIF::Board_SetBypassRelay(uint32_t Relay_UL, int Enable_i) {
-  const uint32_t Bit_UL = RelayId2GcmdBit(Model(), Relay_UL);
+  const uint32_t Bit_UL = RelayId2GcmdBit(Relay_UL);
   return Enable_i ? ShadowReg32_SetBit(GCMD, Bit_UL, nullptr) : ShadowReg32_ClrBit(GCMD, Bit_UL, nullptr);
 }
 
@@ -45,7 +45,7 @@ uint32_t CQuarlGDrvIF::Board_GetBypassRelay(uint32_t Relay_UL, int32_t *pEnable_
     return DRV_STS_BAD_ARG;
   uint32_t Gsts_UL = 0;
   Register_Get(1, 0, &Gsts_UL);
-  *pEnable_i = Relay_UL == 0 && (Gsts_UL & RelayId2GstsBit(Model(), 0)) ? 1 : 0;
+  *pEnable_i = Relay_UL == 0 && (Gsts_UL & RelayId2GstsBit(0)) ? 1 : 0;
   return DRV_STS_SUCCESS;
 }
 
@@ -224,8 +224,9 @@ uint32_t CQuarlGDrvIF::Board_WatchdogHasTriggered(uint32_t *pTriggered_UL) {
   return DriverProperty_GetValue(PROP_WATCHDOG_TRIGGERED, pTriggered_UL);
 }
 
-uint32_t CQuarlGDrvIF::FillTXDriverProperties(uint32_t Channel_UL, uint32_t Value_UL, uint32_t Llm_UL, uint32_t Flag_UL,
-                                              uint32_t NoFilled_UL, uint32_t Top_UL) {
+uint32_t CQuarlGDrvIF::FillTXDriverProperties(uint32_t Channel_UL, uint32_t /*Format_UL*/, uint32_t Value_UL,
+                                              uint32_t Llm_UL, uint32_t Flag_UL, uint32_t NoFilled_UL,
+                                              uint32_t /*Spare_UL*/, uint32_t Top_UL) {
   if (Channel_UL > 11)
     return DRV_STS_BAD_ARG;
   const uint32_t n = LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(Llm_UL));

@@ -342,7 +342,7 @@ uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c, co
 
 // ---- Scenario ----------------------------------------------------------------------------------
 
-uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t Channel_UB, SDI_SCENARIO Scenario_E,
+uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(CHANNEL Direction_E, uint8_t Channel_UB, SDI_SCENARIO Scenario_E,
                                                   _CORE_DATA_FORMAT, SDI_VIDEOSTD) {
   ZEP_OPERATION;
   const uint32_t Code_UL =
@@ -350,8 +350,8 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t
   if (Code_UL == REFUSED)
     return DRV_STS_BAD_ARG;
   // The transmit scenario travels in the transmit command extension.
-  const uint32_t Status_UL = Direction_UL != CHANNEL_TX ? SetRxScenarioReg(Channel_UB, Code_UL) : DRV_STS_SUCCESS;
-  DBG_INFO("%s%dSCENARIO:%08xh", Direction_UL == CHANNEL_TX ? "TX" : "RX", Channel_UB, Code_UL);
+  const uint32_t Status_UL = Direction_E != CHANNEL_TX ? SetRxScenarioReg(Channel_UB, Code_UL) : DRV_STS_SUCCESS;
+  DBG_INFO("%s%dSCENARIO:%08xh", Direction_E == CHANNEL_TX ? "TX" : "RX", Channel_UB, Code_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   const uint32_t Latch_UL = LatchRTXCommands();

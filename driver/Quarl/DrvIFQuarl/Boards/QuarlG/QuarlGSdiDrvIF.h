@@ -61,13 +61,11 @@ struct SDI_DRVIF_RX_STATUS {
 
 class CQuarlGSdiDrvIF final : public ISdiDrvIF {
 public:
-  enum CHANNEL : uint32_t { CHANNEL_RX = 0, CHANNEL_TX = 1 };
-
   CQuarlGSdiDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *pBoard_X, const CQuarlDrvIF_NS::BOARD_INFO *pInfo_X);
   ~CQuarlGSdiDrvIF();
 
   // ---- Channels (QuarlGSdiDrvIF.cpp) -----------------------------------------------------
-  uint32_t Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t Channel_UB, SDI_SCENARIO Scenario_E,
+  uint32_t Sdi_Channel_SetScenario(CHANNEL Direction_E, uint8_t Channel_UB, SDI_SCENARIO Scenario_E,
                                    _CORE_DATA_FORMAT Format_E, SDI_VIDEOSTD Std_E);
   uint32_t Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX_CHANNEL_START_PARAM &Param_X);
