@@ -346,8 +346,10 @@ struct Scanner {
 
   // The expression around token i: back to a ',', '=', 'return', an opening
   // bracket or a statement's start, on to a ';', ',', '?' or closing bracket.
-  Range Expression(size_t i, size_t First, size_t Last) {
-    size_t a = i, e = i;
+  // The start of the expression that token i ends: back to the opening
+  // bracket around it or, at its own depth, to a token Stops holds.
+  size_t ExpressionStart(size_t i, size_t First, const std::set<std::string> &Stops) {
+    size_t a = i;
     int Depth = 0;
     while (a > First) {
       const std::string &c = T[a - 1].Text;
@@ -357,11 +359,16 @@ struct Scanner {
         if (Depth == 0)
           break;
         --Depth;
-      } else if (Depth == 0 && (c == "," || c == "=" || c == "return" || c == ";" || c == "{" || c == "}"))
+      } else if (Depth == 0 && Stops.count(c))
         break;
       --a;
     }
-    Depth = 0;
+    return a;
+  }
+
+  Range Expression(size_t i, size_t First, size_t Last) {
+    size_t a = ExpressionStart(i, First, {",", "=", "return", ";", "{", "}"}), e = i;
+    int Depth = 0;
     for (e = i; e < Last; ++e) {
       const std::string &c = T[e].Text;
       if (c == "(" || c == "[" || c == "{")
@@ -582,21 +589,8 @@ struct Scanner {
       }
       if (t.Kind == TokKind::PUNCT && t.Text == "?" && !Covered[i]) {
         // The condition: back to the expression's start.
-        size_t a = i;
+        size_t a = ExpressionStart(i, First, {",", "=", "return", ";", "{", "}", "?", ":", "<<", "+=", "|=", "-="});
         int Depth = 0;
-        while (a > First) {
-          const std::string &s = T[a - 1].Text;
-          if (s == ")" || s == "]")
-            ++Depth;
-          else if (s == "(" || s == "[") {
-            if (Depth == 0)
-              break;
-            --Depth;
-          } else if (Depth == 0 && (s == "," || s == "=" || s == "return" || s == ";" || s == "{" || s == "}" ||
-                                    s == "?" || s == ":" || s == "<<" || s == "+=" || s == "|=" || s == "-="))
-            break;
-          --a;
-        }
         if (a == i || Covered[a])
           continue;
         std::string Kind = ConditionKind(a, i, a);
@@ -648,19 +642,7 @@ struct Scanner {
       if (t.Kind == TokKind::PUNCT && t.Text == "%" && i + 1 < Last &&
           (T[i + 1].Kind == TokKind::NUMBER || IsConstantName(T[i + 1].Text))) {
         // Within a shift's count or an index.
-        size_t a = i;
-        int Depth = 0;
-        while (a > First) {
-          const std::string &s = T[a - 1].Text;
-          if (s == ")" || s == "]")
-            ++Depth;
-          else if (s == "(" || s == "[") {
-            if (Depth == 0)
-              break;
-            --Depth;
-          }
-          --a;
-        }
+        size_t a = ExpressionStart(i, First, {});
         if (a > First + 1 && ((T[a - 1].Text == "(" && (T[a - 2].Text == "<<" || T[a - 2].Text == ">>")) ||
                               T[a - 1].Text == "[")) {
           size_t Close = Matching(T, a - 1);
@@ -759,19 +741,7 @@ std::vector<Body> Functions(const std::vector<Token> &T) {
       continue;
     // The statement before the brace: a class, a namespace, a function or an
     // initialiser.
-    size_t a = Statement;
-    while (a < i && T[a].Text == "template" && a + 1 < i && T[a + 1].Text == "<") {
-      int Depth = 0;
-      for (++a; a < i; ++a) {
-        if (T[a].Text == "<")
-          ++Depth;
-        else if (T[a].Text == ">" && --Depth == 0)
-          break;
-        else if (T[a].Text == ">>" && (Depth -= 2) <= 0)
-          break;
-      }
-      ++a;
-    }
+    size_t a = SkipTemplatePrefixes(T, Statement, i);
     std::string Class;
     bool Other = false;
     size_t Open = i;

@@ -260,20 +260,7 @@ template <typename Wanted> bool ExpandDefinition(std::vector<Token> &T, size_t i
 bool FunctionHead(const std::vector<Token> &T, size_t First, size_t Brace, Function *pF, bool *pInit, bool *pNs) {
   *pInit = false;
   *pNs = false;
-  size_t i = First;
-  // template <...> prefixes.
-  while (i < Brace && T[i].Text == "template" && i + 1 < Brace && T[i + 1].Text == "<") {
-    int Depth = 0;
-    for (++i; i < Brace; ++i) {
-      if (T[i].Text == "<")
-        ++Depth;
-      else if (T[i].Text == ">" && --Depth == 0)
-        break;
-      else if (T[i].Text == ">>" && (Depth -= 2) <= 0)
-        break;
-    }
-    ++i;
-  }
+  size_t i = SkipTemplatePrefixes(T, First, Brace);
   for (size_t k = i; k < Brace; ++k) {
     if (T[k].Text == "namespace" || (T[k].Text == "extern" && k + 1 < Brace && T[k + 1].Kind == TokKind::STRING)) {
       *pNs = true;

@@ -262,6 +262,23 @@ std::string Join(const std::vector<Token> &T, size_t First, size_t Last) {
   return Out;
 }
 
+size_t SkipTemplatePrefixes(const std::vector<Token> &T, size_t First, size_t Last) {
+  size_t i = First;
+  while (i < Last && T[i].Text == "template" && i + 1 < Last && T[i + 1].Text == "<") {
+    int Depth = 0;
+    for (++i; i < Last; ++i) {
+      if (T[i].Text == "<")
+        ++Depth;
+      else if (T[i].Text == ">" && --Depth == 0)
+        break;
+      else if (T[i].Text == ">>" && (Depth -= 2) <= 0)
+        break;
+    }
+    ++i;
+  }
+  return i;
+}
+
 std::vector<Source> ReadFolders(const fs::path &Root, const std::vector<std::string> &Folders) {
   std::vector<Source> Sources;
   for (const std::string &Folder : Folders) {

@@ -51,6 +51,10 @@ size_t Matching(const std::vector<Token> &T, size_t Open);
 // The tokens [First, Last) as one text, a space only between two words.
 std::string Join(const std::vector<Token> &T, size_t First, size_t Last);
 
+// The first token after the template <...> prefixes of the declaration
+// [First, Last).
+size_t SkipTemplatePrefixes(const std::vector<Token> &T, size_t First, size_t Last);
+
 // Every C and C++ source under the named folders of Root, sorted by path.
 std::vector<Source> ReadFolders(const std::filesystem::path &Root, const std::vector<std::string> &Folders);
 
