@@ -759,9 +759,7 @@ std::vector<Body> Functions(const std::vector<Token> &T) {
         break;
       }
       if (w == "(") {
-        const std::string &Before = k > 0 ? T[k - 1].Text : "";
-        if (Before == "__attribute__" || Before == "decltype" || Before == "alignas" || Before == "noexcept" ||
-            Before == "sizeof" || Before == "__declspec") {
+        if (SpecifierBrackets(T, k)) {
           k = Matching(T, k);
           continue;
         }

@@ -285,9 +285,7 @@ bool FunctionHead(const std::vector<Token> &T, size_t First, size_t Brace, Funct
     }
     if (T[k].Text != "(")
       continue;
-    const std::string &Before = k > 0 ? T[k - 1].Text : "";
-    if (Before == "__attribute__" || Before == "decltype" || Before == "alignas" || Before == "noexcept" ||
-        Before == "sizeof" || Before == "__declspec") {
+    if (SpecifierBrackets(T, k)) {
       k = Matching(T, k);
       continue;
     }

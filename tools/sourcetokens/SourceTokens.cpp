@@ -279,6 +279,12 @@ size_t SkipTemplatePrefixes(const std::vector<Token> &T, size_t First, size_t La
   return i;
 }
 
+bool SpecifierBrackets(const std::vector<Token> &T, size_t k) {
+  const std::string &Before = k > 0 ? T[k - 1].Text : "";
+  return Before == "__attribute__" || Before == "decltype" || Before == "alignas" || Before == "noexcept" ||
+         Before == "sizeof" || Before == "__declspec";
+}
+
 std::vector<Source> ReadFolders(const fs::path &Root, const std::vector<std::string> &Folders) {
   std::vector<Source> Sources;
   for (const std::string &Folder : Folders) {

@@ -55,6 +55,10 @@ std::string Join(const std::vector<Token> &T, size_t First, size_t Last);
 // [First, Last).
 size_t SkipTemplatePrefixes(const std::vector<Token> &T, size_t First, size_t Last);
 
+// Whether the '(' at k opens the brackets of an attribute or specifier
+// (__attribute__, decltype, alignas, noexcept, sizeof), no parameter list.
+bool SpecifierBrackets(const std::vector<Token> &T, size_t k);
+
 // Every C and C++ source under the named folders of Root, sorted by path.
 std::vector<Source> ReadFolders(const std::filesystem::path &Root, const std::vector<std::string> &Folders);
 
