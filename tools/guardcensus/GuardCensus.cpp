@@ -30,7 +30,8 @@
 // the list does not hold, naming it, and warns of list entries no longer
 // found. --write rewrites the list from the census, keeping the verdicts of
 // the keys it still finds and marking new ones "unreviewed". --expect FILE
-// lists places (file:line) that must be among the census's lines; --list FILE
+// lists places (file, function, condition fragment) that must be among the
+// census's guards; --list FILE
 // writes the census with its lines. --rules FILE names the rules a verdict
 // may give ("ID: text" lines): a verdict is part, mended, unreviewed or one
 // of them.
@@ -940,32 +941,33 @@ int main(int argc, char **argv) {
   }
   int Faults = 0;
   if (!Expect.empty()) {
-    // Places that must be found: "file:line" (a range "file:first-last"
-    // needs one of its lines), the rest of the line a comment.
+    // Places that must be found: file, function and a fragment of the
+    // condition (or of the answer), tab-separated; the rest of the line says
+    // what the place is. Keyed so, line shifts do not break the list.
     std::ifstream In(Expect);
     if (!In) {
       std::cerr << "guardcensus: cannot read " << Expect << "\n";
       return 2;
     }
-    std::map<std::string, std::set<int>> Seen;
-    for (const auto &[K, F] : Census)
-      Seen[K.File].insert(F.Lines.begin(), F.Lines.end());
     std::string Line;
     int Expected = 0;
     while (std::getline(In, Line)) {
       if (Line.empty() || Line[0] == '#')
         continue;
-      std::string Place = Line.substr(0, Line.find_first_of(" \t"));
-      size_t Colon = Place.rfind(':');
-      std::string File = Place.substr(0, Colon);
-      std::string Lines = Place.substr(Colon + 1);
-      int From = std::stoi(Lines), To = From;
-      if (Lines.find('-') != std::string::npos)
-        To = std::stoi(Lines.substr(Lines.find('-') + 1));
+      auto f = Split(Line);
+      if (f.size() < 3) {
+        std::cerr << Expect << ": a line of " << f.size() << " fields: " << Line << "\n";
+        return 2;
+      }
       ++Expected;
-      const std::set<int> &L = Seen[File];
-      if (L.lower_bound(From) == L.end() || *L.lower_bound(From) > To) {
-        std::cerr << "expected guard not found: " << Line << "\n";
+      const bool Found_B = std::any_of(Census.begin(), Census.end(), [&](const auto &Entry) {
+        const Key &K = Entry.first;
+        return K.File == f[0] && K.Function == f[1] &&
+               (K.Condition.find(f[2]) != std::string::npos || K.Answer.find(f[2]) != std::string::npos);
+      });
+      if (!Found_B) {
+        std::cerr << "expected guard not found: " << f[0] << " in " << f[1] << ": " << f[2]
+                  << (f.size() > 3 ? " (" + f[3] + ")" : std::string()) << "\n";
         ++Faults;
       }
     }
