@@ -863,6 +863,31 @@ std::vector<std::string> Split(const std::string &Line) {
   return Out;
 }
 
+std::string KeyText(const Key &K) { return K.File + " in " + K.Function + ": " + K.Condition + " -> " + K.Answer; }
+
+// The rows of a tab-separated data file: its lines that are neither empty nor
+// comments ('#'), split at the tabs. False, having said why, when the file
+// cannot be read (and must exist) or a row has fewer than MinFields fields.
+bool ReadRows(const std::string &File, size_t MinFields, bool MustExist, std::vector<std::vector<std::string>> *pRows) {
+  std::ifstream In(File);
+  if (!In) {
+    if (MustExist)
+      std::cerr << "guardcensus: cannot read " << File << "\n";
+    return !MustExist;
+  }
+  std::string Line;
+  while (std::getline(In, Line)) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    pRows->push_back(Split(Line));
+    if (pRows->back().size() < MinFields) {
+      std::cerr << File << ": a line of " << pRows->back().size() << " fields: " << Line << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 const char *const HEADER =
     "# The reviewed guards of the library (tools/guardcensus/GuardCensus.cpp lists them; Rules.txt\n"
     "# states the rules). One line a guard, fields separated by tabs:\n"
@@ -944,21 +969,11 @@ int main(int argc, char **argv) {
     // Places that must be found: file, function and a fragment of the
     // condition (or of the answer), tab-separated; the rest of the line says
     // what the place is. Keyed so, line shifts do not break the list.
-    std::ifstream In(Expect);
-    if (!In) {
-      std::cerr << "guardcensus: cannot read " << Expect << "\n";
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(Expect, 3, true, &Rows))
       return 2;
-    }
-    std::string Line;
     int Expected = 0;
-    while (std::getline(In, Line)) {
-      if (Line.empty() || Line[0] == '#')
-        continue;
-      auto f = Split(Line);
-      if (f.size() < 3) {
-        std::cerr << Expect << ": a line of " << f.size() << " fields: " << Line << "\n";
-        return 2;
-      }
+    for (const std::vector<std::string> &f : Rows) {
       ++Expected;
       const bool Found_B = std::any_of(Census.begin(), Census.end(), [&](const auto &Entry) {
         const Key &K = Entry.first;
@@ -975,32 +990,23 @@ int main(int argc, char **argv) {
   }
   std::set<std::string> Rules;
   if (!RulesFile.empty()) {
-    std::ifstream In(RulesFile);
-    if (!In) {
-      std::cerr << "guardcensus: cannot read " << RulesFile << "\n";
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(RulesFile, 1, true, &Rows))
       return 2;
-    }
-    std::string Line;
-    while (std::getline(In, Line))
-      if (!Line.empty() && Line[0] != '#' && Line[0] != ' ' && Line.find(':') != std::string::npos)
-        Rules.insert(Line.substr(0, Line.find(':')));
+    for (const std::vector<std::string> &f : Rows)
+      if (f[0][0] != ' ' && f[0].find(':') != std::string::npos)
+        Rules.insert(f[0].substr(0, f[0].find(':')));
   }
   if (!Reviewed.empty()) {
     std::map<Key, Entry> List;
-    std::ifstream In(Reviewed);
-    std::string Line;
-    while (In && std::getline(In, Line)) {
-      if (Line.empty() || Line[0] == '#')
-        continue;
-      auto f = Split(Line);
-      if (f.size() < 7) {
-        std::cerr << Reviewed << ": a line of " << f.size() << " fields: " << Line << "\n";
-        return 2;
-      }
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(Reviewed, 7, false, &Rows))
+      return 2;
+    for (const std::vector<std::string> &f : Rows) {
       Entry E{{f[0], f[1], f[2], f[3], f[4]}, std::stoi(f[5]), f[6], f.size() > 7 ? f[7] : ""};
       if (!Rules.empty() && E.Verdict != "part" && E.Verdict != "mended" && E.Verdict != "unreviewed" &&
           !Rules.count(E.Verdict)) {
-        std::cerr << Reviewed << ": a verdict no rule states (" << E.Verdict << "): " << Line << "\n";
+        std::cerr << Reviewed << ": a verdict no rule states (" << E.Verdict << "): " << KeyText(E.K) << "\n";
         ++Faults;
       }
       List[E.K] = E;
