@@ -1,0 +1,1071 @@
+// guardcensus: every place of the library sources (and of the simulator's
+// driver boundary) where a function refuses, returns early, skips a step or
+// writes nothing because of a null pointer, a missing object, an index or
+// value past a table or enumeration, or a failed lock; read from the sources
+// as tokens, so every place is found, not only those a run reaches.
+//
+//   guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE] [--write]
+//
+// A guard is found by its condition: an if, a ternary, a loop condition with
+// more than its bound, a clamp (std::min/max/clamp with a constant), a shift
+// or index taken modulo a constant, a switch default that returns, and any
+// other test of a pointer against nullptr. A condition guards when one of its
+// terms
+//   null     tests a parameter named as a pointer (p..., P) for null;
+//   missing  tests any other pointer (a member, a Get...() or DrvIF() result,
+//            a local) for null: a missing interface, part, slice or record;
+//   index    compares a value with a bound (a number, a CONSTANT, a size or
+//            count), or is negative, or asks a Check...Index helper;
+//   value    compares a value with a sentinel (-1, 0xFFFFFFFF, NO_..., INVALID);
+//   lock     tests the result of a lock or mutex call;
+//   create   tests the status of a creating or opening call.
+// The answer is what the guard does: "return X", "continue", "break",
+// "skip" (the block runs only under the condition), "else return X", the
+// arms of a ternary, "clamp", "modulo" or "loop".
+//
+// The census is keyed without line numbers: file, function, kind, condition
+// and answer, with a count where one function holds the same guard more than
+// once. --reviewed FILE holds the reviewed list (one line a key, its count,
+// its verdict and the lines last seen); the census fails (exit 1) on a guard
+// the list does not hold, naming it, and warns of list entries no longer
+// found. --write rewrites the list from the census, keeping the verdicts of
+// the keys it still finds and marking new ones "unreviewed". --expect FILE
+// lists places (file, function, condition fragment) that must be among the
+// census's guards; --list FILE
+// writes the census with its lines. --rules FILE names the rules a verdict
+// may give ("ID: text" lines): a verdict is part, mended, unreviewed or one
+// of them.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SourceTokens.h"
+
+namespace fs = std::filesystem;
+using namespace SourceTokens_NS;
+
+namespace {
+
+struct Key {
+  std::string File, Function, Kind, Condition, Answer;
+  bool operator<(const Key &o) const {
+    return std::tie(File, Function, Kind, Condition, Answer) <
+           std::tie(o.File, o.Function, o.Kind, o.Condition, o.Answer);
+  }
+};
+
+struct Found {
+  int Count = 0;
+  std::vector<int> Lines;
+};
+
+bool IsKeyword(const std::string &s) {
+  static const std::set<std::string> K = {"if",     "for",    "while",  "switch", "return", "sizeof", "catch",
+                                          "else",   "do",     "case",   "new",    "delete", "throw",  "alignof",
+                                          "static_assert", "decltype", "noexcept"};
+  return K.count(s) != 0;
+}
+
+bool IsConstantName(const std::string &s) {
+  // ALL_CAPS (digits and underscores allowed), at least two letters.
+  int Letters = 0;
+  for (char c : s) {
+    if (std::islower(static_cast<unsigned char>(c)))
+      return false;
+    Letters += std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
+  }
+  return Letters >= 2;
+}
+
+bool IsPointerName(const std::string &s) {
+  static const std::regex R("^(m_?|s_?|g_?)?p{1,2}([A-Z0-9_].*)?$|^P$|^mp[A-Z].*$");
+  return std::regex_match(s, R);
+}
+
+bool IsObjectCall(const std::string &s) {
+  // Calls whose result is an object looked up: null when it is missing.
+  static const std::regex R("^(Get[A-Za-z0-9_]*|[A-Za-z0-9_]*DrvIF|Find[A-Za-z0-9_]*|[A-Za-z0-9_]*Ptr|get|lock|"
+                            "[A-Za-z0-9_]*SharedInfo|[A-Za-z0-9_]*Slot|[A-Za-z0-9_]*BrdExt|[A-Za-z0-9_]*Brd|"
+                            "dynamic_cast)$");
+  return std::regex_match(s, R) && s.find("Is") != 0 && s.find("Has") != 0;
+}
+
+bool IsLockName(const std::string &s) {
+  if (s.find("Unlock") != std::string::npos || s.find("Locked") != std::string::npos || s.find("FLASH_") == 0)
+    return false;
+  return s.rfind("Lock", 0) == 0 || s == "lock" || s == "try_lock" || s == "owns_lock" ||
+         s.find("Mutex") != std::string::npos || s.find("mutex") != std::string::npos || s == "mLock" ||
+         s == "mLock_X" || s == "mLock_O" || s == "Lock_X" || s == "Lock_O";
+}
+
+bool IsCreateName(const std::string &s) {
+  static const std::regex R("^(Create|Open|Alloc|Map|Register)[A-Za-z0-9_]*$");
+  return std::regex_match(s, R);
+}
+
+bool IsBoundToken(const Token &t) {
+  if (t.Kind == TokKind::NUMBER)
+    return true;
+  if (t.Kind != TokKind::IDENT)
+    return false;
+  static const std::regex R(".*(Nb|NB_|Count|COUNT|Size|SIZE|Max|MAX|Num|NUM|Number|Limit|size|count).*");
+  return IsConstantName(t.Text) || t.Text == "sizeof" || std::regex_match(t.Text, R);
+}
+
+bool IsSentinelToken(const Token &t) {
+  if (t.Kind == TokKind::NUMBER) {
+    std::string s = t.Text;
+    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    while (!s.empty() && (s.back() == 'u' || s.back() == 'l'))
+      s.pop_back();
+    return s == "0xffffffff" || s == "0xffff" || s == "0xffffffffffffffff";
+  }
+  if (t.Kind != TokKind::IDENT)
+    return false;
+  return t.Text.find("INVALID") != std::string::npos || t.Text.rfind("NO_", 0) == 0 ||
+         t.Text.find("_NONE") != std::string::npos || t.Text.find("UNKNOWN") != std::string::npos ||
+         t.Text == "npos" || t.Text == "end";
+}
+
+using Range = std::pair<size_t, size_t>;
+
+// The terms of a condition: split at &&, || and ',' of depth 0.
+std::vector<Range> Terms(const std::vector<Token> &T, size_t First, size_t Last) {
+  std::vector<Range> Out;
+  int Depth = 0;
+  size_t Start = First;
+  for (size_t i = First; i < Last; ++i) {
+    const std::string &s = T[i].Text;
+    if (T[i].Kind != TokKind::PUNCT)
+      continue;
+    if (s == "(" || s == "[" || s == "{")
+      ++Depth;
+    else if (s == ")" || s == "]" || s == "}")
+      --Depth;
+    else if (Depth == 0 && (s == "&&" || s == "||")) {
+      Out.push_back({Start, i});
+      Start = i + 1;
+    }
+  }
+  Out.push_back({Start, Last});
+  return Out;
+}
+
+struct Scanner {
+  const Source &S;
+  const std::vector<Token> &T;
+  std::map<Key, Found> &Census;
+  std::string Function;
+  std::set<std::string> Params; // the enclosing function's
+  std::vector<bool> Covered;    // tokens of a condition already classified
+
+  // What a term tests; empty: no guard.
+  std::string TermKind(size_t First, size_t Last, size_t BodyStart) {
+    while (First < Last && (T[First].Text == "!" || T[First].Text == "(") &&
+           !(T[First].Text == "(" && Matching(T, First) + 1 != Last)) {
+      if (T[First].Text == "(") {
+        size_t Close = Matching(T, First);
+        // A parenthesised whole: its own terms.
+        std::string Kind;
+        for (const Range &r : Terms(T, First + 1, Close)) {
+          Kind = TermKind(r.first, r.second, BodyStart);
+          if (!Kind.empty())
+            return Kind;
+        }
+        return "";
+      }
+      ++First;
+    }
+    if (First >= Last)
+      return "";
+    bool Nullptr = false, Lock = false, Create = false, Check = false;
+    int Relational = -1;
+    int Depth = 0;
+    for (size_t i = First; i < Last; ++i) {
+      const Token &t = T[i];
+      if (t.Text == "(" || t.Text == "[")
+        ++Depth;
+      else if (t.Text == ")" || t.Text == "]")
+        --Depth;
+      if (t.Kind == TokKind::IDENT) {
+        if ((t.Text == "nullptr" || t.Text == "NULL") && i > First &&
+            (T[i - 1].Text == "==" || T[i - 1].Text == "!="))
+          Nullptr = true;
+        if ((t.Text == "nullptr" || t.Text == "NULL") && i + 1 < Last &&
+            (T[i + 1].Text == "==" || T[i + 1].Text == "!="))
+          Nullptr = true;
+        if (IsLockName(t.Text) && i + 1 < Last && (T[i + 1].Text == "(" || T[i + 1].Text == "." || T[i + 1].Text == "->"))
+          Lock = true;
+        if (IsCreateName(t.Text) && i + 1 < Last && T[i + 1].Text == "(")
+          Create = true;
+        if (t.Text.rfind("Check", 0) == 0 && t.Text.find("Index") != std::string::npos)
+          Check = true;
+        // A template's angle brackets are no comparison.
+        if (i + 1 < Last && T[i + 1].Text == "<" &&
+            (t.Text.find("_cast") != std::string::npos || t.Text == "numeric_limits" || t.Text == "array" ||
+             t.Text == "vector" || t.Text == "size_t" || t.Text == "is_same_v")) {
+          int d = 0;
+          for (++i; i < Last; ++i) {
+            if (T[i].Text == "<")
+              ++d;
+            else if (T[i].Text == ">" && --d == 0)
+              break;
+          }
+        }
+        continue;
+      }
+      if (Depth == 0 && t.Kind == TokKind::PUNCT &&
+          (t.Text == "<" || t.Text == ">" || t.Text == "<=" || t.Text == ">=" || t.Text == "==" || t.Text == "!="))
+        Relational = static_cast<int>(i);
+    }
+    if (Nullptr)
+      return NullKind(First, Last);
+    if (Lock)
+      return "lock";
+    if (Check)
+      return "index";
+    if (Relational >= 0) {
+      size_t r = static_cast<size_t>(Relational);
+      const std::string &Op = T[r].Text;
+      auto Side = [&](size_t a, size_t b, bool (*Is)(const Token &)) {
+        for (size_t i = a; i < b; ++i)
+          if (Is(T[i]) && !(i > a && T[i - 1].Text == "." && Is != IsBoundToken))
+            return true;
+        return false;
+      };
+      if (Op == "==" || Op == "!=") {
+        // A sentinel, or -1.
+        auto Minus1 = [&](size_t a, size_t b) { return b == a + 2 && T[a].Text == "-" && T[a + 1].Text == "1"; };
+        if (Minus1(First, r) || Minus1(r + 1, Last) || (Last == r + 2 && IsSentinelToken(T[r + 1])) ||
+            (r == First + 1 && IsSentinelToken(T[First])))
+          return "value";
+        if (Create && StatusTest(r, Last))
+          return "create";
+        return StatusOf(First, r, Last, BodyStart);
+      }
+      // A bound: a negative test, or a constant, size or count on either side.
+      if ((Op == "<" && Last == r + 2 && T[r + 1].Text == "0") || (Op == ">=" && Last == r + 2 && T[r + 1].Text == "0"))
+        return Op == "<" ? "index" : "";
+      if (Side(r + 1, Last, IsBoundToken) || Side(First, r, IsBoundToken))
+        return "index";
+      return "";
+    }
+    // A bare operand: a pointer, an object looked up, or a status.
+    std::string Last_s;
+    bool Call = false;
+    for (size_t i = First; i < Last; ++i) {
+      if (T[i].Kind == TokKind::IDENT && !IsKeyword(T[i].Text)) {
+        Last_s = T[i].Text;
+        Call = i + 1 < Last && T[i + 1].Text == "(";
+      } else if (T[i].Text == "(" || T[i].Text == "[") {
+        i = Matching(T, i);
+      } else if (T[i].Text != "." && T[i].Text != "->" && T[i].Text != "::" && T[i].Text != "*") {
+        return "";
+      }
+    }
+    if (Last_s.empty())
+      return "";
+    if ((!Call && IsPointerName(Last_s)) || (Call && IsObjectCall(Last_s)))
+      return NullKind(First, Last);
+    return StatusOf(First, Last, Last, BodyStart);
+  }
+
+  bool StatusTest(size_t Op, size_t Last) {
+    for (size_t i = Op + 1; i < Last; ++i)
+      if (T[i].Text.find("SUCCESS") != std::string::npos || T[i].Text.find("NOERROR") != std::string::npos ||
+          T[i].Text == "0")
+        return true;
+    return false;
+  }
+
+  // A status tested: what call gave it (a lock or a creation), found in the
+  // condition's declaration or in the last assignment of the variable.
+  std::string StatusOf(size_t First, size_t Op, size_t Last, size_t BodyStart) {
+    if (Op != Last && !StatusTest(Op, Last))
+      return "";
+    // The variable: the term's only identifier before the operator.
+    std::string Var;
+    for (size_t i = First; i < Op; ++i)
+      if (T[i].Kind == TokKind::IDENT)
+        Var = T[i].Text;
+    if (Var.empty() || IsPointerName(Var))
+      return "";
+    // Its last assignment before the condition.
+    for (size_t i = BodyStart; i-- > 0 && BodyStart - i < 400;) {
+      if (T[i].Text == Var && i + 2 < T.size() && T[i + 1].Text == "=") {
+        for (size_t k = i + 2; k < T.size() && T[k].Text != ";" && T[k].Text != ")"; ++k) {
+          if (T[k].Kind != TokKind::IDENT || k + 1 >= T.size() || T[k + 1].Text != "(")
+            continue;
+          if (IsLockName(T[k].Text))
+            return "lock";
+          if (IsCreateName(T[k].Text))
+            return "create";
+        }
+        return "";
+      }
+      if (T[i].Text == "{" && i > 0 && T[i - 1].Text == ")" && Covered.size() > i && false)
+        break;
+    }
+    return "";
+  }
+
+  std::string NullKind(size_t First, size_t Last) {
+    // A parameter: the caller's pointer; anything else: a missing object.
+    for (size_t i = First; i < Last; ++i)
+      if (T[i].Kind == TokKind::IDENT && T[i].Text != "nullptr" && T[i].Text != "NULL") {
+        bool Member = i > First && (T[i - 1].Text == "." || T[i - 1].Text == "->");
+        if (!Member && Params.count(T[i].Text) && IsPointerName(T[i].Text) &&
+            (i + 1 >= Last || (T[i + 1].Text != "." && T[i + 1].Text != "->")))
+          return "null";
+        break;
+      }
+    return "missing";
+  }
+
+  // The kinds of a condition's terms, joined.
+  std::string ConditionKind(size_t First, size_t Last, size_t BodyStart) {
+    std::set<std::string> Kinds;
+    for (const Range &r : Terms(T, First, Last)) {
+      std::string k = TermKind(r.first, r.second, BodyStart);
+      if (!k.empty())
+        Kinds.insert(k);
+    }
+    std::string Out;
+    for (const std::string &k : Kinds)
+      Out += (Out.empty() ? "" : "+") + k;
+    return Out;
+  }
+
+  // The expression around token i: back to a ',', '=', 'return', an opening
+  // bracket or a statement's start, on to a ';', ',', '?' or closing bracket.
+  // The start of the expression that token i ends: back to the opening
+  // bracket around it or, at its own depth, to a token Stops holds.
+  size_t ExpressionStart(size_t i, size_t First, const std::set<std::string> &Stops) {
+    size_t a = i;
+    int Depth = 0;
+    while (a > First) {
+      const std::string &c = T[a - 1].Text;
+      if (c == ")" || c == "]")
+        ++Depth;
+      else if (c == "(" || c == "[") {
+        if (Depth == 0)
+          break;
+        --Depth;
+      } else if (Depth == 0 && Stops.count(c))
+        break;
+      --a;
+    }
+    return a;
+  }
+
+  Range Expression(size_t i, size_t First, size_t Last) {
+    size_t a = ExpressionStart(i, First, {",", "=", "return", ";", "{", "}"}), e = i;
+    int Depth = 0;
+    for (e = i; e < Last; ++e) {
+      const std::string &c = T[e].Text;
+      if (c == "(" || c == "[" || c == "{")
+        ++Depth;
+      else if (c == ")" || c == "]" || c == "}") {
+        if (Depth-- == 0)
+          break;
+      } else if (Depth == 0 && (c == ";" || c == "," || c == "?"))
+        break;
+    }
+    return {a, e};
+  }
+
+  // A template's closing '>' from its opening '<' at i (i itself when none).
+  size_t SkipTemplate(size_t i, size_t Last) {
+    if (i == 0 || T[i].Text != "<" || T[i - 1].Kind != TokKind::IDENT)
+      return i;
+    const std::string &Name = T[i - 1].Text;
+    if (Name.find("_cast") == std::string::npos && Name != "numeric_limits" && Name != "array" &&
+        Name != "vector" && Name != "is_same_v")
+      return i;
+    int d = 0;
+    for (size_t k = i; k < Last; ++k) {
+      if (T[k].Text == "<")
+        ++d;
+      else if (T[k].Text == ">" && --d == 0)
+        return k;
+    }
+    return i;
+  }
+
+  // Whether a condition holds on the failing side (a null pointer, an index
+  // past its bound): its body is then what the guard does, not a step it keeps.
+  bool Failing(size_t First, size_t Last) {
+    for (const Range &r : Terms(T, First, Last)) {
+      if (TermKind(r.first, r.second, First).empty())
+        continue;
+      if (T[r.first].Text == "!")
+        return true;
+      for (size_t k = r.first; k < r.second; ++k) {
+        if (size_t Close = SkipTemplate(k, r.second); Close != k) {
+          k = Close;
+          continue;
+        }
+        const std::string &c = T[k].Text;
+        if ((c == "==" && k + 1 < r.second && (T[k + 1].Text == "nullptr" || T[k + 1].Text == "NULL")) ||
+            c == ">=" || c == ">" || (c == "<" && k + 2 == r.second && T[k + 1].Text == "0"))
+          return true;
+        if (c == "==" && (k + 1 < r.second && (IsSentinelToken(T[k + 1]) || T[k + 1].Text == "-")))
+          return true;
+        if (c == "!=" && k + 1 < r.second &&
+            (T[k + 1].Text.find("SUCCESS") != std::string::npos || T[k + 1].Text.find("NOERROR") != std::string::npos))
+          return true;
+        if (c == "!=" && k + 1 < r.second && T[k + 1].Text.find("SUCCESS") == std::string::npos &&
+            T[k + 1].Text.find("NOERROR") == std::string::npos && !IsSentinelToken(T[k + 1]) && T[k + 1].Text != "-" &&
+            T[k + 1].Text != "nullptr" && T[k + 1].Text != "NULL")
+          return false;
+      }
+      return false;
+    }
+    return false;
+  }
+
+  // A body as an answer: its first statement, shortened.
+  std::string Shorten(size_t First, size_t Last) {
+    if (T[First].Text == "{")
+      ++First;
+    size_t e = First < Last ? StatementEnd(First, Last) : First;
+    std::string Text = Join(T, First, std::min(e, Last));
+    if (Text.size() > 100)
+      Text = Text.substr(0, 97) + "...";
+    return Text;
+  }
+
+  void Add(const std::string &Kind, size_t First, size_t Last, const std::string &Answer, int Line) {
+    auto Clean = [](std::string Text) {
+      std::replace(Text.begin(), Text.end(), '\t', ' ');
+      return Text;
+    };
+    Key K{S.Path, Function, Kind, Clean(Join(T, First, Last)), Clean(Answer)};
+    Found &F = Census[K];
+    ++F.Count;
+    F.Lines.push_back(Line);
+    for (size_t i = First; i < Last && i < Covered.size(); ++i)
+      Covered[i] = true;
+  }
+
+  // The statement starting at i: its last token (the ';' or the closing '}').
+  size_t StatementEnd(size_t i, size_t End) {
+    if (T[i].Text == "{")
+      return Matching(T, i);
+    if (T[i].Text == "if" || T[i].Text == "for" || T[i].Text == "while" || T[i].Text == "switch") {
+      size_t Close = Matching(T, i + 1);
+      size_t e = StatementEnd(Close + 1, End);
+      if (T[i].Text == "if" && e + 1 < End && T[e + 1].Text == "else")
+        e = StatementEnd(e + 2, End);
+      return e;
+    }
+    if (T[i].Text == "do") {
+      size_t e = StatementEnd(i + 1, End); // the body; then while (...) ;
+      while (e < End && T[e].Text != ";")
+        ++e;
+      return e;
+    }
+    int Depth = 0;
+    for (size_t k = i; k < End; ++k) {
+      const std::string &s = T[k].Text;
+      if (s == "(" || s == "[" || s == "{")
+        ++Depth;
+      else if (s == ")" || s == "]" || s == "}")
+        --Depth;
+      else if (s == ";" && Depth == 0)
+        return k;
+    }
+    return End;
+  }
+
+  // What a statement does when it leaves: "return X", "continue", "break";
+  // empty when it goes on.
+  std::string Exit(size_t First, size_t Last) {
+    if (T[First].Text == "{") {
+      // A block leaves when one of its statements of depth 1 does.
+      for (size_t k = First + 1; k < Last;) {
+        size_t e = StatementEnd(k, Last);
+        if (T[k].Text != "if" && T[k].Text != "for" && T[k].Text != "while" && T[k].Text != "switch" &&
+            T[k].Text != "{") {
+          std::string x = Exit(k, e);
+          if (!x.empty())
+            return x;
+        }
+        k = e + 1;
+      }
+      return "";
+    }
+    const std::string &s = T[First].Text;
+    if (s == "return")
+      return First + 1 == Last ? "return" : "return " + Join(T, First + 1, Last);
+    if (s == "continue" || s == "break" || s == "goto" || s == "throw")
+      return s;
+    // A macro that leaves: QUARL_TRY-like forms are not guards of their own.
+    return "";
+  }
+
+  void Scan(size_t First, size_t Last) {
+    Covered.assign(T.size(), false);
+    for (size_t i = First; i < Last; ++i) {
+      const Token &t = T[i];
+      if (t.Kind == TokKind::IDENT && t.Text == "if" && i + 1 < Last && T[i + 1].Text == "(") {
+        size_t Open = i + 1;
+        if (T[Open].Text != "(")
+          continue;
+        size_t Close = Matching(T, Open);
+        size_t c = Open + 1;
+        // An init-statement: the condition follows its ';'.
+        for (size_t k = c; k < Close; ++k)
+          if (T[k].Text == ";") {
+            c = k + 1;
+            break;
+          }
+        std::string Kind = ConditionKind(c, Close, i);
+        if (Kind.empty()) {
+          for (size_t k = c; k < Close; ++k)
+            Covered[k] = true;
+          continue;
+        }
+        size_t BodyEnd = StatementEnd(Close + 1, Last);
+        std::string Answer = Exit(Close + 1, BodyEnd);
+        if (Answer.empty()) {
+          Answer = Failing(c, Close) ? "then " + Shorten(Close + 1, BodyEnd) : "skip";
+          if (BodyEnd + 1 < Last && T[BodyEnd + 1].Text == "else" && T[BodyEnd + 2].Text != "if") {
+            std::string Else = Exit(BodyEnd + 2, StatementEnd(BodyEnd + 2, Last));
+            if (!Else.empty())
+              Answer = "else " + Else;
+          }
+        }
+        Add(Kind, c, Close, Answer, t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::IDENT && (t.Text == "for" || t.Text == "while") && i + 1 < Last &&
+          T[i + 1].Text == "(") {
+        size_t Open = i + 1, Close = Matching(T, Open);
+        size_t a = Open + 1, b = Close;
+        if (t.Text == "for") {
+          std::vector<size_t> Semi;
+          int Depth = 0;
+          for (size_t k = Open + 1; k < Close; ++k) {
+            if (T[k].Text == "(" || T[k].Text == "[" || T[k].Text == "{")
+              ++Depth;
+            else if (T[k].Text == ")" || T[k].Text == "]" || T[k].Text == "}")
+              --Depth;
+            else if (T[k].Text == ";" && Depth == 0)
+              Semi.push_back(k);
+          }
+          if (Semi.size() != 2)
+            continue; // a range for
+          a = Semi[0] + 1, b = Semi[1];
+        }
+        auto Parts = Terms(T, a, b);
+        // A loop's own bound is no guard; a null test or a second bound is.
+        std::set<std::string> Kinds;
+        for (const Range &r : Parts) {
+          std::string k = TermKind(r.first, r.second, i);
+          if (k == "null" || k == "missing" || k == "lock" || (k == "index" && Parts.size() > 1))
+            Kinds.insert(k);
+        }
+        for (size_t k = a; k < b; ++k)
+          Covered[k] = true;
+        if (Kinds.empty() || (Parts.size() > 1 && Kinds.size() == 1 && *Kinds.begin() == "index" &&
+                              std::count_if(Parts.begin(), Parts.end(), [&](const Range &r) {
+                                return TermKind(r.first, r.second, i) == "index";
+                              }) < 2))
+          continue;
+        std::string Kind;
+        for (const std::string &k : Kinds)
+          Kind += (Kind.empty() ? "" : "+") + k;
+        Add(Kind, a, b, "loop", t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::PUNCT && t.Text == "?" && !Covered[i]) {
+        // The condition: back to the expression's start.
+        size_t a = ExpressionStart(i, First, {",", "=", "return", ";", "{", "}", "?", ":", "<<", "+=", "|=", "-="});
+        int Depth = 0;
+        if (a == i || Covered[a])
+          continue;
+        std::string Kind = ConditionKind(a, i, a);
+        const bool Relational = std::any_of(T.begin() + static_cast<long>(a), T.begin() + static_cast<long>(i),
+                                            [](const Token &c) {
+                                              return c.Text == "<" || c.Text == ">" || c.Text == "<=" || c.Text == ">=";
+                                            });
+        // The arms: to the ':' of this depth, then to the expression's end.
+        size_t Colon = i + 1, End = i + 1;
+        Depth = 0;
+        int Nested = 0;
+        for (; Colon < Last; ++Colon) {
+          const std::string &s = T[Colon].Text;
+          if (s == "(" || s == "[" || s == "{")
+            ++Depth;
+          else if (s == ")" || s == "]" || s == "}")
+            --Depth;
+          else if (Depth == 0 && s == "?")
+            ++Nested;
+          else if (Depth == 0 && s == ":" && Nested-- == 0)
+            break;
+        }
+        Depth = 0;
+        for (End = Colon + 1; End < Last; ++End) {
+          const std::string &s = T[End].Text;
+          if (s == "(" || s == "[" || s == "{")
+            ++Depth;
+          else if (s == ")" || s == "]" || s == "}") {
+            if (Depth-- == 0)
+              break;
+          } else if (Depth == 0 && (s == ";" || s == ","))
+            break;
+        }
+        auto Number = [&](size_t x, size_t y) { return y == x + 1 && T[x].Kind == TokKind::NUMBER; };
+        if (Kind.empty() && Relational && (Number(i + 1, Colon) || Number(Colon + 1, End)))
+          Kind = "clamp";
+        if (Kind.empty())
+          continue;
+        Add(Kind, a, i, "? " + Join(T, i + 1, Colon) + " : " + Join(T, Colon + 1, End), t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::IDENT && (t.Text == "min" || t.Text == "max" || t.Text == "clamp") && i + 1 < Last &&
+          T[i + 1].Text == "(") {
+        size_t Close = Matching(T, i + 1);
+        if (!Covered[i])
+          Add("clamp", i, Close + 1, "clamp", t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::PUNCT && t.Text == "%" && i + 1 < Last &&
+          (T[i + 1].Kind == TokKind::NUMBER || IsConstantName(T[i + 1].Text))) {
+        // Within a shift's count or an index.
+        size_t a = ExpressionStart(i, First, {});
+        if (a > First + 1 && ((T[a - 1].Text == "(" && (T[a - 2].Text == "<<" || T[a - 2].Text == ">>")) ||
+                              T[a - 1].Text == "[")) {
+          size_t Close = Matching(T, a - 1);
+          Add("modulo", a - 1, Close + 1, "modulo", t.Line);
+        }
+        continue;
+      }
+      if (t.Kind == TokKind::IDENT && t.Text == "default" && i + 1 < Last && T[i + 1].Text == ":") {
+        size_t e = StatementEnd(i + 2, Last);
+        std::string x = Exit(i + 2, e);
+        if (x.rfind("return", 0) == 0 || x == "break") {
+          // The switch's value: the nearest switch before.
+          size_t s = i;
+          int Depth = 0;
+          while (s > First) {
+            --s;
+            if (T[s].Text == "}")
+              ++Depth;
+            else if (T[s].Text == "{" && Depth-- == 0)
+              break;
+          }
+          if (s > First + 1 && T[s - 1].Text == ")") {
+            size_t Open = s - 1;
+            int d = 0;
+            for (; Open > First; --Open) {
+              if (T[Open].Text == ")")
+                ++d;
+              else if (T[Open].Text == "(" && --d == 0)
+                break;
+            }
+            if (Open > First && T[Open - 1].Text == "switch" && x != "break")
+              Add("value", Open + 1, s - 1, "default " + x, t.Line);
+          }
+        }
+        continue;
+      }
+      // A chain of tests outside a condition: a value made from them.
+      if (t.Kind == TokKind::PUNCT && (t.Text == "&&" || t.Text == "||") && !Covered[i]) {
+        auto [a, e] = Expression(i, First, Last);
+        if (e < Last && T[e].Text == "?")
+          continue; // a ternary's condition: read at its '?'
+        std::string Kind = ConditionKind(a, e, a);
+        for (size_t k = a; k < e; ++k)
+          Covered[k] = true;
+        if (!Kind.empty())
+          Add(Kind, a, e, "value", t.Line);
+        continue;
+      }
+      // Any other null test: a value made from it.
+      if (t.Kind == TokKind::IDENT && (t.Text == "nullptr" || t.Text == "NULL") && !Covered[i] &&
+          ((i > First && (T[i - 1].Text == "==" || T[i - 1].Text == "!=")) ||
+           (i + 1 < Last && (T[i + 1].Text == "==" || T[i + 1].Text == "!=")))) {
+        auto [a, e] = Expression(i, First, Last);
+        if (e < Last && T[e].Text == "?")
+          continue; // a ternary's condition: read at its '?'
+        Add("missing", a, e, "value", t.Line);
+        for (size_t k = a; k < e; ++k)
+          Covered[k] = true;
+      }
+    }
+  }
+};
+
+// The functions of a source: for every function body, its name and the
+// token range of its body, read with a stack of scopes.
+struct Body {
+  std::string Name;
+  std::set<std::string> Params;
+  size_t First, Last; // '{' and '}'
+};
+
+std::vector<Body> Functions(const std::vector<Token> &T) {
+  std::vector<Body> Out;
+  struct Frame {
+    bool Function;
+    std::string Class;
+  };
+  std::vector<Frame> Stack = {{false, ""}};
+  size_t Statement = 0;
+  for (size_t i = 0; i < T.size(); ++i) {
+    const std::string &s = T[i].Text;
+    if (T[i].Kind != TokKind::PUNCT)
+      continue;
+    if (s == ";" || (s == ":" && i > 0 && (T[i - 1].Text == "public" || T[i - 1].Text == "private" ||
+                                           T[i - 1].Text == "protected"))) {
+      Statement = i + 1;
+      continue;
+    }
+    if (s == "}") {
+      if (Stack.size() > 1)
+        Stack.pop_back();
+      Statement = i + 1;
+      continue;
+    }
+    if (s != "{")
+      continue;
+    // The statement before the brace: a class, a namespace, a function or an
+    // initialiser.
+    size_t a = SkipTemplatePrefixes(T, Statement, i);
+    std::string Class;
+    bool Other = false;
+    size_t Open = i;
+    for (size_t k = a; k < i; ++k) {
+      const std::string &w = T[k].Text;
+      if (w == "namespace" || w == "enum" || (w == "extern" && k + 1 < i && T[k + 1].Kind == TokKind::STRING) ||
+          (w == "=" && !(k > 0 && T[k - 1].Text == "operator"))) {
+        Other = true;
+        break;
+      }
+      if (w == "class" || w == "struct" || w == "union") {
+        for (size_t n = k + 1; n < i && T[n].Text != ":" && T[n].Text != "{"; ++n)
+          if (T[n].Kind == TokKind::IDENT && T[n].Text != "final" && T[n].Text != "alignas")
+            Class = T[n].Text;
+        break;
+      }
+      if (w == "(") {
+        if (SpecifierBrackets(T, k)) {
+          k = Matching(T, k);
+          continue;
+        }
+        Open = k;
+        break;
+      }
+    }
+    if (!Class.empty() || (Open == i && !Other)) {
+      Stack.push_back({false, Class});
+      Statement = i + 1;
+      continue;
+    }
+    if (Other) {
+      // A namespace opens a scope; an initialiser is skipped.
+      if (T[a].Text == "namespace" || T[a].Text == "extern" || T[a].Text == "inline") {
+        Stack.push_back({false, ""});
+        Statement = i + 1;
+      } else {
+        i = Matching(T, i);
+      }
+      continue;
+    }
+    // A member initialiser's brace: not the body.
+    size_t Close = Matching(T, Open);
+    bool Init = false;
+    for (size_t k = Close + 1; k < i; ++k)
+      if (T[k].Text == ":") {
+        Init = T[i - 1].Text != ")" && T[i - 1].Text != "}";
+        break;
+      }
+    if (Init) {
+      i = Matching(T, i);
+      continue;
+    }
+    if (Open == a || T[Open - 1].Kind != TokKind::IDENT) {
+      Stack.push_back({false, ""});
+      Statement = i + 1;
+      continue;
+    }
+    Body B;
+    std::string Name = T[Open - 1].Text;
+    size_t n = Open - 1;
+    if (n > 0 && T[n - 1].Text == "~")
+      Name = "~" + Name, --n;
+    for (size_t k = a; k < Open; ++k)
+      if (T[k].Text == "operator") {
+        // operator(): its name holds the first pair of brackets.
+        if (Open + 2 < i && Open == k + 1 && T[Open + 1].Text == ")")
+          Open += 2;
+        Name = Join(T, k, Open);
+        n = k;
+        break;
+      }
+    while (n >= 2 && T[n - 1].Text == "::" && T[n - 2].Kind == TokKind::IDENT) {
+      Name = T[n - 2].Text + "::" + Name;
+      n -= 2;
+    }
+    if (Name.find("::") == std::string::npos)
+      for (auto f = Stack.rbegin(); f != Stack.rend(); ++f)
+        if (!f->Class.empty()) {
+          Name = f->Class + "::" + Name;
+          break;
+        }
+    B.Name = Name;
+    for (const auto &[First, Last] : Arguments(T, Open, nullptr)) {
+      std::string Param;
+      for (size_t k = First; k < Last && T[k].Text != "="; ++k)
+        if (T[k].Kind == TokKind::IDENT)
+          Param = T[k].Text;
+      B.Params.insert(Param);
+    }
+    B.First = i;
+    // A constructor's member initialisers are read with its body.
+    for (size_t k = Close + 1; k < i; ++k)
+      if (T[k].Text == ":") {
+        B.First = k;
+        break;
+      }
+    B.Last = Matching(T, i);
+    Out.push_back(B);
+    i = B.Last;
+    Statement = i + 1;
+  }
+  return Out;
+}
+
+struct Entry {
+  Key K;
+  int Count = 0;
+  std::string Verdict;
+  std::string Lines;
+};
+
+std::vector<std::string> Split(const std::string &Line) {
+  std::vector<std::string> Out;
+  size_t a = 0;
+  for (size_t b; (b = Line.find('\t', a)) != std::string::npos; a = b + 1)
+    Out.push_back(Line.substr(a, b - a));
+  Out.push_back(Line.substr(a));
+  return Out;
+}
+
+std::string KeyText(const Key &K) { return K.File + " in " + K.Function + ": " + K.Condition + " -> " + K.Answer; }
+
+// The rows of a tab-separated data file: its lines that are neither empty nor
+// comments ('#'), split at the tabs. False, having said why, when the file
+// cannot be read (and must exist) or a row has fewer than MinFields fields.
+bool ReadRows(const std::string &File, size_t MinFields, bool MustExist, std::vector<std::vector<std::string>> *pRows) {
+  std::ifstream In(File);
+  if (!In) {
+    if (MustExist)
+      std::cerr << "guardcensus: cannot read " << File << "\n";
+    return !MustExist;
+  }
+  std::string Line;
+  while (std::getline(In, Line)) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    pRows->push_back(Split(Line));
+    if (pRows->back().size() < MinFields) {
+      std::cerr << File << ": a line of " << pRows->back().size() << " fields: " << Line << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+const char *const HEADER =
+    "# The reviewed guards of the library (tools/guardcensus/GuardCensus.cpp lists them; Rules.txt\n"
+    "# states the rules). One line a guard, fields separated by tabs:\n"
+    "#   file  function  kind  condition  answer  count  verdict  lines\n"
+    "# verdict: part (the guard is given), a rule id of Rules.txt, mended, or unreviewed.\n"
+    "# lines: where the census last saw it (not part of the key). Regenerate with --write.\n";
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::cerr << "usage: guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE] [--write]\n";
+    return 2;
+  }
+  fs::path Root = argv[1];
+  std::string Reviewed, Expect, ListFile, RulesFile;
+  bool Write = false;
+  for (int a = 2; a < argc; ++a) {
+    std::string Arg = argv[a];
+    if (Arg == "--reviewed" && a + 1 < argc)
+      Reviewed = argv[++a];
+    else if (Arg == "--expect" && a + 1 < argc)
+      Expect = argv[++a];
+    else if (Arg == "--list" && a + 1 < argc)
+      ListFile = argv[++a];
+    else if (Arg == "--rules" && a + 1 < argc)
+      RulesFile = argv[++a];
+    else if (Arg == "--write")
+      Write = true;
+    else {
+      std::cerr << "guardcensus: unknown argument " << Arg << "\n";
+      return 2;
+    }
+  }
+  // The library's folders, and the simulator's driver boundary: the
+  // interposed calls and the request handlers, not the board models.
+  std::vector<Source> Sources = ReadFolders(Root, {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel",
+                                                   "sim/interposer", "sim/core/SimDriver.cpp"});
+  std::map<Key, Found> Census;
+  for (const Source &S : Sources) {
+    for (const Body &B : Functions(S.Tokens)) {
+      Scanner Sc{S, S.Tokens, Census, B.Name, B.Params, {}};
+      Sc.Scan(B.First + 1, B.Last);
+    }
+    // A macro's body that guards: scanned as a function of that name.
+    for (const auto &[Name, M] : S.Macros) {
+      bool Guards = std::any_of(M.Body.begin(), M.Body.end(), [](const Token &t) {
+        return t.Text == "if" || t.Text == "?" || t.Text == "nullptr";
+      });
+      if (!Guards || M.Body.empty())
+        continue;
+      Source Macro{S.Path, M.Body, {}};
+      std::set<std::string> Params(M.Params.begin(), M.Params.end());
+      Scanner Sc{Macro, Macro.Tokens, Census, "#define " + Name, Params, {}};
+      Sc.Scan(0, Macro.Tokens.size());
+    }
+  }
+  size_t Places = 0;
+  std::map<std::string, size_t> ByKind;
+  for (const auto &[K, F] : Census) {
+    Places += static_cast<size_t>(F.Count);
+    ByKind[K.Kind] += static_cast<size_t>(F.Count);
+  }
+  auto LinesOf = [](const Found &F) {
+    std::string Out;
+    for (int l : F.Lines)
+      Out += (Out.empty() ? "" : ",") + std::to_string(l);
+    return Out;
+  };
+  if (!ListFile.empty()) {
+    std::ofstream Out(ListFile);
+    for (const auto &[K, F] : Census)
+      for (int l : F.Lines)
+        Out << K.File << ":" << l << "\t" << K.Function << "\t" << K.Kind << "\t" << K.Condition << "\t" << K.Answer
+            << "\n";
+  }
+  int Faults = 0;
+  if (!Expect.empty()) {
+    // Places that must be found: file, function and a fragment of the
+    // condition (or of the answer), tab-separated; the rest of the line says
+    // what the place is. Keyed so, line shifts do not break the list.
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(Expect, 3, true, &Rows))
+      return 2;
+    int Expected = 0;
+    for (const std::vector<std::string> &f : Rows) {
+      ++Expected;
+      const bool Found_B = std::any_of(Census.begin(), Census.end(), [&](const auto &Entry) {
+        const Key &K = Entry.first;
+        return K.File == f[0] && K.Function == f[1] &&
+               (K.Condition.find(f[2]) != std::string::npos || K.Answer.find(f[2]) != std::string::npos);
+      });
+      if (!Found_B) {
+        std::cerr << "expected guard not found: " << f[0] << " in " << f[1] << ": " << f[2]
+                  << (f.size() > 3 ? " (" + f[3] + ")" : std::string()) << "\n";
+        ++Faults;
+      }
+    }
+    std::cout << Expected << " expected places checked\n";
+  }
+  std::set<std::string> Rules;
+  if (!RulesFile.empty()) {
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(RulesFile, 1, true, &Rows))
+      return 2;
+    for (const std::vector<std::string> &f : Rows)
+      if (f[0][0] != ' ' && f[0].find(':') != std::string::npos)
+        Rules.insert(f[0].substr(0, f[0].find(':')));
+  }
+  if (!Reviewed.empty()) {
+    std::map<Key, Entry> List;
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(Reviewed, 7, false, &Rows))
+      return 2;
+    for (const std::vector<std::string> &f : Rows) {
+      Entry E{{f[0], f[1], f[2], f[3], f[4]}, std::stoi(f[5]), f[6], f.size() > 7 ? f[7] : ""};
+      if (!Rules.empty() && E.Verdict != "part" && E.Verdict != "mended" && E.Verdict != "unreviewed" &&
+          !Rules.count(E.Verdict)) {
+        std::cerr << Reviewed << ": a verdict no rule states (" << E.Verdict << "): " << KeyText(E.K) << "\n";
+        ++Faults;
+      }
+      List[E.K] = E;
+    }
+    std::map<std::string, size_t> Verdicts;
+    int New = 0, Gone = 0;
+    for (const auto &[K, F] : Census) {
+      auto e = List.find(K);
+      int Have = e == List.end() ? 0 : e->second.Count;
+      if (F.Count > Have) {
+        ++New;
+        if (!Write)
+          std::cerr << "guard not reviewed: " << K.File << ":" << LinesOf(F) << " in " << K.Function << ": " << K.Kind
+                    << " (" << K.Condition << ") -> " << K.Answer << (Have ? " (more than the list's " +
+                                                                                  std::to_string(Have) + ")"
+                                                                            : "")
+                    << "\n";
+      }
+    }
+    for (const auto &[K, E] : List) {
+      auto c = Census.find(K);
+      if (c == Census.end() || c->second.Count < E.Count) {
+        ++Gone;
+        std::cerr << "warning: reviewed guard no longer found: " << K.File << " in " << K.Function << ": " << K.Kind
+                  << " (" << K.Condition << ") -> " << K.Answer << " [" << E.Verdict << "]\n";
+      }
+    }
+    if (Write) {
+      std::ofstream Out(Reviewed);
+      Out << HEADER;
+      for (const auto &[K, F] : Census) {
+        auto e = List.find(K);
+        std::string Verdict = e == List.end() ? "unreviewed" : e->second.Verdict;
+        if (e != List.end() && e->second.Count < F.Count && Verdict != "unreviewed")
+          Verdict = "unreviewed"; // a further place of the key: read it again
+        Verdicts[Verdict.substr(0, Verdict.find(' '))] += static_cast<size_t>(F.Count);
+        Out << K.File << "\t" << K.Function << "\t" << K.Kind << "\t" << K.Condition << "\t" << K.Answer << "\t"
+            << F.Count << "\t" << Verdict << "\t" << LinesOf(F) << "\n";
+      }
+      std::cout << "written " << Reviewed << ": " << New << " keys added or grown, " << Gone << " dropped\n";
+    } else {
+      Faults += New;
+      for (const auto &[K, F] : Census) {
+        auto e = List.find(K);
+        if (e != List.end())
+          Verdicts[e->second.Verdict.substr(0, e->second.Verdict.find(' '))] += static_cast<size_t>(F.Count);
+      }
+    }
+    std::cout << "verdicts:";
+    for (const auto &[V, n] : Verdicts)
+      std::cout << " " << V << " " << n;
+    std::cout << "\n";
+  }
+  std::cout << Places << " guarding places in " << Census.size() << " keys (";
+  bool First = true;
+  for (const auto &[Kind, n] : ByKind) {
+    std::cout << (First ? "" : ", ") << Kind << " " << n;
+    First = false;
+  }
+  std::cout << "), " << Faults << " faults\n";
+  return Faults == 0 ? 0 : 1;
+}
