@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-enum : uint32_t {
+enum _ZEP_BC_TYPE : uint32_t {
   BOARD_CAPABILITY_FLAG = 0,
   BOARD_CAPABILITY_COUNT = 1,
 };

@@ -312,8 +312,8 @@ uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD
 
 uint32_t CPcieBenchmarkingComponent::StartRecord(bool Bandwidth_B, void **ppHandle, uint32_t Size_UL,
                                                 Allocate_T pAllocate, Release_T pRelease, uint32_t Direction_UL,
-                                                uint32_t RequiredRate_UL, int Blocking_i, uint32_t Passes_UL,
-                                                uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i) {
+                                                uint32_t RequiredRate_UL, int Blocking_B, uint32_t Passes_UL,
+                                                uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_B) {
   ZEP_HELPER;
   // A measure of nothing, or in no known direction, would read as a result.
   if (!Trelvane::enum_is_listed<_ZEP_PCIEBENCHMARK_DIRECTION>(Direction_UL)) {
@@ -326,7 +326,7 @@ uint32_t CPcieBenchmarkingComponent::StartRecord(bool Bandwidth_B, void **ppHand
   }
   auto pInfo_X = std::make_unique<PCIE_THREAD_INFO>(*this, Bandwidth_B);
   PCIE_THREAD_PARAM &P_X = pInfo_X->Param_X;
-  P_X.Blocking_UL = Blocking_i ? 1 : 0;
+  P_X.Blocking_UL = Blocking_B ? 1 : 0;
   P_X.Direction_UL = Direction_UL;
   P_X.BufferSize_UL = Size_UL;
   P_X.pAllocate = pAllocate;
@@ -334,34 +334,34 @@ uint32_t CPcieBenchmarkingComponent::StartRecord(bool Bandwidth_B, void **ppHand
   P_X.RequiredRate_UL = RequiredRate_UL;
   P_X.NbPasses_UL = Passes_UL;
   P_X.TransfersPerPass_UL = TransfersPerPass_UL;
-  P_X.OneShot_UL = OneShot_i ? 1 : 0;
+  P_X.OneShot_UL = OneShot_B ? 1 : 0;
   P_X.Callback = std::move(Callback);
   return StartPcieThread(std::move(pInfo_X), ppHandle);
 }
 
 uint32_t CPcieBenchmarkingComponent::StartPcieBandwidthThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate,
                                                               Release_T pRelease, uint32_t Direction_UL,
-                                                              int Blocking_i, uint32_t Passes_UL,
+                                                              int Blocking_B, uint32_t Passes_UL,
                                                               uint32_t TransfersPerPass_UL, Callback_T Callback,
-                                                              int OneShot_i) {
+                                                              int OneShot_B) {
   ZEP_OPERATION;
   // The required rate is not used by bandwidth measures.
-  return StartRecord(true, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, 0, Blocking_i, Passes_UL,
-                     TransfersPerPass_UL, std::move(Callback), OneShot_i);
+  return StartRecord(true, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, 0, Blocking_B, Passes_UL,
+                     TransfersPerPass_UL, std::move(Callback), OneShot_B);
 }
 
 uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate,
                                                               Release_T pRelease, uint32_t Direction_UL,
-                                                              uint32_t RequiredRate_UL, int Blocking_i,
+                                                              uint32_t RequiredRate_UL, int Blocking_B,
                                                               uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
-                                                              Callback_T Callback, int OneShot_i) {
+                                                              Callback_T Callback, int OneShot_B) {
   ZEP_OPERATION;
   if (RequiredRate_UL == 0) {
     ZEP_ERROR("The reference frequency must not be 0!");
     return ZEPERR_BADARG;
   }
-  return StartRecord(false, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, RequiredRate_UL, Blocking_i,
-                     Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_i);
+  return StartRecord(false, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, RequiredRate_UL, Blocking_B,
+                     Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_B);
 }
 
 CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::ValidateThreadHandle(void *pHandle) {
@@ -372,14 +372,14 @@ CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::Valida
   return mRecords.count(pInfo_X) && pInfo_X->Tag_UL == THREAD_TAG ? pInfo_X : nullptr;
 }
 
-uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int MustBeRunning_i) {
+uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int CheckRunning_B) {
   ZEP_OPERATION;
   if (!pInfo_X) {
     ZEP_ERROR("Cannot stop thread without valid thread info handle!");
     return ZEPERR_OPERATIONFAILED;
   }
   uint32_t Result_UL = 0;
-  if (MustBeRunning_i && !pInfo_X->Param_X.Running_UL.load()) {
+  if (CheckRunning_B && !pInfo_X->Param_X.Running_UL.load()) {
     ZEP_ERROR("Cannot stop thread when when it is not running!");
     Result_UL = ZEPERR_OPERATIONFAILED;
   }
@@ -402,8 +402,8 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int M
   return Result_UL;
 }
 
-uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int MustBeRunning_i) {
-  return StopThread(ValidateThreadHandle(pHandle), MustBeRunning_i);
+uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int CheckRunning_B) {
+  return StopThread(ValidateThreadHandle(pHandle), CheckRunning_B);
 }
 
 uint32_t CPcieBenchmarkingComponent::StopAllPcieThread(const std::vector<void *> &Handles) {

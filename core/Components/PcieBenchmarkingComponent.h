@@ -97,13 +97,13 @@ public:
                          _ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X);
 
   uint32_t StartPcieBandwidthThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate, Release_T pRelease,
-                                    uint32_t Direction_UL, int Blocking_i, uint32_t Passes_UL,
-                                    uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i);
+                                    uint32_t Direction_UL, int Blocking_B, uint32_t Passes_UL,
+                                    uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_B);
   uint32_t StartPcieBenchmarkThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate, Release_T pRelease,
-                                    uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_i,
+                                    uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_B,
                                     uint32_t Passes_UL, uint32_t TransfersPerPass_UL, Callback_T Callback,
-                                    int OneShot_i);
-  uint32_t StopPcieThread(void *pHandle, int MustBeRunning_i);
+                                    int OneShot_B);
+  uint32_t StopPcieThread(void *pHandle, int CheckRunning_B);
   uint32_t StopAllPcieThread(const std::vector<void *> &Handles);
   // Stops and joins every thread this component still runs (board close).
   void StopAllThreads();
@@ -129,9 +129,9 @@ public:
 private:
   uint32_t StartPcieThread(std::unique_ptr<PCIE_THREAD_INFO> pInfo_X, void **ppHandle);
   uint32_t StartRecord(bool Bandwidth_B, void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate, Release_T pRelease,
-                       uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_i, uint32_t Passes_UL,
-                       uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i);
-  uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int MustBeRunning_i);
+                       uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_B, uint32_t Passes_UL,
+                       uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_B);
+  uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int CheckRunning_B);
   // Waits for a started one-shot thread and frees it: its run's status.
   uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c, const char *pCaller_c = __builtin_FUNCTION());
   unsigned int PcieThreadProc(void *pArg);

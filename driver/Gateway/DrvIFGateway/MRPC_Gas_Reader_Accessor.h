@@ -34,6 +34,9 @@ public:
     SYSTEM_INFO_OFFSET = 0x2000,
     SYSTEM_INFO_BYTES_VARIANT_1 = 516,
     SYSTEM_INFO_BYTES = 36,
+  };
+  // The return value of command 41.
+  enum MRPC_GAS_READ_COMMAND_STATUS : uint32_t {
     STATUS_EXCEED_GAS_SECTION = 0x63006,
     STATUS_INVALID_INPUT = 0x64006,
   };
