@@ -207,10 +207,8 @@ uint32_t ZEP_DetectCompanionCard(void *BoardHandle, ZEP_COMPANION_CARD_TYPE Card
     ZEP_ERROR("Invalid pointer");
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    int Present_i = 0;
-    Result_UL = pBoard->DetectCompanionCard(static_cast<uint32_t>(CardType), &Present_i);
-    if (Result_UL == ZEPERR_NOERROR)
-      *pPresent = Present_i;
+    // Every platform writes the answer only when it has one.
+    Result_UL = pBoard->DetectCompanionCard(static_cast<uint32_t>(CardType), pPresent);
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
