@@ -236,18 +236,13 @@ const char *ZEP_GetBoardModel(uint32_t BoardIndex) {
 uint32_t ZEP_GetPCIeIdentificationString(uint32_t BoardIndex, char *pText) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetPCIeIdentificationString, Result_UL, (BoardIndex, pText), (pText))
-  if (!pText) {
-    // Checked before the board is opened: a null buffer has no effect.
-    ZEP_ERROR("Invalid pointer");
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else {
-    void *Handle = nullptr;
-    Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
-    if (Result_UL == ZEPERR_NOERROR) {
-      CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
-      Result_UL = pBoard ? pBoard->PCIeIdentificationString(pText) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
-      ZEP_CloseBoardHandle(Handle);
-    }
+  // The board refuses a null buffer (7) once it is open.
+  void *Handle = nullptr;
+  Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
+  if (Result_UL == ZEPERR_NOERROR) {
+    CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
+    Result_UL = pBoard ? pBoard->PCIeIdentificationString(pText) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+    ZEP_CloseBoardHandle(Handle);
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
