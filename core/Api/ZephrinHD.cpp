@@ -32,6 +32,20 @@ CBoard *CheckBoard(void *Handle, const char *pMessage_c) {
 const char INVALID_BOARD_HANDLE[] = "Invalid board handle";
 const char INVALID_RECEIVED_BOARD_HANDLE[] = "Invalid received board handle";
 
+// The calls by board index: a handle of their own, opened and closed
+// through the exported calls around the operation on its board; the
+// operation's result, or the open's when it fails.
+template <typename OPERATION> uint32_t OnBoardByIndex(uint32_t BoardIndex, OPERATION Operation) {
+  void *Handle = nullptr;
+  uint32_t Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
+  Result_UL = pBoard ? Operation(*pBoard) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_CloseBoardHandle(Handle);
+  return Result_UL;
+}
+
 // Ticks of a counter at Frequency_UL as ticks of 27 MHz, rounded to the
 // nearest (halves up for non-negative times). The product needs more than
 // 64 bits after some 38 minutes of a 148.5 MHz counter; a result beyond the
@@ -186,13 +200,7 @@ uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime) {
 uint32_t ZEP_SetBiDirCfg(uint32_t BoardIndex, uint32_t Config) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetBiDirCfg, Result_UL, (BoardIndex, Config), ())
-  void *Handle = nullptr;
-  Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
-  if (Result_UL == ZEPERR_NOERROR) {
-    CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
-    Result_UL = pBoard ? pBoard->SetBiDirCfg(Config) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
-    ZEP_CloseBoardHandle(Handle);
-  }
+  Result_UL = OnBoardByIndex(BoardIndex, [&](CBoard &Board) { return Board.SetBiDirCfg(Config); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -207,10 +215,8 @@ uint32_t ZEP_DetectCompanionCard(void *BoardHandle, ZEP_COMPANION_CARD_TYPE Card
     ZEP_ERROR("Invalid pointer");
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    int Present_i = 0;
-    Result_UL = pBoard->DetectCompanionCard(static_cast<uint32_t>(CardType), &Present_i);
-    if (Result_UL == ZEPERR_NOERROR)
-      *pPresent = Present_i;
+    // Every platform writes the answer only when it has one.
+    Result_UL = pBoard->DetectCompanionCard(static_cast<uint32_t>(CardType), pPresent);
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
@@ -236,19 +242,8 @@ const char *ZEP_GetBoardModel(uint32_t BoardIndex) {
 uint32_t ZEP_GetPCIeIdentificationString(uint32_t BoardIndex, char *pText) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetPCIeIdentificationString, Result_UL, (BoardIndex, pText), (pText))
-  if (!pText) {
-    // Checked before the board is opened: a null buffer has no effect.
-    ZEP_ERROR("Invalid pointer");
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else {
-    void *Handle = nullptr;
-    Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
-    if (Result_UL == ZEPERR_NOERROR) {
-      CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
-      Result_UL = pBoard ? pBoard->PCIeIdentificationString(pText) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
-      ZEP_CloseBoardHandle(Handle);
-    }
-  }
+  // The board refuses a null buffer (7) once it is open.
+  Result_UL = OnBoardByIndex(BoardIndex, [&](CBoard &Board) { return Board.PCIeIdentificationString(pText); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

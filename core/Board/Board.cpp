@@ -645,10 +645,8 @@ uint32_t CBoard::GetPCIeIdString(char *pText_c) {
 
 uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
   ZEP_OPERATION;
-  if (!pText_c) {
-    ZEP_ERROR("Invalid pointer");
+  if (!pText_c)
     return ZEPERR_INVALIDPOINTER;
-  }
   if (!mpBoardSharedInfo_X) {
     ZEP_ERROR("Board is not open");
     return ZEPERR_NOTINITIALIZED;

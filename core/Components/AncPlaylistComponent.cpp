@@ -222,11 +222,9 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
       continue;
     }
     if (Word_UW & 0x8000) {
+      // The header's second word (the line's byte count) is never read: a
+      // header cut after its first word still starts its line.
       Line_i = Word_UW & 0x7FF;
-      if (!View_X.Has(Pos_UL, LINE_HEADER_BYTES)) {
-        Fail(" (remaining buffer size too small for a line header)");
-        break;
-      }
       if (!IsLineValidLowLatency(Line_i, Params_X.ActiveLines_UL, Params_X.TotalLines_UL,
                                  static_cast<int>(Params_X.Progressive_B), Params_X.AdaptedLowLatencyMode_UL,
                                  Subframe_UL, static_cast<int>(Params_X.PlanarPacking_B))) {

@@ -40,6 +40,7 @@ CBlankingData::~CBlankingData() {
 }
 
 void CBlankingData::FreePools() {
+  mGeneration_UL++;
   for (POOL &Pool_X : mPools) {
     for (PACKET_CHUNK &Chunk_X : Pool_X.Packets)
       Chunk_X.Used_UL = 0;
@@ -144,12 +145,24 @@ ZEP_ANCPACKET *CBlankingData::TakePacket(POOL &Pool_X) {
     Pool_X.PacketChunk_sz++;
   if (Pool_X.PacketChunk_sz == Pool_X.Packets.size()) {
     std::unique_ptr<ZEP_ANCPACKET[]> pChunk(new (std::nothrow) ZEP_ANCPACKET[PACKETS_PER_CHUNK]);
-    if (!pChunk)
+    std::unique_ptr<PACKET_ROOM[]> pRooms(new (std::nothrow) PACKET_ROOM[PACKETS_PER_CHUNK]());
+    if (!pChunk || !pRooms)
       return nullptr;
-    Pool_X.Packets.push_back({std::move(pChunk), 0});
+    Pool_X.Packets.push_back({std::move(pChunk), 0, std::move(pRooms)});
   }
   PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
   return &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+}
+
+CBlankingData::PACKET_ROOM *CBlankingData::RoomOf(const ZEP_ANCPACKET *pPacket_X) {
+  const uintptr_t At_p = reinterpret_cast<uintptr_t>(pPacket_X);
+  for (POOL &Pool_X : mPools)
+    for (PACKET_CHUNK &Chunk_X : Pool_X.Packets) {
+      const uintptr_t First_p = reinterpret_cast<uintptr_t>(Chunk_X.pPackets_X.get());
+      if (At_p >= First_p && At_p < First_p + PACKETS_PER_CHUNK * sizeof(ZEP_ANCPACKET))
+        return &Chunk_X.pRooms_X[(At_p - First_p) / sizeof(ZEP_ANCPACKET)];
+    }
+  return nullptr;
 }
 
 unsigned char *CBlankingData::TakeBytes(POOL &Pool_X, uint32_t Size_UL) {
@@ -197,6 +210,9 @@ uint32_t CBlankingData::AncAllocatePacketFromPool(unsigned char DataCount, ZEP_A
   pPacket_X->Dynamic_B = 0;
   pPacket_X->DataCount_UB = DataCount;
   pPacket_X->pUserData_UW = pWords_UW;
+  // TakePacket left the packet's chunk current.
+  PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+  Chunk_X.pRooms_X[pPacket_X - Chunk_X.pPackets_X.get()] = {pWords_UW, mGeneration_UL, DataCount};
   *ppPacket = pPacket_X;
   return ZEPERR_NOERROR;
 }
@@ -205,7 +221,9 @@ uint32_t CBlankingData::AncAllocatePacketDynamically(unsigned char DataCount, ZE
   if (!ppPacket)
     return ZEPERR_INVALIDPOINTER;
   std::unique_ptr<ZEP_ANCPACKET> pRecord(new (std::nothrow) ZEP_ANCPACKET{});
-  std::unique_ptr<uint16_t[]> pWords(new (std::nothrow) uint16_t[DataCount == 0 ? 1 : DataCount]());
+  // Room for the largest count and its checksum: a count the program raises
+  // after the allocation still stays inside the words.
+  std::unique_ptr<uint16_t[]> pWords(new (std::nothrow) uint16_t[MAX_DATA_COUNT_WORDS]());
   if (!pRecord || !pWords)
     return ZEPERR_NOTENOUGHRESOURCE;
   pRecord->DataCount_UB = DataCount;
@@ -239,6 +257,14 @@ uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int
   // when this one is refused.
   if (pPacket->Dynamic_B && std::find(mOwnedPackets.begin(), mOwnedPackets.end(), pPacket) == mOwnedPackets.end())
     mOwnedPackets.push_back(pPacket);
+  // A pool packet still on the words it was given may not claim more of them.
+  const PACKET_ROOM *pRoom_X = RoomOf(pPacket);
+  if (pRoom_X && pRoom_X->Generation_UL == mGeneration_UL && pRoom_X->pWords_UW == pPacket->pUserData_UW &&
+      pPacket->pUserData_UW && pPacket->DataCount_UB > pRoom_X->Words_UL) {
+    ZEP_ERROR("Packet data count %d is greater than the %u user words allocated to it",
+              static_cast<int>(pPacket->DataCount_UB), pRoom_X->Words_UL);
+    return ZEPERR_BADARG;
+  }
   const bool Hanc_B = pPacket->InHANC_B != 0;
   LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
   if (Section_X.Capacity_UL < PacketWords(pPacket)) {

@@ -23,7 +23,9 @@ public:
     PACKETS_PER_CHUNK = 1024,
     BYTES_PER_CHUNK = 32768,
     // Words a packet takes beyond its user words: flag, identifiers, count, checksum.
-    PACKET_OVERHEAD_WORDS = 7
+    PACKET_OVERHEAD_WORDS = 7,
+    // The largest data count and the checksum.
+    MAX_DATA_COUNT_WORDS = 256
   };
 
   CBlankingData();
@@ -109,9 +111,18 @@ private:
     // Changed since the last Clear (listed in mChangedLines).
     uint32_t Changed_UL;
   };
+  // The user words a packet was given by AncAllocatePacketFromPool, kept
+  // beside it: a count the program raises afterwards would have the
+  // playlist writer read past them. Valid only for the Clear it was made in.
+  struct PACKET_ROOM {
+    const uint16_t *pWords_UW;
+    uint32_t Generation_UL;
+    uint32_t Words_UL;
+  };
   struct PACKET_CHUNK {
     std::unique_ptr<ZEP_ANCPACKET[]> pPackets_X;
     uint32_t Used_UL;
+    std::unique_ptr<PACKET_ROOM[]> pRooms_X;
   };
   struct BYTE_CHUNK {
     std::unique_ptr<unsigned char[]> pBytes_UB;
@@ -197,6 +208,8 @@ private:
     pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
   }
   ZEP_ANCPACKET *TakePacket(POOL &Pool_X);
+  // The room record of a pool packet; null for a packet of no pool.
+  PACKET_ROOM *RoomOf(const ZEP_ANCPACKET *pPacket_X);
   unsigned char *TakeBytes(POOL &Pool_X, uint32_t Size_UL);
   void FreePools();
 
@@ -209,6 +222,8 @@ private:
   uint64_t mBuiltTypes_ULL = 0;
   uint64_t mChangedTypes_ULL = 0;
   std::vector<POOL> mPools;
+  // Counts the Clears: room records of an earlier one are stale.
+  uint32_t mGeneration_UL = 1;
   // Packets allocated dynamically and inserted: freed at the next Clear.
   std::vector<ZEP_ANCPACKET *> mOwnedPackets;
   uint32_t mNbLines_UL = 0;

@@ -147,11 +147,12 @@ TEST_F(ErrorTextTest, AFailedCheckNamesTheExportedCallWhereverItRuns) {
   }
 }
 
-TEST_F(ErrorTextTest, ANestedCallGivesTheOuterCallItsNameBack) {
+TEST_F(ErrorTextTest, ACallByIndexLeavesOnlyWhatItsNestedCloseWrote) {
   // The PCIe text call opens and closes the board by index through the
-  // exported calls; its own check after them names it, not the nested ones.
+  // exported calls; the board refuses a null buffer without a line, and the
+  // nested close starts the text again.
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetPCIeIdentificationString(0, nullptr));
-  EXPECT_EQ(0u, ErrorText().find("[ZEP_GetPCIeIdentificationString] ["));
+  EXPECT_EQ("", ErrorText());
   char pText_c[64];
   std::memset(pText_c, 'x', sizeof(pText_c));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetPCIeIdentificationString(0, pText_c)) << ErrorText();

@@ -60,7 +60,9 @@ TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
   char pText_c[64] = "untouched";
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetPCIeIdentificationString(Count_UL, pText_c));
   EXPECT_STREQ("untouched", pText_c);
-  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetPCIeIdentificationString(0, nullptr));
+  // The board is opened before the buffer is looked at.
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_GetPCIeIdentificationString(0, nullptr));
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetPCIeIdentificationString(Count_UL, nullptr));
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SetBiDirCfg(Count_UL, 0));
 }
 

@@ -294,7 +294,6 @@ TEST_F(AncPlaylistTest, MalformedPlaylistsAreRefusedWithinWhatTheBoardWrote) {
   Cases.push_back({"count past the end", CPlaylistBuilder().Line(9, HANC).Packet(1, 1, {}).Packet(2, 2, {1, 2, 3, 4}),
                    4 + 6, 1, 0, "too small for target ANC data count"});
   Cases.push_back({"fixed part past the end", CPlaylistBuilder().Line(9, HANC).Packet(2, 2, {1, 2}), 4 + 8, 0, 0, "too small to contain an ANC packet"});
-  Cases.push_back({"header past the end", CPlaylistBuilder().Line(9, HANC).Packet(1, 1, {}).Line(10, VANC), 4 + 2, 1, 0, "too small for a line header"});
   Cases.push_back({"VBI past the end", CPlaylistBuilder().Vbi(12, Vbi), 4 + 1, 0, 0, "too small for a new VBI line"});
   Cases.push_back({"packet out of line", CPlaylistBuilder().Packet(1, 1, {1}), 0, 0, 0, "out of line context"});
   Cases.push_back({"stray word in a line", CPlaylistBuilder().Line(9, HANC).Words({0x123, 0x000, 0x3FF}), 0, 0, 0, "Invalid data at 0000000ch"});
@@ -327,6 +326,25 @@ TEST_F(AncPlaylistTest, MalformedPlaylistsAreRefusedWithinWhatTheBoardWrote) {
     mAnc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Handled_UL, nullptr);
     EXPECT_LE(Handled_UL, Bytes.size() - C.CutBytes);
   }
+}
+
+// A line header whose second word the board did not write: the reader
+// never reads that word, so the line starts and the playlist ends there.
+TEST_F(AncPlaylistTest, ALineHeaderCutAfterItsFirstWordEndsThePlaylist) {
+  std::vector<uint8_t> Bytes = CPlaylistBuilder().Line(9, HANC).Packet(1, 1, {}).Line(10, VANC).Bytes();
+  const uint32_t Written_UL = static_cast<uint32_t>(Bytes.size()) - (4 + 2);
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_Y_DATA_TYPE, Bytes));
+  Slot(RxSlot).GetBufferInfo().pBufferSize_UL[CAncSdiTestBoard::ANC_Y_DATA_TYPE] = Written_UL;
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_C_DATA_TYPE, CPlaylistBuilder().Bytes()));
+  mAnc.SetProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, 0, 0);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_NOERROR, mpAnc->Playlists()->DemuxPlaylist(DemuxParams(RxSlot, mAnc))) << ErrorText();
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(1u, PacketsOn(9, ZEP_SAMPLE_Y, mAnc));
+  EXPECT_EQ(1u, AllPackets(mAnc));
+  uint32_t Handled_UL = 0;
+  mAnc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Handled_UL, nullptr);
+  EXPECT_EQ(Written_UL, Handled_UL);
 }
 
 TEST_F(AncPlaylistTest, AnUnwrittenBufferWithAHugeSizeIsReadToItsEndOnly) {

@@ -304,6 +304,40 @@ TEST_F(AncSlotTest, CallsCheckHandlesPointersLinesAndStreams) {
   ZEP_UnlockSlotHandle(VideoSlot);
 }
 
+// A packet whose count the program raised after allocating it would have
+// the playlist writer read past its words: it is refused. Its words are
+// made the last of the pool's first 32 KiB so that a read past them leaves
+// the allocation (the sanitizer build sees it).
+TEST_F(AncSlotTest, APacketClaimingMoreWordsThanItWasGivenIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0));
+  void *RxSlot = LoopOneFrame([&](void *TxSlot) {
+    ZEP_ANCPACKET *p = nullptr;
+    // 63 packets of 512 bytes and one of 504 leave 8 bytes: two words and
+    // the checksum.
+    for (int i = 0; i < 63; i++)
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(TxSlot, 255, &p)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(TxSlot, 251, &p)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(TxSlot, 2, &p)) << ErrorText();
+    p->DID_UB = 0x45;
+    p->SDID_UB = 0x01;
+    p->pUserData_UW[0] = AncWord(1);
+    p->pUserData_UW[1] = AncWord(2);
+    p->DataCount_UB = 255;
+    ASSERT_EQ(ZEPERR_BADARG, ZEP_SlotAncInsertPacket(TxSlot, 20, ZEP_SAMPLE_C, -1, p));
+    EXPECT_NE(std::string::npos,
+              ErrorText().find("] Packet data count 255 is greater than the 2 user words allocated to it\n"))
+        << ErrorText();
+    // Within its words it goes.
+    p->DataCount_UB = 1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(TxSlot, 20, ZEP_SAMPLE_C, -1, p)) << ErrorText();
+  });
+  ASSERT_NE(nullptr, RxSlot);
+  std::vector<ZEP_ANCPACKET> Got = PacketsOf(RxSlot, 20, ZEP_SAMPLE_C);
+  ASSERT_EQ(1u, Got.size());
+  EXPECT_EQ(std::vector<uint16_t>{AncWord(1)}, WordsOf(Got[0]));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
+
 TEST_F(AncSlotTest, PacketsInsideCapturedVbiLines) {
   ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0));
   void *TxSlot = nullptr;

@@ -184,6 +184,13 @@ TEST_F(LegacyCallsTest, RecordChecks) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_AncInsertPacket(Tx, &Record_X, 10, ZEP_SAMPLE_Y, -1, p)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_AncGetNbPackets(Tx, &Record_X, 10, ZEP_SAMPLE_Y, &Count));
   EXPECT_EQ(1, Count);
+  // A stream-level packet whose count the program raised after allocating
+  // it: the playlist written at unlock reads its words inside the packet.
+  ZEP_ANCPACKET *pRaised = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_AncAllocatePacket(Tx, 2, &pRaised)) << ErrorText();
+  pRaised->DID_UB = 0x61;
+  pRaised->DataCount_UB = 255;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_AncInsertPacket(Tx, &Record_X, 20, ZEP_SAMPLE_Y, -1, pRaised)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlot(Tx, &Record_X));
 
   // No ancillary data in a video-only stream.

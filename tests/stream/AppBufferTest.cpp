@@ -168,3 +168,42 @@ TEST_F(AppBufferTest, RefusedSetUpLeavesTheStreamUsable) {
   EXPECT_EQ(reinterpret_cast<void *>(1), Slot);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
+
+// The mode's refusals end with an empty line, their text being a line of
+// its own.
+TEST_F(AppBufferTest, RefusalTextsEndWithAnEmptyLine) {
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Rx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Tx));
+  mpBoard->Ext()->GetSharedInfo()->pLowLatencyMode_E[ZEP_ST_TX0] = 1;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
+  AppMemory A(4096, Size_UL), B(4096, Size_UL);
+  void *Queued = Slot(Rx, A.p), *Odd = Slot(Tx, B.p), *None = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_QueueInSlot(Queued));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSlotParity(Odd, 1));
+  struct Case {
+    const char *pText_c;
+    uint32_t Result_UL;
+    std::function<uint32_t()> Call;
+  } Cases[] = {
+      {"Invalid pBufferSize pointer", ZEPERR_INVALIDPOINTER, [&] { return ZEP_GetApplicationBuffersSize(Rx, 0, nullptr); }},
+      {"Invalid BufferType value", ZEPERR_BADARG, [&] { return ZEP_GetApplicationBuffersSize(Rx, 1, &Size_UL); }},
+      {"Invalid ppBuffer or ppSlot_O pointer", ZEPERR_INVALIDPOINTER, [&] { return ZEP_CreateSlotEx(Rx, nullptr, &None); }},
+      {"Invalid pSlot pointer", ZEPERR_INVALIDPOINTER, [&] { return ZEP_WaitSlotFilled(Rx, nullptr, 0); }},
+      {"Cannot destroy a pushed slot", ZEPERR_RESOURCELOCKED, [&] { return ZEP_DestroySlot(Queued); }},
+      {"Bad subframe index", ZEPERR_BAD_PARITY, [&] { return ZEP_QueueOutSlot(Odd); }},
+      {"Invalid pSlot pointer", ZEPERR_INVALIDPOINTER, [&] { return ZEP_TerminateSlot(Queued); }},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.pText_c);
+    EXPECT_EQ(C.Result_UL, C.Call());
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    const size_t At = Text.find(C.pText_c);
+    ASSERT_NE(std::string::npos, At) << Text;
+    EXPECT_EQ(std::string(C.pText_c) + "\n\n", Text.substr(At)) << Text;
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}

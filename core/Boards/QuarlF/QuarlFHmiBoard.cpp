@@ -466,7 +466,7 @@ uint32_t CQuarlFHmiBoard::DV_RxStop(int Rx_i) {
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_Stop(ChannelOf(Rx_i), _DV_RX_CHANNEL_STOP_PARAM{});
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_Stop", Map(Status_UL));
+    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_Stop", Status_UL);
     return Map(Status_UL);
   }
   return ZEPERR_NOERROR;

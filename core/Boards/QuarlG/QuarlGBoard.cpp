@@ -434,10 +434,8 @@ uint32_t CQuarlGBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i
     return ZEPERR_INVALIDPOINTER;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  int32_t Present_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(CardType_UL), &Present_i);
-  *pPresent_i = Present_i;
-  return Map(Status_UL);
+  // The driver interface writes the answer only when it read one.
+  return Map(mpDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(CardType_UL), pPresent_i));
 }
 uint32_t CQuarlGBoard::GetTemperature(uint32_t *pValue_UL) {
   if (pValue_UL == nullptr)

@@ -3,6 +3,9 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
 #include "driver/Scp/ScpTestSupport.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
 
@@ -33,6 +36,23 @@ TEST_F(ScpSdi, RefusalLinesNameTheOperation) {
   EXPECT_EQ(0u, Text.find("[RxGetLinkStatus] [ScpSdiIF")) << Text;
   EXPECT_NE(std::string::npos, Text.find("A pointer is null: pRxGetLinkStatus_X = 0\n[RxGetLinkStatus] [")) << Text;
   EXPECT_EQ(std::string::npos, Text.find("[NullPointer]")) << Text;
+  // An out pointer of the method itself: its own failure line only.
+  CScpSdiHWGnlkIF Gnlk_X(mpDrvIF_X.get(), SCP_PARAMS, nullptr);
+  struct {
+    const char *pName_c;
+    std::function<uint32_t()> Call;
+  } Cases[] = {{"GetInputFormat", [&] { return Sdi_X.GetInputFormat(nullptr); }},
+               {"GetActiveLoopback", [&] { return Gnlk_X.GetActiveLoopback(nullptr); }}};
+  for (const auto &C : Cases) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(3u, C.Call());
+    const std::string Line = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(0u, Line.find(std::string("[") + C.pName_c + "] [ScpSdiIF")) << Line;
+    const std::string End = std::string("] ") + C.pName_c + " failed\n";
+    ASSERT_GE(Line.size(), End.size()) << Line;
+    EXPECT_EQ(End, Line.substr(Line.size() - End.size())) << Line;
+    EXPECT_EQ(1, std::count(Line.begin(), Line.end(), '\n')) << Line;
+  }
 }
 
 TEST_F(ScpSdi, CommandsReachTheController) {

@@ -7,12 +7,14 @@
 
 #include "platforms/common/PlatformFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/CoreLowLatency.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Dv/DvInfoFrameRecords.h"
 #include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <string>
@@ -249,6 +251,23 @@ TEST_F(QuarlFHmiTest, CapturesAPlugged1080p60SignalWithItsAudio) {
   ASSERT_NO_FATAL_FAILURE(
       PlatformTest_NS::ExpectFramesWithAudio(Rx, 1920u * 1080u * 3u, 2 * 800, AudioSample, 3, FRAME_NS));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A refused receive stop names the driver's own status in its line (the
+// stream's stop goes on: the log keeps the line).
+TEST_F(QuarlFHmiTest, ARefusedReceiveStopLogsTheDriverStatus) {
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_RGB_24));
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_SHADOW_REGISTER, 0,
+                                          SkelDrvProtocol_NS::DRV_STS_BAD_ARG, -1, Node()));
+  GL_DbgMask_UL = DBG_MASK_ERROR;
+  StderrCapture Capture;
+  ZEP_StopStream(Rx);
+  const std::string Log = Capture.Take();
+  GL_DbgMask_UL = 0;
+  SimControl_NS::ClearFaults();
+  EXPECT_NE(std::string::npos, Log.find("**ERR: GetDvDrvIF().Dv_Channel_Rx_Stop fails (00000003h)\n")) << Log;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 

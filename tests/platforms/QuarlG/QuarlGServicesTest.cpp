@@ -227,6 +227,19 @@ TEST_F(QuarlGServicesTest, LtcSourceRules) {
 
 // The LTC word field by field: time digits, user-bit groups, drop and colour
 // frame, and the flag bits that sit in different places at 30, 25 and 24
+// The board writes the caller's flag with the card's presence bit, and
+// leaves it as it was when it has no answer (a card type it lacks).
+TEST_F(QuarlGServicesTest, CompanionCardAnswerIsWrittenOnlyWhenRead) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Register(1, 0) | GSTS_COMPANION_CARD));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  int32_t Present_i = -7;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_DetectCompanionCard(mBoard, static_cast<ZEP_COMPANION_CARD_TYPE>(1), &Present_i));
+  EXPECT_EQ(-7, Present_i);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i)) << ErrorText();
+  EXPECT_EQ(1, Present_i);
+}
+
 // frame/s. An unlocked reader answers 50 whatever its rate code.
 TEST_F(QuarlGServicesTest, LtcRecordFollowsTheFrameRate) {
   // 23:59:58:29 with drop frame (bit 10), user groups 1 to 8 = 1..8.

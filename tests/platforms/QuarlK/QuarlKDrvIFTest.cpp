@@ -70,6 +70,9 @@ TEST(QuarlKVideoInfo, DecodesTheReceiverWords) {
       {"filters not locked", Words(0x7 | 1u << 16), 148.5, 60.0f, 1, 0, 0, 1, 1, 0},
       // No totals: no rate, and no division by zero.
       {"no signal", {0, 0, 0, 0, 0, 0}, 0.0, 0.0f, 1, 0, 0, 1, 1, 0},
+      // Totals whose product passes 2^32: 65535 x 65538 pixels a frame.
+      {"large totals", {FLAGS_LOCKED, 148 | 64 << 16, 1920, 1080, 65535, 32769 | 32769u << 16}, 148.5, 0.0345748f, 1,
+       0, 0, 1, 1, 1},
   };
   for (const Row &R : ROWS) {
     SCOPED_TRACE(R.pName_c);

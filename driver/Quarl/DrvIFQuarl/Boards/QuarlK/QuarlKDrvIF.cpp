@@ -165,10 +165,11 @@ void CQuarlKDrvIF::DecodeVideoInfo(const uint32_t *pWords_UL, QUARLK_VIDEO_INFO 
   const double Clock_d = (w[2] & 0xFFFF) + ((w[2] >> 16) & 0xFF) / 128.0;
   const float PxlClk_f = static_cast<float>(Clock_d / ((Repetition_UL + 1) * Factor_f));
   const uint32_t TotalWidth_UL = w[5] & 0xFFFF, Total0_UL = w[6] & 0xFFFF, Total1_UL = w[6] >> 16;
-  const uint32_t Pixels_UL = TotalWidth_UL * (Total0_UL + Total1_UL);
+  // In single precision: the product of two 16-bit totals runs past 32 bits.
+  const float Pixels_f = static_cast<float>(TotalWidth_UL) * static_cast<float>(Total0_UL + Total1_UL);
   // A receiver without a signal reports no totals: no rate rather than a
   // division by zero.
-  float Rate_f = Pixels_UL != 0 ? 1000000.0f * PxlClk_f / static_cast<float>(Pixels_UL) : 0.0f;
+  float Rate_f = Pixels_f != 0.0f ? 1000000.0f * PxlClk_f / Pixels_f : 0.0f;
   if (OutputStyle_UL == 3)
     Rate_f *= 2;
   DBG_INFO("VideoClkDetected %d - VideoClkLocked %d - DeFilterLocked %d - VerFilterLocked %d", Bit(0), Bit(1), Bit(2),

@@ -55,8 +55,10 @@ uint32_t CScpSdiIF::SetVCXOVoltage(uint32_t Voltage_UL) {
 
 uint32_t CScpSdiIF::GetInputFormat(uint32_t *pFormat_UL) {
   ZEP_OPERATION;
-  if (pFormat_UL == nullptr)
-    return NullPointer(__func__, "pDetectedRefVideoStandard_UL");
+  if (pFormat_UL == nullptr) {
+    ZEP_ERROR("%s failed", __func__);
+    return DRV_STS_BAD_ARG;
+  }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_GetInputFormat(&Params_X, pFormat_UL));
 }
@@ -96,8 +98,10 @@ uint32_t CScpSdiHWGnlkIF::GenlockSetUserConfig(uint32_t VideoSourceID_UL, uint32
 
 uint32_t CScpSdiHWGnlkIF::GetActiveLoopback(int *pEnable_i) {
   ZEP_OPERATION;
-  if (pEnable_i == nullptr)
-    return NullPointer(__func__, "pEnable_i");
+  if (pEnable_i == nullptr) {
+    ZEP_ERROR("%s failed", __func__);
+    return DRV_STS_BAD_ARG;
+  }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_GetActiveLoopback(&Params_X, pEnable_i));
 }
