@@ -1,4 +1,5 @@
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Dbg/CallText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,11 @@ namespace Dbg {
 void ClearErrorMessage() { TL_pErrorStackMessages_c[0] = '\0'; }
 
 const char *GetErrorMessage() { return TL_pErrorStackMessages_c; }
+
+void StartUnframedCall() {
+  if (CurrentOperation() == nullptr)
+    ClearErrorMessage();
+}
 
 CExpectedRefusals::CExpectedRefusals() : mMark_sz(strnlen(TL_pErrorStackMessages_c, ERROR_STACK_SIZE - 1)) {}
 

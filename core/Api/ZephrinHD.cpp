@@ -3,6 +3,7 @@
 #include "core/Api/Api.h"
 #include "core/Api/ApiFrame.h"
 #include "core/Board/Board.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/CoreDataFormat.h"
 
@@ -183,6 +184,7 @@ uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32
 
 // Not framed: the nested call records itself.
 uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetBoardHardwareTimestamp(BoardHandle, pTime, &Frequency_UL);
@@ -191,6 +193,7 @@ uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
 
 // No frame of its own: the nested call records itself.
 uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetSlotHardwareTimestamp(SlotHandle, pTime, &Frequency_UL);

@@ -7,6 +7,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Asi/AsiBrdExt.h"
 #include "core/Asi/AsiStream.h"
+#include "Repository/Dbg/CallText.h"
 
 namespace {
 // The ASI extension of a board handle (8 with a message otherwise).
@@ -100,6 +101,7 @@ uint32_t ZEP_GetGPIO(void *BoardHandle, uint32_t GpioIndex, uint32_t *pValue) {
 }
 
 uint32_t ZEPI_SetASITXPolarity(void *StreamHandle, ZEP_ASI_POLARITY Polarity) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   CAsiStream *pStream = CAsiStream::ValidateHandle(StreamHandle);
   CAsiBrdExt *pExt = pStream ? pStream->GetAsiBrdExt() : nullptr;

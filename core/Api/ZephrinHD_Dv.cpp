@@ -10,6 +10,7 @@
 #include "core/Dv/DvStream.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "core/Sdi/SdiBrdExt.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
 #include <cstring>
@@ -212,6 +213,7 @@ uint32_t ZEP_GetDPLinkStatusEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, _
 
 // A compatibility form: no frame of its own.
 uint32_t ZEP_GetDPLinkStatus(void *BoardHandle, uint32_t Channel, _ZEP_DV_DPLINKSTATUS *pStatus) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     return ZEP_GetDPLinkStatusEx(
@@ -273,6 +275,7 @@ uint32_t ZEP_GetHPDState(void *BoardHandle, uint32_t Channel, ZEP_DV_HPDSTATE *p
 // No frame: no trace and no emptying of the error text.
 uint32_t ZEP_GetHPDStatusEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, uint32_t *pState, uint64_t *pFirst,
                             uint64_t *pSecond) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   const uint32_t StreamType = static_cast<uint32_t>(StreamType_E);
   try {

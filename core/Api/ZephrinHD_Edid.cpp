@@ -5,6 +5,7 @@
 #include "ZephrinHD.h"
 #include "ZephrinHD_Edid.h"
 #include "core/Edid/EdidParser.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Display/DviTiming.h"
 
@@ -110,6 +111,7 @@ ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEP_GetEDIDData(const uint8_t *pBuffer, uint32_t BufferSize, ZEP_EDID_DATA *pEdidData,
                          ZEP_EDID_WARNINGS *pWarnings) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (!pBuffer || !pEdidData || !pWarnings) {
@@ -125,6 +127,7 @@ uint32_t ZEP_GetEDIDData(const uint8_t *pBuffer, uint32_t BufferSize, ZEP_EDID_D
 
 uint32_t ZEP_GetEDIDBuffer(const ZEP_EDID_DATA *pEdidData, uint8_t *pBuffer, uint32_t *pBufferSize,
                            ZEP_EDID_WARNINGS *pWarnings) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (!pBufferSize || !pWarnings || !pBuffer || !pEdidData) {
@@ -141,6 +144,7 @@ uint32_t ZEP_GetEDIDBuffer(const ZEP_EDID_DATA *pEdidData, uint8_t *pBuffer, uin
 uint32_t ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMING Timing, uint32_t *pWidth,
                                                       uint32_t *pHeight, uint32_t *pRefreshRate,
                                                       uint32_t *pInterlaced) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
@@ -159,6 +163,7 @@ uint32_t ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMIN
 
 uint32_t ZEP_GetStandardTimingVideoCharacteristics(ZEP_EDID_STANDARD_TIMING_INFORMATION Timing, uint32_t *pWidth,
                                                    uint32_t *pHeight, uint32_t *pRefreshRate, uint32_t *pInterlaced) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
@@ -179,6 +184,7 @@ uint32_t ZEP_GetStandardTimingVideoCharacteristics(ZEP_EDID_STANDARD_TIMING_INFO
 
 uint32_t ZEP_GetCEA861BlockVideoCharacteristics(ZEP_EDID_CEA_861_SHORT_VIDEO_DESCRIPTOR Descriptor, uint32_t *pWidth,
                                                 uint32_t *pHeight, uint32_t *pRefreshRate, uint32_t *pInterlaced) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {

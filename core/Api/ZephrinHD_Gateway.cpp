@@ -3,6 +3,8 @@
 
 #include "core/Api/Api.h"
 #include "core/Api/ApiFrame.h"
+#include "Repository/Dbg/CallText.h"
+#include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
 #include "core/Gateway/Gateway.h"
@@ -202,6 +204,7 @@ uint32_t ZEP_GetGatewayFirmwareInfoEx(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TY
 uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType, uint32_t *pVersion,
                                     uint32_t *pRequestedVersion, const char **ppFwName, uint32_t *pFwNameLength,
                                     int *pRestartNeeded) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   int Shutdown_i = 0;
   return ZEP_GetGatewayFirmwareInfoEx(GatewayIndex, FirmwareType, pVersion, pRequestedVersion, ppFwName,
@@ -209,6 +212,7 @@ uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE
 }
 
 uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     return Gateway_X.IsFwCheckDisabled(static_cast<uint32_t>(FirmwareType));
@@ -216,6 +220,7 @@ uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType) {
 }
 
 uint32_t ZEPI_GetGatewayNeedRestartStatus(int GatewayIndex, unsigned int Component) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = Gateway_X.GetGatewayDrvIF();

@@ -6,6 +6,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Ip/IpConverters.h"
 #include "core/Ip/IpStreamBrdManager.h"
+#include "Repository/Dbg/CallText.h"
 
 // The lines of these calls name their source without its extension.
 #undef ZEP_SRCFILE
@@ -174,6 +175,7 @@ uint32_t ZEP_CreatePTPDSFromProfile(ZEP_PTP_PROFILE Profile, ZEP_PTP_DEFAULT_DS 
 // ---- Internal calls ---------------------------------------------------------------------------------
 
 uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Configuration, uint32_t Value) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) {
     return B.IP_SetPTPProfile(PTP_PORT, Configuration, static_cast<int>(Value), 0);
@@ -181,6 +183,7 @@ uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Confi
 }
 
 uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   if (!pCount) {
     ZEPI_ERROR_TEXT("Invalid input pointers");
@@ -196,6 +199,7 @@ uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
 }
 
 uint32_t ZEPI_SetPTPTime(void *BoardHandle, uint32_t Time, uint32_t Second) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) { return B.IP_SetPTPTime(PTP_PORT, Time, Second); });
 }

@@ -5,6 +5,7 @@
 
 #include "core/Api/HiddenSource.h"
 #include "core/Sdi/BrdSdiSlot.h"
+#include "Repository/Dbg/CallText.h"
 
 #include <cstring>
 
@@ -26,6 +27,7 @@ CBrdSdiSlot *AudioSlot(void *SlotHandle) {
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_t *pPosition) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     if (!pPosition) {
@@ -46,6 +48,7 @@ uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_
 }
 
 uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Position) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);
@@ -60,6 +63,7 @@ uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Posit
 }
 
 uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA *pData) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     if (!pData) {
@@ -74,6 +78,7 @@ uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_P
 }
 
 uint32_t ZEPI_SetTxSdiAudioProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA Data) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);

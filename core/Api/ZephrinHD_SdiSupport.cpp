@@ -8,6 +8,7 @@
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "core/Sdi/SdiBrdExt.h"
+#include "Repository/Dbg/CallText.h"
 
 namespace {
 
@@ -32,47 +33,56 @@ template <typename Op> uint32_t AskSdiBoard(void *BoardHandle, Op Operation) {
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_2048Support(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_Supports2048VidStd(); });
 }
 
 uint32_t ZEPI_4KSupport(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_4KStreamSupport(); });
 }
 
 uint32_t ZEPI_8KSupport(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_8KStreamSupport(); });
 }
 
 uint32_t ZEPI_1080pDLSupport(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_DL1080pSupport(); });
 }
 
 uint32_t ZEPI_HDMIMonitoringOutputsNb(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_HDMIMonitoringOutputsNb(); });
 }
 
 uint32_t ZEPI_CheckCrcLineSupport(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle,
                      [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_SupportsCheckCrcLine(nullptr, nullptr); });
 }
 
 uint32_t ZEPI_SupportsTxOffset(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_SupportsTxOffset(); });
 }
 
 uint32_t ZEPI_BiDirSupport(void *BoardHandle) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetBoard()->IsBiDir(); });
 }
 
 uint32_t ZEPI_DisableClamping(void *StreamHandle, int Disable) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     CBrdSdiStream *pStream = CStream::ValidateHandle(StreamHandle) ? CBrdSdiStream::ValidateHandle(StreamHandle) : nullptr;

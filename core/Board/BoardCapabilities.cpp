@@ -210,12 +210,13 @@ uint32_t CBoard::GetBoardCapTimerSource(uint32_t Source_UL, int *pCapable_B) {
   return ZEPERR_NOERROR;
 }
 
+// Asked on the way of the time-code reads, which refuse with their own cause.
 uint32_t CBoard::TimeCodeSourceAvailability(uint32_t Source_UL) {
   switch (Source_UL) {
   case 0:
-    return SupportsCompanionLTC();
+    return AskQuietly(&CBoard::SupportsCompanionLTC);
   case 1:
-    return SupportsOnBoardLTC();
+    return AskQuietly(&CBoard::SupportsOnBoardLTC);
   default:
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "core/Board/Board.h"
 #include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
@@ -355,10 +356,7 @@ uint32_t CBoard::SupportsThumbnailsFrameDecimation() {
   ZEP_ERROR("Thumbnails frame decimation is not supported on this board");
   return 0;
 }
-uint32_t CBoard::AskQuietly(uint32_t (CBoard::*pQuestion)()) {
-  Trelvane::Dbg::CExpectedRefusals Question_O;
-  return (this->*pQuestion)();
-}
+uint32_t CBoard::AskQuietly(uint32_t (CBoard::*pQuestion)()) { return Trelvane::Dbg::AskQuietly(this, pQuestion); }
 uint32_t CBoard::NumberOfActiveLoopBack() {
   ZEP_OPERATION;
   ZEP_ERROR("This board has no active loop back");

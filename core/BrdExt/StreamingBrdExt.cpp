@@ -1110,7 +1110,7 @@ void CStreamingBrdExt::FreeKilledStreams() {
 
 // ---- Settings the board must support ---------------------------------------------------
 
-uint32_t CStreamingBrdExt::BoardSupports(uint32_t (CBoard::*pQuestion)()) { return (GetBoard()->*pQuestion)(); }
+uint32_t CStreamingBrdExt::BoardSupports(uint32_t (CBoard::*pQuestion)()) { return GetBoard()->AskQuietly(pQuestion); }
 
 uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
   ZEP_OPERATION;
@@ -1266,7 +1266,7 @@ uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMo
   }
   if ((FieldMode_B ? I.pFieldMode_B[t] : I.pLowLatencyMode_E[t]) == Value_UL)
     return ZEPERR_NOERROR;
-  if (FieldMode_B && !GetBoard()->SupportsFieldMode()) {
+  if (FieldMode_B && !BoardSupports(&CBoard::SupportsFieldMode)) {
     ZEP_ERROR("Field mode is not supported by the board");
     return ZEPERR_INVALIDPROPERTY;
   }
@@ -1274,7 +1274,7 @@ uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMo
     ZEP_ERROR("This low-latency mode has been deprecated and can no longer be used.");
     return ZEPERR_BADARG;
   }
-  if (!FieldMode_B && !GetBoard()->SupportsLowLatency()) {
+  if (!FieldMode_B && !BoardSupports(&CBoard::SupportsLowLatency)) {
     ZEP_ERROR("Low Latency mode is not supported by the board");
     return ZEPERR_NOTSUPPORTED;
   }

@@ -4,6 +4,7 @@
 #include "core/Keyer/KeyerBrdExt.h"
 
 #include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Display/HdmiVideoStandards.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -93,8 +94,8 @@ uint32_t CDvBrdExt::ResetBrdExt() {
 void CDvBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
   DVBRDEXT_SHAREDINFO *pInfo = mpDvBrdExtSharedInfo_X;
   if (pInfo && Type_UL < NB_TYPES) {
-    bool Hdmi_B = mpDvBrd->DV_SupportHdmi();
-    bool DisplayPort_B = mpDvBrd->DV_SupportDisplayPort();
+    bool Hdmi_B = Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::DV_SupportHdmi);
+    bool DisplayPort_B = Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::DV_SupportDisplayPort);
     pInfo->pMode_E[Type_UL] = Hdmi_B ? ZEP_DV_MODE_HDMI : DisplayPort_B ? ZEP_DV_MODE_DISPLAYPORT : ZEP_DV_MODE_DVI_D;
     pInfo->pDisableEDIDAutoLoad_B[Type_UL] = 0;
     pInfo->pTiming_X[Type_UL] = _DVI_TIMING{};
@@ -278,7 +279,8 @@ uint32_t CDvBrdExt::SetVShift(uint32_t Record_UL, int32_t Value_i) { ZEP_OPERATI
 
 uint32_t CDvBrdExt::SetColorSpace(uint32_t Record_UL, uint32_t ColorSpace_UL) {
   ZEP_OPERATION;
-  if (!mpDvBrd->DV_SupportHdmi() && !mpDvBrd->DV_SupportDisplayPort()) {
+  if (!Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::DV_SupportHdmi) &&
+      !Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::DV_SupportDisplayPort)) {
     ZEP_ERROR("Color space is only available on this card");
     return ZEPERR_INVALIDPROPERTY;
   }
@@ -752,8 +754,8 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
     return ZEPERR_BADARG;
   }
   const bool Detect_B = AllowSignalDetection_B && GetRxIdx(t) != -1;
-  const bool Hdmi_B = mpDvBrd->DV_SupportHdmi();
-  const bool HdmiOrDp_B = Hdmi_B || mpDvBrd->DV_SupportDisplayPort();
+  const bool Hdmi_B = Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::DV_SupportHdmi);
+  const bool HdmiOrDp_B = Hdmi_B || Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::DV_SupportDisplayPort);
   using Getter = uint32_t (CDvBrdExt::*)(uint32_t, uint32_t *);
   // A timing value, mode-checked or not: detected, or the stored one.
   auto Timing = [&](Getter Stored, Getter Detected, bool CheckMode_B) {

@@ -5,6 +5,7 @@
 #include "core/Keyer/KeyerBrdExt.h"
 #include "core/Dv/DvBrdExt.h"
 
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Display/Cea861.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -52,7 +53,7 @@ bool CDvBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {
     return false;
   }
   if (ProcMode_UL == ZEP_DV_STPROC_DISJOINED_THUMBNAIL && GetBoard()->GetTxIdxEx(Type_UL) != NO_CHANNEL &&
-      !mpDvBrd->SupportsThumbnails()) {
+      !Trelvane::Dbg::AskQuietly(mpDvBrd, &IDvBrd::SupportsThumbnails)) {
     ZEP_ERROR("Thumbnail is not available");
     return false;
   }

@@ -1,6 +1,7 @@
 #include "core/Dv/DvStream.h"
 
 #include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/StreamTypeHelpers.h"
@@ -72,11 +73,13 @@ uint32_t CDvStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X
   uint32_t ProcMode_UL = GetProcMode();
   uint32_t ThumbnailPacking_UL = Packing_UL;
   uint32_t ThumbnailError_UL = ZEPERR_NOERROR;
-  if (pDvBrd->DV_ThumbnailMode(ProcMode_UL) && pDvBrd->SupportsThumbnails())
+  if (pDvBrd->DV_ThumbnailMode(ProcMode_UL) && Trelvane::Dbg::AskQuietly(pDvBrd, &IDvBrd::SupportsThumbnails))
     ThumbnailError_UL = pExt->GetThumbnailsBufferPacking(t, &ThumbnailPacking_UL);
   uint32_t LinePadding_UL = mAllocateBufferGpuExt_B ? GPU_EXT_LINE_PADDING : pInfo->pLinePadding[t];
-  if (Width_UL == 0 || Height_UL == 0)
+  if (Width_UL == 0 || Height_UL == 0) {
+    ZEP_ERROR("Invalid active video size (%ux%u)", Width_UL, Height_UL);
     return ZEPERR_OPERATIONFAILED;
+  }
   if (ThumbnailError_UL != ZEPERR_NOERROR)
     return ThumbnailError_UL;
   uint32_t Error_UL =
@@ -120,8 +123,8 @@ uint32_t CDvStream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
     Present_UL = DATA_THUMBNAIL;
     break;
   case ZEP_DV_STPROC_JOINED:
-    Present_UL = DATA_VIDEO | (pDvBrd->DV_SupportAudio() ? DATA_AUDIO : 0) |
-                 (pDvBrd->SupportsThumbnails() ? DATA_THUMBNAIL : 0);
+    Present_UL = DATA_VIDEO | (Trelvane::Dbg::AskQuietly(pDvBrd, &IDvBrd::DV_SupportAudio) ? DATA_AUDIO : 0) |
+                 (Trelvane::Dbg::AskQuietly(pDvBrd, &IDvBrd::SupportsThumbnails) ? DATA_THUMBNAIL : 0);
     break;
   default:
     ZEP_ERROR("Invalid internal processing mode value (%08xh)", ProcMode_UL);

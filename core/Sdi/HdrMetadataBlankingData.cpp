@@ -4,6 +4,7 @@
 
 #include "core/Api/ZephrinHD_Internal.h"
 
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiAncParity.h"
 #include "Repository/Video/SdiVideoGeometry.h"
@@ -41,6 +42,7 @@ ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VIDEOSTANDARD Standard, int FieldMode,
                                            int Parity, int LevelB, ZEP_HDRMETADATA_SLOT Slot) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -93,6 +95,7 @@ uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VID
 
 uint32_t ZEPI_BlankingDataExtractHdrMetadata(IBlankingData *pBlankingData, ZEP_HDRMETADATA_SLOT *pSlot,
                                              ZEP_VIDEOSTANDARD Standard, int LevelB) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = ZEPERR_NOERROR;

@@ -6,6 +6,7 @@
 #include "core/Keyer/KeyerBrdExt.h"
 
 #include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiInterface.h"
@@ -154,7 +155,7 @@ uint32_t CSdiBrdExt::CheckInterface(uint32_t Record_UL, uint32_t Type_UL, uint32
   uint32_t c = ChannelOfType(Type_UL);
   uint32_t Mode_UL = GetProcMode(Record_UL);
   if (Tico_B && (!(Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_VIDEO) ||
-                 (Tx_B ? !mpSdiBrd_O->SDI_SupportsTicoTX() : !mpSdiBrd_O->SDI_SupportsTicoRX()))) {
+                 !Trelvane::Dbg::AskQuietly(mpSdiBrd_O, Tx_B ? &ISdiBrd::SDI_SupportsTicoTX : &ISdiBrd::SDI_SupportsTicoRX))) {
     ZEP_ERROR("Interface not supported (%08xh) (reason: TICO interface not supported)", Interface_UL);
     return ZEPERR_BADARG;
   }

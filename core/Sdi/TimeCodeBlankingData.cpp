@@ -3,6 +3,7 @@
 
 #include "core/Api/ZephrinHD_Internal.h"
 
+#include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiVideoGeometry.h"
@@ -332,6 +333,7 @@ uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIME
                                           ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
                                           int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
                                           int FieldMode) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     if (!pBlankingData || !pTimecode) {
@@ -354,6 +356,7 @@ uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIME
 uint32_t ZEPI_BlankingDataEmbedTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
                                         ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
                                         int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity, int FieldMode) {
+  Trelvane::Dbg::StartUnframedCall();
   ZEP_OPERATION;
   try {
     if (!pBlankingData || !pTimecode) {

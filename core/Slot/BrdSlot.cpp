@@ -40,7 +40,7 @@ uint32_t CBrdSlot::GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequ
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
   }
-  if (!mpStream->GetBoard()->SupportsHardwareTimeStamp()) {
+  if (!mpStream->GetBoard()->AskQuietly(&CBoard::SupportsHardwareTimeStamp)) {
     ZEP_ERROR("This board doesn't handle 27 MHz time stamp");
     return ZEPERR_INVALIDPROPERTY;
   }

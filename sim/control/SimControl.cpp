@@ -3,11 +3,15 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimDriver.h"
+#include "sim/core/SimNamedObjects.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 using namespace SimState_NS;
@@ -66,12 +70,36 @@ uint32_t *DmaFlagsWord(SimShared &Shared_X, uint32_t Device_UL, uint32_t DmaBufI
 // ---- Namespaces -----------------------------------------------------------------
 
 std::string TestNamespaceName(const std::string &TestName) {
-  std::string Name = "t" + std::to_string(getpid()) + "-";
+  std::string Name = SimNamedObjects_NS::TestRunPrefix() + "t" + std::to_string(getpid()) + "-";
   for (char Char_c : TestName)
     Name += (std::isalnum(static_cast<unsigned char>(Char_c)) || Char_c == '-') ? Char_c : '_';
   // Names are kept short enough for the process-local table.
   return Name.substr(0, 90);
 }
+
+namespace {
+
+// The namespace each selected one replaced. Removing a namespace gives the
+// process back the one it ran in before: what the process makes afterwards
+// (the library object a test makes before its next namespace, with its
+// named mutexes) then lands in a namespace that is removed in its turn, not
+// in a removed one that nobody removes again.
+// Never destroyed: a namespace may be removed by an exit handler.
+struct CReplaced {
+  std::mutex Lock;
+  std::map<std::string, std::optional<std::string>> Previous;
+};
+CReplaced &Replaced() {
+  static CReplaced *pReplaced_X = new CReplaced;
+  return *pReplaced_X;
+}
+
+std::optional<std::string> SelectedNamespace() {
+  const char *pSelected_c = std::getenv("ZEPHRINHD_SIM_NS");
+  return pSelected_c != nullptr ? std::optional<std::string>(pSelected_c) : std::nullopt;
+}
+
+} // namespace
 
 bool Reset(const std::string &Namespace, const std::string &Boards, std::string *pError) {
   std::string Error;
@@ -80,11 +108,35 @@ bool Reset(const std::string &Namespace, const std::string &Boards, std::string 
       *pError = Error;
     return false;
   }
+  CReplaced &R_X = Replaced();
+  std::lock_guard<std::mutex> Guard_X(R_X.Lock);
+  const std::optional<std::string> Selected = SelectedNamespace();
+  if (Selected != Namespace)
+    R_X.Previous.emplace(Namespace, Selected);
   setenv("ZEPHRINHD_SIM_NS", Namespace.c_str(), 1);
   return true;
 }
 
-void Remove(const std::string &Namespace) { RemoveState(Namespace.c_str()); }
+void Remove(const std::string &Namespace) {
+  RemoveState(Namespace.c_str());
+  CReplaced &R_X = Replaced();
+  std::lock_guard<std::mutex> Guard_X(R_X.Lock);
+  auto Found = R_X.Previous.find(Namespace);
+  if (Found == R_X.Previous.end())
+    return;
+  const std::optional<std::string> Previous = Found->second;
+  R_X.Previous.erase(Found);
+  // A namespace that replaced this one goes back to this one's predecessor.
+  for (auto &Entry : R_X.Previous)
+    if (Entry.second == Namespace)
+      Entry.second = Previous;
+  if (SelectedNamespace() != Namespace)
+    return;
+  if (Previous)
+    setenv("ZEPHRINHD_SIM_NS", Previous->c_str(), 1);
+  else
+    unsetenv("ZEPHRINHD_SIM_NS");
+}
 
 CSimNamespace::CSimNamespace(const std::string &TestName, const std::string &Boards)
     : mName(TestNamespaceName(TestName)), mValid_B(Reset(mName, Boards, &mError)) {}

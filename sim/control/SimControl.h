@@ -32,7 +32,8 @@ std::string TestNamespaceName(const std::string &TestName);
 // Creates a fresh namespace with a board set (see SimBoardSet.h) and selects
 // it for this process (ZEPHRINHD_SIM_NS), so its children inherit it.
 bool Reset(const std::string &Namespace, const std::string &Boards, std::string *pError = nullptr);
-// Removes the namespace's files.
+// Removes the namespace's files; when it is the one selected, selects again
+// the namespace its Reset replaced.
 void Remove(const std::string &Namespace);
 
 // A test's namespace: created and selected on construction, removed on

@@ -49,6 +49,18 @@ static inline const char *CurrentNamespace() {
   return pNamespace_c;
 }
 
+// What starts the names of the namespaces the test suite makes:
+// ZEPHRINHD_TEST_RUN and "-" when it is set to a short plain name, so that a
+// run's namespaces (and what it leaves behind) are told apart from those of
+// other runs on the host; nothing otherwise. (The test suite's, off the
+// interposer's path.)
+static inline std::string TestRunPrefix() {
+  const char *pRun_c = std::getenv("ZEPHRINHD_TEST_RUN");
+  if (pRun_c == nullptr || *pRun_c == '\0' || std::strlen(pRun_c) > 24 || std::strchr(pRun_c, '/') != nullptr)
+    return std::string();
+  return std::string(pRun_c) + "-";
+}
+
 // True for a name the library gives one of its cross-process objects.
 static inline bool IsLibraryName(const char *pName_c) {
   return std::strncmp(pName_c, "zepi", 4) == 0 || std::strncmp(pName_c, "filemap-", 8) == 0 ||

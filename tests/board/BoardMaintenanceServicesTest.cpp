@@ -68,12 +68,12 @@ TEST_F(CBoardTest, GpioAndSwitchCallsWithoutPlatformSupport) {
     EXPECT_EQ(EXPECTED[k], ZEP_GetSwitchPosition(Handles[k], ZEP_SWITCH_0, &Position_E)) << k;
     std::string Text = TakeErrorText();
     if (EXPECTED[k] == ZEPERR_INVALIDHANDLE) {
-      // One line per failing call.
+      // Each call's text starts empty: the last refusal's line alone.
       size_t Lines_sz = 0;
       for (size_t At = Text.find("Invalid received board handle"); At != std::string::npos;
            At = Text.find("Invalid received board handle", At + 1))
         ++Lines_sz;
-      EXPECT_EQ(6u, Lines_sz) << Text;
+      EXPECT_EQ(1u, Lines_sz) << Text;
     }
   }
   // The debug words of the same source: the base leaves the first word.
@@ -104,11 +104,12 @@ TEST_F(CBoardTest, GpioAndSwitchCallsReachThePlatform) {
   // Not overridden: the base answer.
   ZEP_SWITCH_POSITION Position_E = ZEP_SWITCH_POSITION_0;
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetSwitchPosition(Board.GetHandle(), ZEP_SWITCH_0, &Position_E));
-  // Calls without frame keep what earlier calls left in the error text.
-  Trelvane::Dbg::ClearErrorMessage();
+  // Calls without frame start their text empty too: a call that succeeds
+  // after a refusal leaves nothing of it.
   ZEP_SetGpioState(nullptr, ZEP_GPIO_0, ZEP_GPIO_STATE_0);
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid received board handle"));
   ZEP_SetGpioState(Board.GetHandle(), ZEP_GPIO_0, ZEP_GPIO_STATE_0);
-  EXPECT_NE(std::string::npos, TakeErrorText().find("Invalid received board handle"));
+  EXPECT_EQ("", TakeErrorText());
 }
 
 // A driver interface with every maintenance part; each answers with its own

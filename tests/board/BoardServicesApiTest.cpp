@@ -163,7 +163,8 @@ TEST_F(CBoardTest, RegisterAccessRefusesAnyInterfaceButTheMainOne) {
 
 // The internal and maintenance calls report their refusals as one source,
 // one line per failure, named after the call, in the error text alone: no
-// "**ERR: " trace line, whatever the debug mask.
+// "**ERR: " trace line, whatever the debug mask. Their text starts empty, as
+// a framed call's does: the line a failed call left before is gone.
 TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
   CTestBoard Board;
   ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
@@ -193,6 +194,8 @@ TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.pCall_c);
     ErrorText();
+    ASSERT_NE(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(nullptr));
+    ASSERT_STRNE("", Trelvane::Dbg::GetErrorMessage());
     GL_DbgMask_UL = DBG_MASK_ERROR;
     StderrCapture Trace_O;
     C.Run();
@@ -204,6 +207,16 @@ TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
         << Text;
     EXPECT_EQ(std::string::npos, Trace.find("**ERR: ")) << Trace;
   }
+  // Asked inside another of the library's calls, an internal call keeps that
+  // call's lines and adds its own.
+  {
+    const Trelvane::Dbg::COperationScope Outer_O("ZEP_SlotExtractTimecode");
+    SaveErrorMessage("[SlotExtractTimecode] before\n");
+    EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetHwRegister(Handle, 0, 0, &Value_UL, 7));
+  }
+  const std::string Nested = ErrorText();
+  EXPECT_EQ(0u, Nested.find("[SlotExtractTimecode] before\n[")) << Nested;
+  EXPECT_NE(std::string::npos, Nested.find("Invalid driver interface index (7)\n")) << Nested;
 }
 
 TEST_F(CBoardTest, AccessRecordingIsPerThreadAndMatchesTheDriversLog) {

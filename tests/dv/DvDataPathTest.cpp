@@ -236,9 +236,10 @@ TEST_F(DvTest, AudioProgressCallsOfTheExtensionLibraries) {
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetDvCurrentAudioFrameIndex(Slot, &Value_UL));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_SetDvCurrentAudioFrameIndex(Slot, 1));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid received stream handle"));
-  // Each refusal is one line, named after its call and the internal calls' source.
+  // Each refusal is one line, named after its call and the internal calls'
+  // source; each call's text starts empty, so the last one's line stands alone.
   std::string Text = Trelvane::Dbg::GetErrorMessage();
-  EXPECT_TRUE(std::regex_match(Text, std::regex(R"((\[ZEPI_\w+\] \[ZephrinHD_Hidden\.cpp:\d+\] [^\n]+\n){6})")))
+  EXPECT_TRUE(std::regex_match(Text, std::regex(R"((\[ZEPI_\w+\] \[ZephrinHD_Hidden\.cpp:\d+\] [^\n]+\n){1})")))
       << Text;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }

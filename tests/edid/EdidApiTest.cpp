@@ -131,18 +131,17 @@ TEST(EdidApi, NullPointersAnswer7) {
   };
   for (const auto &C : Cases)
     EXPECT_EQ(ZEPERR_INVALIDPOINTER, C.Result_UL) << C.pName_c;
-  // The calls do not empty the text: one line per failure.
+  // Each call's text starts empty: the last refusal's line alone.
   const std::string Text = ErrorText();
   size_t Lines = 0;
   for (size_t At = Text.find("Invalid input pointer\n"); At != std::string::npos;
        At = Text.find("Invalid input pointer\n", At + 1))
     ++Lines;
-  EXPECT_EQ(sizeof(Cases) / sizeof(Cases[0]), Lines);
+  EXPECT_EQ(1u, Lines);
 }
 
 TEST(EdidApi, TimingCharacteristics) {
   uint32_t W = 0xAA, H = 0xAA, R = 0xAA, I = 0xAA;
-  const std::string Before = ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMING_1024x768i87, &W, &H, &R, &I));
   EXPECT_EQ((std::vector<uint32_t>{1024, 768, 87, 1}), (std::vector<uint32_t>{W, H, R, I}));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMING_1152x870p75, &W, &H, &R, &I));
@@ -150,7 +149,7 @@ TEST(EdidApi, TimingCharacteristics) {
   W = H = R = I = 0xAA;
   EXPECT_EQ(ZEPERR_BADARG, ZEP_GetEstablishedTimingVideoCharacteristics(NB_ZEP_EDID_ESTABLISHED_TIMING, &W, &H, &R, &I));
   EXPECT_EQ((std::vector<uint32_t>{0xAA, 0xAA, 0xAA, 0xAA}), (std::vector<uint32_t>{W, H, R, I}));
-  EXPECT_EQ(Before, ErrorText()); // no line for an unknown established timing
+  EXPECT_EQ("", ErrorText()); // no line for an unknown established timing
 
   const struct {
     uint16_t Pixels_UW;

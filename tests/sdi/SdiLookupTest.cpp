@@ -38,8 +38,8 @@ TEST_F(SdiTest, ClockDivisorIsThatOfTheAskedCircuit) {
   // A circuit the board has not: the sentinel, never a read past the slice.
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(NB_ZEP_CLOCKDIVISORS, ZEPI_GetStreamClockDivisor(Tx, 2));
-  EXPECT_EQ(NB_ZEP_CLOCKDIVISORS, ZEPI_GetClockDivisorEx(SdiBoard(), 0xFFFFFFFF));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock index (2)")) << ErrorText();
+  EXPECT_EQ(NB_ZEP_CLOCKDIVISORS, ZEPI_GetClockDivisorEx(SdiBoard(), 0xFFFFFFFF));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
@@ -66,17 +66,23 @@ TEST_F(SdiTest, LookupsRefuseEveryHandleThatIsNoSdiStream) {
                {"no handle at all", pNotAHandle_ULL}};
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.pWhat_c);
-    Trelvane::Dbg::ClearErrorMessage();
+    // Each lookup's text starts empty and holds its one refusal.
+    auto OneLine = [](const char *pCall_c) {
+      const std::string Text = ErrorText();
+      size_t Count_sz = 0;
+      for (size_t At = Text.find(STREAM_MESSAGE); At != std::string::npos; At = Text.find(STREAM_MESSAGE, At + 1))
+        ++Count_sz;
+      EXPECT_EQ(1u, Count_sz) << pCall_c << ": " << Text;
+      EXPECT_NE(std::string::npos, Text.find("ZephrinHD_Hidden")) << pCall_c << ": " << Text;
+    };
     EXPECT_EQ(NB_ZEP_VIDEOSTANDARDS, ZEPI_GetVideoStandard(C.Handle));
+    OneLine("video standard");
     EXPECT_EQ(NB_ZEP_INTERFACE, ZEPI_GetInterface(C.Handle));
+    OneLine("interface");
     EXPECT_EQ(NB_ZEP_CLOCKDIVISORS, ZEPI_GetStreamClockDivisor(C.Handle, 0));
+    OneLine("clock divisor");
     EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_SetLinePadding(C.Handle, 64));
-    std::string Text = ErrorText();
-    size_t Count_sz = 0;
-    for (size_t At = Text.find(STREAM_MESSAGE); At != std::string::npos; At = Text.find(STREAM_MESSAGE, At + 1))
-      ++Count_sz;
-    EXPECT_EQ(4u, Count_sz) << Text;
-    EXPECT_NE(std::string::npos, Text.find("ZephrinHD_Hidden")) << Text;
+    OneLine("line padding");
   }
   // The board lookups refuse streams and non-SDI boards alike.
   for (void *Handle : {static_cast<void *>(nullptr), Foreign, Other.GetHandle()}) {

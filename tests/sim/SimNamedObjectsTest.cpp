@@ -26,10 +26,14 @@ protected:
     mA = TestNamespaceName("NamedObjects.A");
     mB = TestNamespaceName("NamedObjects.B");
     mSuffix = std::to_string(getpid());
+    mProcess = std::getenv("ZEPHRINHD_SIM_NS");
   }
+  // The process's namespace again: what it makes next must not land in a
+  // removed one.
   void TearDown() override {
     Remove(mA);
     Remove(mB);
+    Enter(mProcess);
   }
   static void Enter(const std::string &Namespace) { setenv("ZEPHRINHD_SIM_NS", Namespace.c_str(), 1); }
   // The library's names: a board shared block and a board mutex.
@@ -44,7 +48,7 @@ protected:
     waitpid(Child, &Status_i, 0);
     return WIFEXITED(Status_i) ? WEXITSTATUS(Status_i) : -1;
   }
-  std::string mA, mB, mSuffix;
+  std::string mA, mB, mSuffix, mProcess;
 };
 
 TEST_F(NamedObjects, SharedBlockIsOnePerNamespace) {
@@ -139,3 +143,31 @@ TEST_F(NamedObjects, MutexAndSemaphoreAreOnePerNamespace) {
 }
 
 } // namespace
+
+// Removing a test's namespace selects again the one it replaced: what the
+// process makes afterwards (a fixture's next library object makes its named
+// mutexes before the next namespace) lands in a namespace removed in its
+// turn, never in the removed one, which nobody would remove again.
+TEST(NamespaceSelection, RemovingANamespaceSelectsTheOneItReplaced) {
+  const std::string Process = std::getenv("ZEPHRINHD_SIM_NS");
+  std::string Removed;
+  {
+    CSimNamespace Outer("NamespaceSelection.Outer", "quarlk");
+    ASSERT_TRUE(Outer.IsValid()) << Outer.Error();
+    {
+      CSimNamespace Inner("NamespaceSelection.Inner", "quarlk");
+      ASSERT_TRUE(Inner.IsValid()) << Inner.Error();
+      EXPECT_EQ(Inner.Name(), std::getenv("ZEPHRINHD_SIM_NS"));
+    }
+    EXPECT_EQ(Outer.Name(), std::getenv("ZEPHRINHD_SIM_NS"));
+    Removed = Outer.Name();
+  }
+  EXPECT_EQ(Process, std::getenv("ZEPHRINHD_SIM_NS"));
+  const std::string Name = "/zepiselect" + std::to_string(getpid());
+  DTMutex Mutex_O;
+  ASSERT_EQ(0, Mutex_O.Init(Name.c_str(), 0));
+  EXPECT_NE(0, access(("/dev/shm/zephrinhd-sim-" + Removed + ".o." + Name.substr(1)).c_str(), F_OK));
+  EXPECT_EQ(0, access(("/dev/shm" + Name).c_str(), F_OK));
+  Mutex_O.Close();
+  unlink(("/dev/shm" + Name).c_str());
+}

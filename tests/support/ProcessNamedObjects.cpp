@@ -43,7 +43,7 @@ struct CProcessNamespace {
     const char *pGiven_c = std::getenv("ZEPHRINHD_SIM_NS");
     if (pGiven_c != nullptr && *pGiven_c != '\0')
       return;
-    gpNamespace = new std::string("p" + std::to_string(getpid()));
+    gpNamespace = new std::string(SimNamedObjects_NS::TestRunPrefix() + "p" + std::to_string(getpid()));
     setenv("ZEPHRINHD_SIM_NS", gpNamespace->c_str(), 1);
     gOwner = getpid();
     std::atexit(RemoveProcessNamespace);

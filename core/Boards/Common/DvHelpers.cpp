@@ -17,14 +17,20 @@ uint32_t CscMatrix(bool Input_B, uint32_t ColorSpace_UL, uint32_t Packing_UL, bo
   const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
   const _CORE_COLOR_ENCODING Encoding_E = static_cast<_CORE_COLOR_ENCODING>(ZEP2DVI_CS(ColorSpace_UL));
   int Enable_i = 0;
-  if (Space_E == CORE_CS_UNKNOWN || !GetCscEnable(Encoding_E, Space_E, &Enable_i))
+  if (Space_E == CORE_CS_UNKNOWN || !GetCscEnable(Encoding_E, Space_E, &Enable_i)) {
+    ZEP_ERROR("Invalid color space (%08xh) for buffer packing (%08xh)", ColorSpace_UL, Packing_UL);
     return ZEPERR_BADARG;
+  }
   *pEnable_B = Enable_i != 0;
   if (!*pEnable_B)
     return ZEPERR_NOERROR;
   const bool Filled_B = Input_B ? DV_FillCscMatrixIn(Encoding_E, Wide_B, Space_E, pMatrix_X)
                                 : DV_FillCscMatrixOut(Space_E, Encoding_E, Wide_B, pMatrix_X);
-  return Filled_B ? ZEPERR_NOERROR : ZEPERR_BADARG;
+  if (!Filled_B) {
+    ZEP_ERROR("No color conversion for color space (%08xh) and buffer packing (%08xh)", ColorSpace_UL, Packing_UL);
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
 }
 
 bool FillTxCscMatrix(const DV_TX_START_PARAM &Param_X, _DV_TX_CHANNEL_START_PARAM *pRecord_X) {

@@ -12,6 +12,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -262,6 +263,19 @@ TEST_F(BrennADisplayPortTest, RefusedDvCallsLeaveOneLineEach) {
         << Text;
     EXPECT_EQ(std::string::npos, Text.find("board\n\n")) << Text;
   }
+}
+
+// A colour space the receiver cannot convert to its packing is refused with
+// that cause alone: the board's HDMI question, asked on the way, leaves no
+// line (this board has none).
+TEST_F(BrennADisplayPortTest, ARefusedColourSpaceNamesItsOwnCause) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_SetStreamProperty(Rx, ZEP_DV_SP_CS, 0xFF));
+  const std::string Text = ErrorText();
+  EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+  EXPECT_NE(std::string::npos, Text.find("] Invalid color space (000000ffh) for buffer packing (")) << Text;
 }
 
 // A receiver captures no 10-bit 4:4:4: the board does not announce it, and

@@ -11,6 +11,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -369,4 +370,21 @@ TEST_F(BrennAHdmiTest, WithoutHdmiTheInfoFrameCallsNameTheMissingCapability) {
   EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, ZEP_GetStreamHDMIAVIInfo(Rx, &Avi_X));
   EXPECT_NE(std::string::npos, ErrorText().find("HDMI not supported on zento-brenna-hmi board\n\n")) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The time-code reads refuse a source the board lacks (neither LTC here) with
+// their own cause alone: the LTC question asked on the way leaves no line.
+TEST_F(BrennAHdmiTest, ARefusedTimecodeSourceNamesItsOwnCause) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (uint32_t Source_UL : {0u, 1u}) {
+    SCOPED_TRACE(Source_UL);
+    int Locked_i = 0;
+    float Rate_f = 0;
+    ZEP_TIMECODE Tc_X{};
+    EXPECT_EQ(uint32_t(ZEPERR_BADARG),
+              ZEP_GetTimecode(mBoard, static_cast<ZEP_TIMECODE_SOURCE>(Source_UL), &Locked_i, &Rate_f, &Tc_X));
+    const std::string Text = ErrorText();
+    EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+    EXPECT_NE(std::string::npos, Text.find("] This time code source is not available on this board\n")) << Text;
+  }
 }

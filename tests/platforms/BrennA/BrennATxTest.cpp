@@ -360,6 +360,20 @@ TEST_F(BrennATxTest, RefusedStartsWriteNothing) {
   EXPECT_EQ(0u, Shadow(TX_ENABLE));
 }
 
+// A refusal names its own cause: an output without a video size refuses its
+// start with a line of its own, and the thumbnail and audio questions the
+// board answers on the way (this board has neither) leave nothing.
+TEST_F(BrennATxTest, AStartWithoutAVideoSizeNamesItsOwnCause) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  EXPECT_EQ(uint32_t(ZEPERR_OPERATIONFAILED), ZEP_StartStream(Tx));
+  const std::string Text = ErrorText();
+  EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+  EXPECT_NE(std::string::npos, Text.find("] Invalid active video size (0x0)\n")) << Text;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
 // The audio bytes of a buffer go with its buffer information; without one
 // only output 0 has a register for them.
 TEST_F(BrennATxTest, AudioByteCountGoesWithTheBufferOrToOutputZerosRegister) {
