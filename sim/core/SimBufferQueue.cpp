@@ -2055,6 +2055,7 @@ bool InScope(const SimQueue &Queue_X, const SimWriteScope &Scope_X) {
 // local, plain zero-initialised data.
 struct SimPendingWrite {
   SimShared *pShared_X; // null: entry free
+  int32_t Pid_i;        // a forked child publishes none of its parent's
   uint32_t Handle_UL;
   uint32_t SetIndex_UL;
   uint64_t Sequence_ULL;
@@ -2077,7 +2078,8 @@ bool RelockAndPublish(SimShared *pShared_X, SimLock &Lock_X, const SimFrameWrite
     for (SimPendingWrite &Pending_X : GL_pPendingWrite_X) {
       if (Pending_X.pShared_X != nullptr)
         continue;
-      Pending_X = {pShared_X, Write_X.Handle_UL, Write_X.SetIndex_UL, Write_X.Sequence_ULL, AheadNs_ULL};
+      Pending_X = {pShared_X, ProcessId(), Write_X.Handle_UL, Write_X.SetIndex_UL, Write_X.Sequence_ULL,
+                   AheadNs_ULL};
       GL_PendingWrites_UL++;
       return false;
     }
@@ -2098,7 +2100,12 @@ void PublishPendingWrites(SimShared *pShared_X) {
   if (GL_PendingWrites_UL.load() == 0)
     return;
   CSimSpinGuard Guard_X(GL_PendingWriteLock_X);
+  const int32_t Pid_i = ProcessId();
   for (SimPendingWrite &Pending_X : GL_pPendingWrite_X) {
+    if (Pending_X.pShared_X != nullptr && Pending_X.Pid_i != Pid_i) {
+      Pending_X.pShared_X = nullptr;
+      GL_PendingWrites_UL--;
+    }
     if (Pending_X.pShared_X != pShared_X)
       continue;
     SimFrameWrite Write_X;

@@ -406,11 +406,14 @@ void ReportStoppedHolder(SimShared *pShared_X, int32_t Pid_i, int32_t Tid_i) {
   if (GL_ReportedHolder_i.exchange(Tid_i) == Tid_i && Now_ULL - GL_ReportedNs_ULL.load() < 1000000000ull)
     return;
   GL_ReportedNs_ULL.store(Now_ULL);
-  const char *pNamespace_c = "?";
-  for (int Slot_i = 0; Slot_i < SLOT_COUNT; Slot_i++)
-    if (GL_pSlot_X[Slot_i].pShared_X.load() == pShared_X)
-      pNamespace_c = GL_pSlot_X[Slot_i].pName_c;
-  char pLine_c[256];
+  char pNamespace_c[NAME_SIZE] = "?";
+  {
+    SlotGuard Guard_X;
+    for (const SimSlot &Slot_X : GL_pSlot_X)
+      if (Slot_X.pShared_X.load() == pShared_X)
+        std::memcpy(pNamespace_c, Slot_X.pName_c, NAME_SIZE);
+  }
+  char pLine_c[384];
   std::snprintf(pLine_c, sizeof(pLine_c),
                 "process %d (thread %d) is stopped inside a driver call and holds the simulator of namespace %s: "
                 "requests of process %d fail (ETIMEDOUT) until it runs again",
