@@ -70,6 +70,20 @@ bool ReadFileText(const char *pPath_c, std::string *pText) {
   return Read_sz == 0;
 }
 
+// The start of /proc/<id>/<file>, NUL-terminated; its byte count, or -1 when
+// it cannot be read (a process or thread that is gone).
+ssize_t ReadProcFile(int32_t Id_i, const char *pFile_c, char *pText_c, size_t Size_sz) {
+  char pPath_c[48];
+  std::snprintf(pPath_c, sizeof(pPath_c), "/proc/%d/%s", static_cast<int>(Id_i), pFile_c);
+  std::memset(pText_c, 0, Size_sz);
+  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return -1;
+  const ssize_t Read_sz = SimLibc_NS::Read(File_i, pText_c, Size_sz - 1);
+  SimLibc_NS::Close(File_i);
+  return Read_sz;
+}
+
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t Index_UL) {
   std::snprintf(Device_X.pDriverName_c, sizeof(Device_X.pDriverName_c), "%s", Entry_X.DriverName.c_str());
   Device_X.Node_UL = Entry_X.Node_UL;
@@ -380,14 +394,8 @@ namespace {
 // The process a thread belongs to and whether it is stopped (by a signal or
 // a debugger); false when the thread is gone.
 bool ThreadState(int32_t Tid_i, int32_t *pPid_i, bool *pStopped_B) {
-  char pPath_c[40];
-  std::snprintf(pPath_c, sizeof(pPath_c), "/proc/%d/status", static_cast<int>(Tid_i));
-  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
-  if (File_i == -1)
-    return false;
-  char pText_c[1024] = {};
-  ssize_t Read_sz = SimLibc_NS::Read(File_i, pText_c, sizeof(pText_c) - 1);
-  SimLibc_NS::Close(File_i);
+  char pText_c[1024];
+  const ssize_t Read_sz = ReadProcFile(Tid_i, "status", pText_c, sizeof(pText_c));
   const char *pState_c = Read_sz > 0 ? std::strstr(pText_c, "\nState:\t") : nullptr;
   const char *pTgid_c = Read_sz > 0 ? std::strstr(pText_c, "\nTgid:\t") : nullptr;
   if (pState_c == nullptr || pTgid_c == nullptr)
@@ -580,14 +588,8 @@ void WakeAll(SimShared *pShared_X) {
 bool ProcessGone(int32_t Pid_i) {
   if (kill(Pid_i, 0) == -1)
     return errno == ESRCH;
-  char pPath_c[32];
-  std::snprintf(pPath_c, sizeof(pPath_c), "/proc/%d/stat", static_cast<int>(Pid_i));
-  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
-  if (File_i == -1)
-    return false;
-  char pText_c[256] = {};
-  ssize_t Read_sz = SimLibc_NS::Read(File_i, pText_c, sizeof(pText_c) - 1);
-  SimLibc_NS::Close(File_i);
+  char pText_c[256];
+  const ssize_t Read_sz = ReadProcFile(Pid_i, "stat", pText_c, sizeof(pText_c));
   // "pid (name) S ...": the state follows the last ')'.
   const char *pEnd_c = Read_sz > 0 ? std::strrchr(pText_c, ')') : nullptr;
   return pEnd_c != nullptr && pEnd_c[1] == ' ' && (pEnd_c[2] == 'Z' || pEnd_c[2] == 'X');
