@@ -34,7 +34,7 @@ bool OnDevice(const std::string &Node, const std::function<bool(SimShared &, uin
   SimShared *pShared_X = CurrentState();
   if (pShared_X == nullptr)
     return false;
-  SimLock Lock_X(pShared_X);
+  SimLock Lock_X(pShared_X, SIM_LOCK_UNBOUNDED);
   uint32_t Device_UL = FindDevice(pShared_X, pDriverName_c, Node_UL);
   if (Device_UL == SIM_NO_DEVICE)
     return false;
@@ -45,7 +45,7 @@ bool OnAny(const std::function<void(SimShared &)> &Function_X) {
   SimShared *pShared_X = CurrentState();
   if (pShared_X == nullptr)
     return false;
-  SimLock Lock_X(pShared_X);
+  SimLock Lock_X(pShared_X, SIM_LOCK_UNBOUNDED);
   Function_X(*pShared_X);
   return true;
 }
@@ -329,6 +329,11 @@ size_t CountRequests(uint32_t Code_UL, const std::string &Node) {
 }
 
 // ---- Clock and interrupts -----------------------------------------------------------
+
+int32_t LockHolder() {
+  SimShared *pShared_X = CurrentState();
+  return pShared_X != nullptr ? LockHolderThread(pShared_X) : 0;
+}
 
 void UseRealClock(bool On_B) {
   OnAny([&](SimShared &Shared_X) {

@@ -121,6 +121,11 @@ void UseAutoAdvance(bool On_B);
 bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t PeriodNs_ULL);
 bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL);
 
+// ---- The state's lock -------------------------------------------------------------
+// The thread (its id; the process id of a single-threaded process) that holds
+// the namespace's lock now, read without taking it; 0 when it is free.
+int32_t LockHolder();
+
 // ---- Stream channels ------------------------------------------------------------------
 // A buffer queue as the simulated driver holds it.
 struct CSimQueueState {

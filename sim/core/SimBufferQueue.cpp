@@ -2034,7 +2034,7 @@ void PublishFrame(SimShared *pShared_X, const SimFrameWrite &Write_X) {
     UpdateOwed(pShared_X, *pQueue_X);
     SignalEvent(pShared_X, *pQueue_X);
   }
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+  WakeWaiters(pShared_X->Wake_X);
 }
 
 bool InScope(const SimQueue &Queue_X, const SimWriteScope &Scope_X) {
@@ -2048,7 +2048,78 @@ bool InScope(const SimQueue &Queue_X, const SimWriteScope &Scope_X) {
   }
 }
 
+// ---- Writes published late ----
+// A thread that wrote a frame outside the lock and then finds the lock kept
+// by a stopped process does not wait for it: the write is published by the
+// next thread of this process that takes the lock (SimLock::Relock). Process-
+// local, plain zero-initialised data.
+struct SimPendingWrite {
+  SimShared *pShared_X; // null: entry free
+  int32_t Pid_i;        // a forked child publishes none of its parent's
+  uint32_t Handle_UL;
+  uint32_t SetIndex_UL;
+  uint64_t Sequence_ULL;
+  uint64_t AheadNs_ULL; // a picture written ahead (its write time), 0: a captured frame
+};
+constexpr uint32_t PENDING_WRITES = 64;
+SimPendingWrite GL_pPendingWrite_X[PENDING_WRITES];
+std::atomic<uint32_t> GL_PendingWrites_UL{0};
+std::atomic_flag GL_PendingWriteLock_X = ATOMIC_FLAG_INIT;
+
+void FinishAhead(SimShared *pShared_X, const SimFrameWrite &Write_X, uint64_t WriteNs_ULL);
+
+// Takes the lock again after a write outside it and publishes the write, at
+// once or (lock kept by a stopped process) when this process next takes the
+// lock. False when the lock is not held.
+bool RelockAndPublish(SimShared *pShared_X, SimLock &Lock_X, const SimFrameWrite &Write_X, uint64_t AheadNs_ULL) {
+  const bool Held_B = Lock_X.Relock();
+  if (!Held_B) {
+    CSimSpinGuard Guard_X(GL_PendingWriteLock_X);
+    for (SimPendingWrite &Pending_X : GL_pPendingWrite_X) {
+      if (Pending_X.pShared_X != nullptr)
+        continue;
+      Pending_X = {pShared_X, ProcessId(), Write_X.Handle_UL, Write_X.SetIndex_UL, Write_X.Sequence_ULL,
+                   AheadNs_ULL};
+      GL_PendingWrites_UL++;
+      return false;
+    }
+  }
+  // No room left: the write waits for the lock.
+  while (!Lock_X.Held())
+    Lock_X.Relock();
+  if (AheadNs_ULL != 0)
+    FinishAhead(pShared_X, Write_X, AheadNs_ULL);
+  else
+    PublishFrame(pShared_X, Write_X);
+  return true;
+}
+
 } // namespace
+
+void PublishPendingWrites(SimShared *pShared_X) {
+  if (GL_PendingWrites_UL.load() == 0)
+    return;
+  CSimSpinGuard Guard_X(GL_PendingWriteLock_X);
+  const int32_t Pid_i = ProcessId();
+  for (SimPendingWrite &Pending_X : GL_pPendingWrite_X) {
+    if (Pending_X.pShared_X != nullptr && Pending_X.Pid_i != Pid_i) {
+      Pending_X.pShared_X = nullptr;
+      GL_PendingWrites_UL--;
+    }
+    if (Pending_X.pShared_X != pShared_X)
+      continue;
+    SimFrameWrite Write_X;
+    Write_X.Handle_UL = Pending_X.Handle_UL;
+    Write_X.SetIndex_UL = Pending_X.SetIndex_UL;
+    Write_X.Sequence_ULL = Pending_X.Sequence_ULL;
+    if (Pending_X.AheadNs_ULL != 0)
+      FinishAhead(pShared_X, Write_X, Pending_X.AheadNs_ULL);
+    else
+      PublishFrame(pShared_X, Write_X);
+    Pending_X.pShared_X = nullptr;
+    GL_PendingWrites_UL--;
+  }
+}
 
 void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteScope &Scope_X) {
   if (Scope_X.Kind_E == SIM_WRITE_NONE)
@@ -2110,8 +2181,8 @@ void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteSc
         WritePattern(Write_X.pView_X[Type_UL].pData_UB, Write_X.pBytes_UL[Type_UL], Write_X.pOffset_ULL[Type_UL],
                      Write_X.Set_X);
     }
-    Lock_X.Relock();
-    PublishFrame(pShared_X, Write_X);
+    if (!RelockAndPublish(pShared_X, Lock_X, Write_X, 0))
+      return;
   }
 }
 
@@ -2157,12 +2228,12 @@ void FinishAhead(SimShared *pShared_X, const SimFrameWrite &Write_X, uint64_t Wr
     if (Set_X.Sequence_ULL == Write_X.Sequence_ULL && Set_X.Ahead_X.State_UL == SIM_AHEAD_WRITING)
       Set_X.Ahead_X.State_UL = SIM_AHEAD_WRITTEN;
     pQueue_X->Writing_UL--;
-    pQueue_X->AheadWriteNs_ULL = std::max<uint64_t>(WriteNs_ULL, 1);
+    pQueue_X->AheadWriteNs_ULL = WriteNs_ULL;
     SimEvent *pEvent_X = EventByHandle(pShared_X, pQueue_X->EventHandle_ULL);
     if (pEvent_X != nullptr && pEvent_X->Owner_ULL == pQueue_X->Owner_ULL)
       WakeEvent(pShared_X, *pEvent_X);
   }
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+  WakeWaiters(pShared_X->Wake_X);
 }
 
 } // namespace
@@ -2242,9 +2313,7 @@ bool WriteAheadFrames(SimShared *pShared_X, SimLock &Lock_X, uint64_t EventHandl
         WritePattern(Write_X.pView_X[Type_UL].pData_UB, Write_X.pBytes_UL[Type_UL], Write_X.pOffset_ULL[Type_UL],
                      Write_X.Set_X);
     }
-    const uint64_t WriteNs_ULL = MonotonicNs() - Start_ULL;
-    Lock_X.Relock();
-    FinishAhead(pShared_X, Write_X, WriteNs_ULL);
+    RelockAndPublish(pShared_X, Lock_X, Write_X, std::max<uint64_t>(MonotonicNs() - Start_ULL, 1));
     return true;
   }
   return false;
@@ -2264,6 +2333,8 @@ bool WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL
       // still to be stored.
       return Waited_B && Filled_B && pOldest_X->Ahead_X.State_UL == SIM_AHEAD_WRITTEN;
     Lock_X.Wait(nullptr);
+    if (!Lock_X.Held())
+      return false;
     Waited_B = true;
   }
 }
@@ -2278,6 +2349,8 @@ void WaitFrameWrites(SimShared *pShared_X, SimLock &Lock_X, uint32_t Device_UL) 
     if (!Writing_B)
       return;
     Lock_X.Wait(nullptr);
+    if (!Lock_X.Held())
+      return;
   }
 }
 

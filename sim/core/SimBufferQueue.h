@@ -50,6 +50,9 @@ struct SimWriteScope {
 // nothing read under it before holds.
 void WriteCapturedFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X,
                          const SimWriteScope &Scope_X);
+// Publishes the frames this process wrote outside the lock while a stopped
+// process kept it (the lock is held again): SimLock takes care of it.
+void PublishPendingWrites(SimState_NS::SimShared *pShared_X);
 // Real clock: a thread of this process waiting on the event writes the
 // generated picture of the next frame of the event's receive queues into
 // the set that frame goes to, a lead before the frame falls due (twice the
@@ -69,12 +72,13 @@ bool WriteAheadFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &L
 // once they are in. A captured set whose picture is still written ahead
 // is waited for the same way; true when the set is then still to be stored
 // (the caller writes the queue's captured frames and asks again). Leaves the
-// lock while it waits.
+// lock while it waits (false with Lock_X.Held() false when a stopped process
+// kept it).
 bool WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL,
                        uint64_t Serial_ULL);
 // Waits until no thread of this process writes a frame of a queue of the
 // device outside the lock: before a queue closes or a buffer is released.
-// Leaves the lock while it waits.
+// Leaves the lock while it waits (see WaitOldestWritten).
 void WaitFrameWrites(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Device_UL);
 // True while a thread of a process writes a frame of a queue whose event
 // this is (its publication sets the event).

@@ -234,6 +234,9 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     // write (outside the lock): a set done sets the event.
     ProcessClock(pShared_X, false);
     SimStream_NS::WriteCapturedFrames(pShared_X, *Request_X.pLock_X, {SimStream_NS::SIM_WRITE_EVENT, Handle_ULL});
+    // A process stopped while it holds the lock ends the wait.
+    if (!Request_X.pLock_X->Held())
+      return -ETIMEDOUT;
     // The descriptor may be closed by another thread while this one waits.
     if (!Request_X.pDescriptor_X->Used_UL || Request_X.pDescriptor_X->Serial_ULL != Serial_ULL)
       return -EBADF;
@@ -252,6 +255,8 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
       // sets the event when it is in: the clock waits for it.
       if (SimStream_NS::EventFrameWritten(pShared_X, *pEvent_X)) {
         Request_X.pLock_X->WaitEvent(*pEvent_X, nullptr);
+        if (!Request_X.pLock_X->Held())
+          return -ETIMEDOUT;
         continue;
       }
       // Deterministic run: nothing else can happen before the next frame, so
@@ -270,8 +275,11 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     // ahead of them, while the waiter would sleep.
     uint64_t AheadNs_ULL = UINT64_MAX;
     if (pShared_X->RealClock_UL &&
-        SimStream_NS::WriteAheadFrames(pShared_X, *Request_X.pLock_X, Handle_ULL, &AheadNs_ULL))
+        SimStream_NS::WriteAheadFrames(pShared_X, *Request_X.pLock_X, Handle_ULL, &AheadNs_ULL)) {
+      if (!Request_X.pLock_X->Held())
+        return -ETIMEDOUT;
       continue;
+    }
     uint64_t Now_ULL = MonotonicNs();
     if (Timed_B && Now_ULL >= Deadline_ULL)
       return -ETIMEDOUT;
@@ -291,6 +299,8 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     } else {
       Request_X.pLock_X->WaitEvent(*pEvent_X, nullptr);
     }
+    if (!Request_X.pLock_X->Held())
+      return -ETIMEDOUT;
   }
 }
 
@@ -1003,6 +1013,8 @@ int OpenDevice(const char *pDriverName_c, uint32_t Node_UL, bool CloseOnExec_B, 
     return -ENOENT;
   SimShared *pShared_X = Mapping_X.pShared_X;
   SimLock Lock_X(pShared_X);
+  if (!Lock_X.Held())
+    return -ETIMEDOUT;
   uint32_t Device_UL = FindDevice(pShared_X, pDriverName_c, Node_UL);
   AppendLog(pShared_X, Device_UL, SIM_REQUEST_OPEN, &Node_UL, sizeof(Node_UL));
   if (Device_UL == SIM_NO_DEVICE)
@@ -1039,7 +1051,9 @@ void CloseDevice(const SimHandle &Handle_X) {
   if (pShared_X == nullptr)
     return;
   {
-    SimLock Lock_X(pShared_X);
+    // A close cannot fail: it waits for the lock, however long a stopped
+    // process keeps it.
+    SimLock Lock_X(pShared_X, SIM_LOCK_UNBOUNDED);
     SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
     // A child that inherited the descriptor closes only its own copy.
     if (pDescriptor_X != nullptr && pDescriptor_X->Pid_i == SimState_NS::ProcessId()) {
@@ -1077,7 +1091,12 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
       PinUserMemory(pBuffer_X->Address_ULL, pBuffer_X->Length_UL);
   }
 
+  // A process stopped while it holds the lock fails the request once it is
+  // seen stopped (SimLock): the library reports an I/O error ("ioctl failed
+  // (errno=110)"), where EBUSY would read as a board in low power.
   SimLock Lock_X(pShared_X);
+  if (!Lock_X.Held())
+    return -ETIMEDOUT;
   SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
   if (pDescriptor_X == nullptr)
     return -EBADF;
@@ -1093,13 +1112,17 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   // are written with the lock left, then the request sees the state anew.
   ProcessClock(pShared_X, false);
   SimStream_NS::WriteCapturedFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
-  if (ReleasesBuffers(Code_UL))
+  if (ReleasesBuffers(Code_UL) && Lock_X.Held())
     SimStream_NS::WaitFrameWrites(pShared_X, Lock_X, Device_UL);
   if (Code_UL == IOCTL_BUFFER_QUEUE_RX_POP) {
-    while (SimStream_NS::WaitOldestWritten(pShared_X, Lock_X, *reinterpret_cast<uint32_t *>(pRecord_UB),
-                                           Handle_X.Serial_ULL))
+    while (Lock_X.Held() && SimStream_NS::WaitOldestWritten(pShared_X, Lock_X,
+                                                            *reinterpret_cast<uint32_t *>(pRecord_UB),
+                                                            Handle_X.Serial_ULL))
       SimStream_NS::WriteCapturedFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
   }
+  // Lost only to a process stopped while it held the lock.
+  if (!Lock_X.Held())
+    return -ETIMEDOUT;
   pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
   if (pDescriptor_X == nullptr)
     return -EBADF;
@@ -1108,12 +1131,16 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   SimRequest Request_X = {pShared_X, &Lock_X, SlotNamespace(Handle_X.Slot_i), pDescriptor_X, &Device_X,
                           Device_UL, pRecord_UB};
   int Result_i = Dispatch(Request_X, Code_UL);
+  if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
+    std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
+  // A wait (of an event, of the PCIe link) ended by a stopped holder of the
+  // lock.
+  if (!Lock_X.Held())
+    return Result_i;
   // A request that removed its device (a power cut during an upgrade) ends
   // every wait on it.
   if (Device_X.Removed_UL)
     WakeDevice(pShared_X, Device_UL);
-  if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
-    std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
   if (Code_UL == IOCTL_COMMON_BUFFER_CREATE && Result_i == DRV_STS_SUCCESS) {
     if (const SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, *Record<uint32_t>(Request_X))) {
       const SimCommonBuffer Buffer_X = *pBuffer_X;
@@ -1135,6 +1162,10 @@ void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot
   std::string Path;
   {
     SimLock Lock_X(pShared_X);
+    if (!Lock_X.Held()) {
+      *pErrno_i = ETIMEDOUT;
+      return MAP_FAILED;
+    }
     SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
     if (pDescriptor_X == nullptr) {
       *pErrno_i = EBADF;
@@ -1201,6 +1232,8 @@ ssize_t Write(const SimHandle &Handle_X, const void *pData, size_t Bytes_sz) {
   if (pShared_X == nullptr)
     return -EBADF;
   SimLock Lock_X(pShared_X);
+  if (!Lock_X.Held())
+    return -ETIMEDOUT;
   SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
   if (pDescriptor_X == nullptr)
     return -EBADF;

@@ -19,7 +19,7 @@ void OccupyLink(SimShared *pShared_X, SimLock *pLock_X, uint32_t Device_UL, uint
   if (!Wait_B)
     return;
   timespec Deadline_X{static_cast<time_t>(End_ULL / 1000000000ULL), static_cast<long>(End_ULL % 1000000000ULL)};
-  while (MonotonicNs() < End_ULL)
+  while (MonotonicNs() < End_ULL && pLock_X->Held())
     pLock_X->Wait(&Deadline_X);
 }
 

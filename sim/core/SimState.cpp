@@ -12,15 +12,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace SkelDrvProtocol_NS;
@@ -65,6 +68,20 @@ bool ReadFileText(const char *pPath_c, std::string *pText) {
     pText->append(pBuffer_c, static_cast<size_t>(Read_sz));
   SimLibc_NS::Close(File_i);
   return Read_sz == 0;
+}
+
+// The start of /proc/<id>/<file>, NUL-terminated; its byte count, or -1 when
+// it cannot be read (a process or thread that is gone).
+ssize_t ReadProcFile(int32_t Id_i, const char *pFile_c, char *pText_c, size_t Size_sz) {
+  char pPath_c[48];
+  std::snprintf(pPath_c, sizeof(pPath_c), "/proc/%d/%s", static_cast<int>(Id_i), pFile_c);
+  std::memset(pText_c, 0, Size_sz);
+  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return -1;
+  const ssize_t Read_sz = SimLibc_NS::Read(File_i, pText_c, Size_sz - 1);
+  SimLibc_NS::Close(File_i);
+  return Read_sz;
 }
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t Index_UL) {
@@ -144,14 +161,6 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   pthread_mutexattr_setrobust(&MutexAttr_X, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&pShared_X->Mutex_X, &MutexAttr_X);
   pthread_mutexattr_destroy(&MutexAttr_X);
-  pthread_condattr_t CondAttr_X;
-  pthread_condattr_init(&CondAttr_X);
-  pthread_condattr_setpshared(&CondAttr_X, PTHREAD_PROCESS_SHARED);
-  pthread_condattr_setclock(&CondAttr_X, CLOCK_MONOTONIC);
-  pthread_cond_init(&pShared_X->Cond_X, &CondAttr_X);
-  for (pthread_cond_t &Cond_X : pShared_X->pEventCond_X)
-    pthread_cond_init(&Cond_X, &CondAttr_X);
-  pthread_condattr_destroy(&CondAttr_X);
   pShared_X->LayoutVersion_UL = SIM_LAYOUT_VERSION;
   pShared_X->TotalSize_ULL = sizeof(SimShared);
   pShared_X->RealStartNs_ULL = MonotonicNs();
@@ -380,18 +389,93 @@ void SlotRelease(int Slot_i) { GL_pSlot_X[Slot_i].Refs_i.fetch_sub(1); }
 
 // ---- Lock -----------------------------------------------------------------------
 
-SimLock::SimLock(SimShared *pShared_X) : mpShared_X(pShared_X) { Relock(); }
+namespace {
+
+// The process a thread belongs to and whether it is stopped (by a signal or
+// a debugger); false when the thread is gone.
+bool ThreadState(int32_t Tid_i, int32_t *pPid_i, bool *pStopped_B) {
+  char pText_c[1024];
+  const ssize_t Read_sz = ReadProcFile(Tid_i, "status", pText_c, sizeof(pText_c));
+  const char *pState_c = Read_sz > 0 ? std::strstr(pText_c, "\nState:\t") : nullptr;
+  const char *pTgid_c = Read_sz > 0 ? std::strstr(pText_c, "\nTgid:\t") : nullptr;
+  if (pState_c == nullptr || pTgid_c == nullptr)
+    return false;
+  *pStopped_B = pState_c[8] == 'T' || pState_c[8] == 't';
+  *pPid_i = static_cast<int32_t>(std::atoi(pTgid_c + 7));
+  return true;
+}
+
+// One line for each stopped holder a process meets (and again after a second).
+std::atomic<int32_t> GL_ReportedHolder_i{0};
+std::atomic<uint64_t> GL_ReportedNs_ULL{0};
+
+void ReportStoppedHolder(SimShared *pShared_X, int32_t Pid_i, int32_t Tid_i) {
+  const uint64_t Now_ULL = MonotonicNs();
+  if (GL_ReportedHolder_i.exchange(Tid_i) == Tid_i && Now_ULL - GL_ReportedNs_ULL.load() < 1000000000ull)
+    return;
+  GL_ReportedNs_ULL.store(Now_ULL);
+  char pNamespace_c[NAME_SIZE] = "?";
+  {
+    SlotGuard Guard_X;
+    for (const SimSlot &Slot_X : GL_pSlot_X)
+      if (Slot_X.pShared_X.load() == pShared_X)
+        std::memcpy(pNamespace_c, Slot_X.pName_c, NAME_SIZE);
+  }
+  char pLine_c[384];
+  std::snprintf(pLine_c, sizeof(pLine_c),
+                "process %d (thread %d) is stopped inside a driver call and holds the simulator of namespace %s: "
+                "requests of process %d fail (ETIMEDOUT) until it runs again",
+                static_cast<int>(Pid_i), static_cast<int>(Tid_i), pNamespace_c, static_cast<int>(ProcessId()));
+  Report(pLine_c);
+}
+
+} // namespace
+
+SimLock::SimLock(SimShared *pShared_X, SIM_LOCK_WAIT Wait_E)
+    : mpShared_X(pShared_X), mBounded_B(Wait_E == SIM_LOCK_BOUNDED) {
+  Relock();
+}
 
 SimLock::~SimLock() {
   if (mHeld_B)
     pthread_mutex_unlock(&mpShared_X->Mutex_X);
 }
 
-void SimLock::Relock() {
-  // A holder that died left every change whole (each is one locked step).
-  if (pthread_mutex_lock(&mpShared_X->Mutex_X) == EOWNERDEAD)
-    pthread_mutex_consistent(&mpShared_X->Mutex_X);
+bool SimLock::Relock() {
+  for (;;) {
+    int Result_i;
+    if (mBounded_B) {
+      struct timespec Deadline_X;
+      clock_gettime(CLOCK_REALTIME, &Deadline_X);
+      const uint64_t Ns_ULL = static_cast<uint64_t>(Deadline_X.tv_nsec) + SIM_LOCK_BOUND_NS;
+      Deadline_X.tv_sec += static_cast<time_t>(Ns_ULL / 1000000000ull);
+      Deadline_X.tv_nsec = static_cast<long>(Ns_ULL % 1000000000ull);
+      Result_i = pthread_mutex_timedlock(&mpShared_X->Mutex_X, &Deadline_X);
+    } else {
+      Result_i = pthread_mutex_lock(&mpShared_X->Mutex_X);
+    }
+    // A holder that died left every change whole (each is one locked step).
+    if (Result_i == EOWNERDEAD) {
+      pthread_mutex_consistent(&mpShared_X->Mutex_X);
+      Result_i = 0;
+    }
+    if (Result_i == 0)
+      break;
+    if (Result_i != ETIMEDOUT)
+      return false;
+    // A holder that runs (a long step, a loaded machine) is waited for.
+    int32_t Pid_i = 0;
+    bool Stopped_B = false;
+    const int32_t Tid_i = LockHolderThread(mpShared_X);
+    if (Tid_i != 0 && ThreadState(Tid_i, &Pid_i, &Stopped_B) && Stopped_B) {
+      ReportStoppedHolder(mpShared_X, Pid_i, Tid_i);
+      return false;
+    }
+  }
   mHeld_B = true;
+  // Frames this process wrote while a stopped holder kept the lock.
+  SimStream_NS::PublishPendingWrites(mpShared_X);
+  return true;
 }
 
 void SimLock::Unlock() {
@@ -399,20 +483,34 @@ void SimLock::Unlock() {
   pthread_mutex_unlock(&mpShared_X->Mutex_X);
 }
 
-namespace {
-bool WaitOn(SimShared *pShared_X, pthread_cond_t *pCond_X, const struct timespec *pDeadline_X) {
-  int Result_i = pDeadline_X != nullptr ? pthread_cond_timedwait(pCond_X, &pShared_X->Mutex_X, pDeadline_X)
-                                        : pthread_cond_wait(pCond_X, &pShared_X->Mutex_X);
-  if (Result_i == EOWNERDEAD)
-    pthread_mutex_consistent(&pShared_X->Mutex_X);
-  return Result_i != ETIMEDOUT;
+bool SimLock::WaitOn(SimWake &Wake_X, const struct timespec *pDeadline_X) {
+  // A wake after the sequence is read changes it: the futex then does not
+  // sleep.
+  const uint32_t Sequence_UL = __atomic_load_n(&Wake_X.Sequence_UL, __ATOMIC_ACQUIRE);
+  __atomic_add_fetch(&Wake_X.Waiters_UL, 1, __ATOMIC_RELAXED);
+  Unlock();
+  // An absolute time-out on the monotonic clock; the word is shared between
+  // processes.
+  syscall(SYS_futex, &Wake_X.Sequence_UL, FUTEX_WAIT_BITSET, Sequence_UL, pDeadline_X, nullptr,
+          FUTEX_BITSET_MATCH_ANY);
+  __atomic_sub_fetch(&Wake_X.Waiters_UL, 1, __ATOMIC_RELAXED);
+  const bool TimedOut_B =
+      pDeadline_X != nullptr &&
+      MonotonicNs() >= static_cast<uint64_t>(pDeadline_X->tv_sec) * 1000000000ull +
+                           static_cast<uint64_t>(pDeadline_X->tv_nsec);
+  Relock();
+  return !TimedOut_B;
 }
-} // namespace
 
-bool SimLock::Wait(const struct timespec *pDeadline_X) { return WaitOn(mpShared_X, &mpShared_X->Cond_X, pDeadline_X); }
+bool SimLock::Wait(const struct timespec *pDeadline_X) { return WaitOn(mpShared_X->Wake_X, pDeadline_X); }
 
 bool SimLock::WaitEvent(const SimEvent &Event_X, const struct timespec *pDeadline_X) {
-  return WaitOn(mpShared_X, &mpShared_X->pEventCond_X[&Event_X - mpShared_X->pEvent_X], pDeadline_X);
+  return WaitOn(mpShared_X->pEventWake_X[&Event_X - mpShared_X->pEvent_X], pDeadline_X);
+}
+
+int32_t LockHolderThread(SimShared *pShared_X) {
+  // The C library keeps the holder's thread id in the mutex.
+  return __atomic_load_n(&pShared_X->Mutex_X.__data.__owner, __ATOMIC_RELAXED);
 }
 
 // ---- Helpers ----------------------------------------------------------------------
@@ -460,8 +558,15 @@ void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL)
   }
 }
 
+void WakeWaiters(SimWake &Wake_X) {
+  __atomic_add_fetch(&Wake_X.Sequence_UL, 1, __ATOMIC_RELEASE);
+  // A wake nobody waits for costs no system call.
+  if (__atomic_load_n(&Wake_X.Waiters_UL, __ATOMIC_RELAXED) != 0)
+    syscall(SYS_futex, &Wake_X.Sequence_UL, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
+
 void WakeEvent(SimShared *pShared_X, const SimEvent &Event_X) {
-  pthread_cond_broadcast(&pShared_X->pEventCond_X[&Event_X - pShared_X->pEvent_X]);
+  WakeWaiters(pShared_X->pEventWake_X[&Event_X - pShared_X->pEvent_X]);
 }
 
 void WakeDevice(SimShared *pShared_X, uint32_t Device_UL) {
@@ -469,14 +574,13 @@ void WakeDevice(SimShared *pShared_X, uint32_t Device_UL) {
     if (Event_X.Used_UL && Event_X.Device_UL == Device_UL)
       WakeEvent(pShared_X, Event_X);
   }
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+  WakeWaiters(pShared_X->Wake_X);
 }
 
 void WakeAll(SimShared *pShared_X) {
-  // A condition nobody waits on costs one read to broadcast.
-  for (pthread_cond_t &Cond_X : pShared_X->pEventCond_X)
-    pthread_cond_broadcast(&Cond_X);
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+  for (SimWake &Wake_X : pShared_X->pEventWake_X)
+    WakeWaiters(Wake_X);
+  WakeWaiters(pShared_X->Wake_X);
 }
 
 // A process that no longer exists, or has ended and waits for its parent
@@ -484,14 +588,8 @@ void WakeAll(SimShared *pShared_X) {
 bool ProcessGone(int32_t Pid_i) {
   if (kill(Pid_i, 0) == -1)
     return errno == ESRCH;
-  char pPath_c[32];
-  std::snprintf(pPath_c, sizeof(pPath_c), "/proc/%d/stat", static_cast<int>(Pid_i));
-  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
-  if (File_i == -1)
-    return false;
-  char pText_c[256] = {};
-  ssize_t Read_sz = SimLibc_NS::Read(File_i, pText_c, sizeof(pText_c) - 1);
-  SimLibc_NS::Close(File_i);
+  char pText_c[256];
+  const ssize_t Read_sz = ReadProcFile(Pid_i, "stat", pText_c, sizeof(pText_c));
   // "pid (name) S ...": the state follows the last ')'.
   const char *pEnd_c = Read_sz > 0 ? std::strrchr(pText_c, ')') : nullptr;
   return pEnd_c != nullptr && pEnd_c[1] == ' ' && (pEnd_c[2] == 'Z' || pEnd_c[2] == 'X');
@@ -540,7 +638,7 @@ void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t 
     }
   }
   std::memset(&Descriptor_X, 0, sizeof(Descriptor_X));
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+  WakeWaiters(pShared_X->Wake_X);
 }
 
 uint32_t CountDescriptors(SimShared *pShared_X, uint32_t Device_UL) {

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 13;
+constexpr uint32_t SIM_LAYOUT_VERSION = 14;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -203,15 +203,22 @@ struct SimLogEntry {
   uint32_t pWord_UL[4]; // the first 16 bytes sent (open: the node number)
 };
 
+// What waiters sleep on with the lock left (see SimLock::Wait): a wake adds
+// one to the sequence, whose futex they sleep on.
+struct SimWake {
+  uint32_t Sequence_UL;
+  uint32_t Waiters_UL;
+};
+
 struct SimShared {
   uint32_t Magic_UL;
   uint32_t LayoutVersion_UL;
   uint64_t TotalSize_ULL;
   pthread_mutex_t Mutex_X;
   // Waiters on anything but an event (the PCIe link, frame writes in
-  // progress); waiters on an event wait on its own condition, so a frame
-  // wakes only the waiters of the events it sets.
-  pthread_cond_t Cond_X;
+  // progress); waiters on an event wait on its own wake, so a frame wakes
+  // only the waiters of the events it sets.
+  SimWake Wake_X;
   uint32_t DeviceCount_UL;
   uint32_t RealClock_UL; // 0: virtual clock, advanced by tests
   uint64_t VirtualNs_ULL;
@@ -231,9 +238,9 @@ struct SimShared {
   // the next frame that falls due (deterministic runs under the launcher).
   uint32_t AutoAdvance_UL;
   uint32_t Pad_UL;
-  // One condition per event table entry, kept for the life of the state
-  // (an entry reused by another event keeps its condition).
-  pthread_cond_t pEventCond_X[SIM_MAX_EVENTS];
+  // One wake per event table entry, kept for the life of the state (an
+  // entry reused by another event keeps its wake).
+  SimWake pEventWake_X[SIM_MAX_EVENTS];
   // The board set the state was made from, in its canonical form (its
   // first SIM_BOARD_SET_TEXT_BYTES - 1 characters): a later run under the
   // same namespace with another set is told that the state keeps this one.
@@ -285,26 +292,45 @@ void SlotRelease(int Slot_i);
 // ---- Lock ---------------------------------------------------------------------
 // Locks the robust mutex; a holder that died leaves the state consistent
 // because every change is made in one locked step.
+//
+// A process stopped (SIGSTOP, a debugger) while it holds the lock would hold
+// every other process of the namespace with it. A bounded lock waits behind
+// a holder that runs for as long as it runs, but gives up once the holder
+// has been seen stopped after SIM_LOCK_BOUND_NS of waiting: Held() is then
+// false, the request fails (ETIMEDOUT) and the simulator says on standard
+// error which process holds it. The control API and the close of a
+// descriptor (which cannot fail) wait without bound.
+constexpr uint64_t SIM_LOCK_BOUND_NS = 300000000;
+enum SIM_LOCK_WAIT { SIM_LOCK_BOUNDED, SIM_LOCK_UNBOUNDED };
 class SimLock {
 public:
-  explicit SimLock(SimShared *pShared_X);
+  explicit SimLock(SimShared *pShared_X, SIM_LOCK_WAIT Wait_E = SIM_LOCK_BOUNDED);
   ~SimLock();
   SimLock(const SimLock &) = delete;
   SimLock &operator=(const SimLock &) = delete;
-  // Waits on the shared condition until woken or until the absolute
-  // monotonic deadline (null: without end). False on time-out.
+  // False when a stopped holder kept the lock (nothing may be read then).
+  bool Held() const { return mHeld_B; }
+  // Leaves the lock and sleeps until woken or until the absolute monotonic
+  // deadline (null: without end), then takes the lock again (check Held()).
+  // False on time-out.
   bool Wait(const struct timespec *pDeadline_X);
-  // The same on the condition of one event.
+  // The same on the wake of one event.
   bool WaitEvent(const SimEvent &Event_X, const struct timespec *pDeadline_X);
   // Leaves the lock for work that needs no shared state, and takes it
-  // again. Nothing read under the lock before holds after Relock.
+  // again (false, and Held() false, when a stopped holder kept it). Nothing
+  // read under the lock before holds after Relock.
   void Unlock();
-  void Relock();
+  bool Relock();
 
 private:
+  bool WaitOn(SimWake &Wake_X, const struct timespec *pDeadline_X);
   SimShared *mpShared_X;
+  bool mBounded_B;
   bool mHeld_B = false;
 };
+
+// The thread that holds the lock now (0: none), read without taking it.
+int32_t LockHolderThread(SimShared *pShared_X);
 
 // ---- Helpers under the lock --------------------------------------------------
 uint64_t MonotonicNs();
@@ -348,6 +374,7 @@ bool GenlockPeriod(const SimShared *pShared_X, uint32_t Device_UL, uint64_t *pNu
 // Wakes the waiters on one event; on every event of a device (and the
 // shared condition); on everything (a change of clock or of a device's
 // state that every waiter must see).
+void WakeWaiters(SimWake &Wake_X);
 void WakeEvent(SimShared *pShared_X, const SimEvent &Event_X);
 void WakeDevice(SimShared *pShared_X, uint32_t Device_UL);
 void WakeAll(SimShared *pShared_X);
