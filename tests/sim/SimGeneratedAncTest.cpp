@@ -6,7 +6,8 @@
 // payload identifier and a tone; the slot calls that read ANC answer 0 and
 // the content arrives: the timecode counting with the frames, the payload
 // identifier of 1080i at 25 frames a second, the 1 kHz tone on audio group 1,
-// and the VBI line the receiver asked to capture.
+// and the VBI line the receiver asked to capture; so do they when the
+// program first took the slot's ANC buffers with ZEP_GetSlotBuffer.
 
 #include "ZephrinHD.h"
 #include "Repository/Video/SdiPayloadId.h"
@@ -198,6 +199,14 @@ TEST_P(SimGeneratedAncTest, ReceiversReadTheInputsAncillaryContent) {
       for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
         void *Slot = nullptr;
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
+        // The second slot's ANC buffers are first taken as the program's
+        // own: the received playlists still read as they arrived.
+        for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_ANC_Y)}) {
+          uint8_t *pBuffer_UB = nullptr;
+          uint32_t Size_UL = 0;
+          EXPECT_TRUE(n == 0 || ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL) == ZEPERR_NOERROR)
+              << What << ": buffer type " << Type_UL << ": " << ErrorText();
+        }
         int64_t Frame_LL = -1;
         CheckSlot(Slot, What + " slot " + std::to_string(n), &Frame_LL, &Audio);
         if (n > 0) {
