@@ -15,6 +15,7 @@
 #include "conformance/ConformanceFixture.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "sim/control/SimControl.h"
+#include "support/AudioGroupSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -58,30 +59,16 @@ std::string GeneratedInputs(const char *pBoards_c) {
   return Out;
 }
 
-int32_t Sample24(const uint8_t *p) {
-  const int32_t Value_i = p[0] | p[1] << 8 | p[2] << 16;
-  return Value_i & 0x800000 ? Value_i - 0x1000000 : Value_i;
-}
-
 // Channel 1 of audio group 1, 24-bit samples; empty when the call refuses.
 std::vector<int32_t> Channel1(void *Slot, const std::string &What) {
-  static ZEP_AUDIOINFO Info_X;
-  static uint8_t pBuffer_UB[4 * 4096];
-  std::memset(&Info_X, 0, sizeof(Info_X));
-  ZEP_AUDIOCHANNEL &Chn_X = Info_X.pGroup_X[0].pChannel_X[0];
-  Chn_X.Mode_E = ZEP_AM_MONO;
-  Chn_X.BufferFormat_E = ZEP_AF_24;
-  Chn_X.DataSize_UL = sizeof(pBuffer_UB);
-  Chn_X.pData = pBuffer_UB;
+  ZEP_AUDIOINFO Info_X;
   std::vector<int32_t> Samples;
-  const uint32_t Result_UL = ZEP_SlotExtractAudio(Slot, &Info_X);
+  const uint32_t Result_UL = AudioGroupSamples_NS::Channel1(Slot, &Info_X, &Samples);
   EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << What << ": " << ErrorText();
-  if (Result_UL != ZEPERR_NOERROR)
-    return Samples;
-  EXPECT_TRUE(Info_X.pGroup_X[0].ControlValid_B) << What;
-  EXPECT_EQ(uint32_t(ZEP_ASR_48000), Info_X.pGroup_X[0].SamplingRate_E) << What;
-  for (uint32_t Byte_UL = 0; Byte_UL + 3 <= Chn_X.DataSize_UL; Byte_UL += 3)
-    Samples.push_back(Sample24(pBuffer_UB + Byte_UL));
+  if (Result_UL == ZEPERR_NOERROR) {
+    EXPECT_TRUE(Info_X.pGroup_X[0].ControlValid_B) << What;
+    EXPECT_EQ(uint32_t(ZEP_ASR_48000), Info_X.pGroup_X[0].SamplingRate_E) << What;
+  }
   return Samples;
 }
 
