@@ -10,11 +10,11 @@
 // program first took the slot's ANC buffers with ZEP_GetSlotBuffer.
 
 #include "ZephrinHD.h"
-#include "Repository/Video/SdiPayloadId.h"
 #include "audio/ZephrinHD_Audio.h"
 #include "conformance/ConformanceFixture.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "sim/control/SimControl.h"
+#include "support/AncPayloadId.h"
 #include "support/AudioGroupSamples.h"
 
 #include <gtest/gtest.h>
@@ -104,12 +104,9 @@ void CheckSlot(void *Slot, const std::string &What, int64_t *pFrame_LL, std::vec
     EXPECT_EQ(0x41, pPacket_X->DID_UB) << What;
     EXPECT_EQ(0x01, pPacket_X->SDID_UB) << What;
     ASSERT_EQ(4, pPacket_X->DataCount_UB) << What;
-    uint32_t Vpid_UL = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-      Vpid_UL |= static_cast<uint32_t>(pPacket_X->pUserData_UW[i] & 0xFF) << (8 * i);
     uint32_t Width_UL = 0, Height_UL = 0;
     int Progressive_B = 1;
-    SDI_Vpid_DecodeFormat(Vpid_UL, &Width_UL, &Height_UL, &Progressive_B);
+    AncPayloadId_NS::Decode(*pPacket_X, &Width_UL, &Height_UL, &Progressive_B);
     EXPECT_EQ(1920u, Width_UL) << What;
     EXPECT_EQ(1080u, Height_UL) << What;
     EXPECT_EQ(0, Progressive_B) << What;

@@ -5,12 +5,12 @@
 
 #include "platforms/QuarlA/QuarlATestFixture.h"
 
-#include "Repository/Video/SdiPayloadId.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "core/Sdi/TimeCodeHelper.h"
 #include "sim/core/SimVideoStd.h"
 #include "audio/AudioHelper.h"
 #include "audio/ZephrinHD_Audio.h"
+#include "support/AncPayloadId.h"
 #include "support/AudioGroupSamples.h"
 
 #include <cmath>
@@ -224,12 +224,9 @@ TEST_F(QuarlAInputsTest, AncillaryContentOfTheInputReadsThroughTheLibrary) {
     EXPECT_EQ(0x41, pPacket_X->DID_UB);
     EXPECT_EQ(0x01, pPacket_X->SDID_UB);
     ASSERT_EQ(4, pPacket_X->DataCount_UB);
-    uint32_t Vpid_UL = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-      Vpid_UL |= static_cast<uint32_t>(pPacket_X->pUserData_UW[i] & 0xFF) << (8 * i);
     uint32_t Width_UL = 0, Height_UL = 0;
     int Progressive_B = 1;
-    SDI_Vpid_DecodeFormat(Vpid_UL, &Width_UL, &Height_UL, &Progressive_B);
+    const uint32_t Vpid_UL = AncPayloadId_NS::Decode(*pPacket_X, &Width_UL, &Height_UL, &Progressive_B);
     EXPECT_EQ(1920u, Width_UL);
     EXPECT_EQ(1080u, Height_UL);
     EXPECT_EQ(0, Progressive_B);
