@@ -2,7 +2,8 @@
 // table, its one-way boards among them) hands its receivers from the
 // generated input, not looped back: the receive ANC playlists of the board's
 // family, never picture data. Each receiver of the first board, in each
-// processing mode that carries ANC, captures 1080i50 carrying timecode, the
+// processing mode that carries ANC, in frame mode and in field mode where the
+// board announces it, captures 1080i50 carrying timecode, the
 // payload identifier and a tone; the slot calls that read ANC answer 0 and
 // the content arrives: the timecode counting with the frames, the payload
 // identifier of 1080i at 25 frames a second, the 1 kHz tone on audio group 1,
@@ -72,9 +73,10 @@ std::vector<int32_t> Channel1(void *Slot, const std::string &What) {
   return Samples;
 }
 
-// The 1 kHz tone: a period of 48 samples at the input's level.
-void ExpectTone(const std::vector<int32_t> &Samples, const std::string &What) {
-  ASSERT_EQ(SLOTS * 1920, Samples.size()) << What;
+// The 1 kHz tone over the slots: a period of 48 samples at the input's level,
+// 1,920 samples a frame.
+void ExpectTone(const std::vector<int32_t> &Samples, size_t Expected_sz, const std::string &What) {
+  ASSERT_EQ(Expected_sz, Samples.size()) << What;
   int32_t Peak_i = 0;
   for (size_t i = 0; i < Samples.size(); ++i) {
     Peak_i = std::max(Peak_i, std::abs(Samples[i]));
@@ -90,13 +92,27 @@ int64_t FrameCount(const ZEP_TIMECODESLOT &Tc_X) {
   return ((int64_t(Tc_X.Hours_UB) * 60 + Tc_X.Minutes_UB) * 60 + Tc_X.Seconds_UB) * 25 + Tc_X.Frames_UB;
 }
 
-// Checks one slot; the frame its first-field timecode names in *pFrame_LL.
-void CheckSlot(void *Slot, const std::string &What, int64_t *pFrame_LL, std::vector<int32_t> *pAudio) {
-  // The frame marker's line and the payload identifier's: ANC reads.
+// Checks one slot holding a frame (Field_i -1) or field Field_i; the frame
+// its timecodes name in *pFrame_LL, its audio samples appended to *pAudio.
+void CheckSlot(void *Slot, const std::string &What, int32_t Field_i, int64_t *pFrame_LL,
+               std::vector<int32_t> *pAudio) {
+  const bool First_B = Field_i != 1, Second_B = Field_i != 0;
+  // The timecode packet's line and the payload identifier's: ANC reads.
   int32_t Count_i = -1;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, 9, ZEP_SAMPLE_C, &Count_i)) << What << ": " << ErrorText();
-  EXPECT_GE(Count_i, 1) << What << ": the timecode packet on line 9";
-  for (int32_t Line_i : {10, 572}) {
+  const int32_t TcLine_i = First_B ? 9 : 571;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, TcLine_i, ZEP_SAMPLE_C, &Count_i))
+      << What << ": " << ErrorText();
+  EXPECT_GE(Count_i, 1) << What << ": the timecode packet on line " << TcLine_i;
+  std::vector<int32_t> PayloadLines, Timecodes;
+  if (First_B) {
+    PayloadLines.push_back(10);
+    Timecodes.push_back(ZEP_TIMECODE_RP188_VITC1);
+  }
+  if (Second_B) {
+    PayloadLines.push_back(572);
+    Timecodes.push_back(ZEP_TIMECODE_RP188_VITC2);
+  }
+  for (int32_t Line_i : PayloadLines) {
     ZEP_ANCPACKET *pPacket_X = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_Y, 0, &pPacket_X))
         << What << ": line " << Line_i << ": " << ErrorText();
@@ -112,8 +128,8 @@ void CheckSlot(void *Slot, const std::string &What, int64_t *pFrame_LL, std::vec
     EXPECT_EQ(0, Progressive_B) << What;
   }
   // Both fields' timecodes name the same frame.
-  int64_t pField_LL[2] = {-1, -1};
-  for (uint32_t Type_UL : {ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_RP188_VITC2}) {
+  std::vector<int64_t> Frames;
+  for (uint32_t Type_UL : Timecodes) {
     ZEP_TIMECODESLOT Tc_X{};
     Tc_X.Type_E = Type_UL;
     Tc_X.AncStream_E = -1;
@@ -121,13 +137,16 @@ void CheckSlot(void *Slot, const std::string &What, int64_t *pFrame_LL, std::vec
                                                                     << ErrorText();
     EXPECT_EQ(Type_UL == ZEP_TIMECODE_RP188_VITC1 ? 9 : 571, Tc_X.LineNumber_i) << What;
     EXPECT_EQ(Type_UL, Tc_X.Dbb1_UB) << What;
-    pField_LL[Type_UL == ZEP_TIMECODE_RP188_VITC1 ? 0 : 1] = FrameCount(Tc_X);
+    Frames.push_back(FrameCount(Tc_X));
   }
-  EXPECT_EQ(pField_LL[0], pField_LL[1]) << What;
-  *pFrame_LL = pField_LL[0];
+  EXPECT_EQ(Frames.front(), Frames.back()) << What;
+  *pFrame_LL = Frames.front();
   std::vector<int32_t> Samples = Channel1(Slot, What);
   pAudio->insert(pAudio->end(), Samples.begin(), Samples.end());
-  // The VBI line asked for: the blanking samples of the line, 8-bit.
+  // The VBI line asked for (in the first field): the blanking samples of
+  // the line, 8-bit.
+  if (!First_B)
+    return;
   uint8_t *pLine_UB = nullptr;
   uint32_t Size_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiGetLine(Slot, VBI_LINE, ZEP_SAMPLE_Y, &pLine_UB, &Size_UL))
@@ -162,55 +181,70 @@ protected:
 TEST_P(SimGeneratedAncTest, ReceiversReadTheInputsAncillaryContent) {
   uint32_t Rx_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_NB_RXCHANNELS, &Rx_UL)) << ErrorText();
+  // Frame mode, and field mode where the board announces it.
+  uint32_t FieldMode_UL = 0;
+  const bool FieldMode_B =
+      ZEP_GetBoardCapability(mBoard, ZEP_CORE_BOARD_CAP_FIELD_MODE, &FieldMode_UL) == ZEPERR_NOERROR && FieldMode_UL;
+  const uint32_t Fields_UL = FieldMode_B ? 2 : 1;
   uint32_t Runs_UL = 0;
   for (uint32_t c = 0; c < Rx_UL && c < 12; ++c) {
-    for (uint32_t Mode_UL : {uint32_t(ZEP_SDI_STPROC_JOINED), uint32_t(ZEP_SDI_STPROC_DISJOINED_ANC)}) {
-      const std::string What = std::string(GetParam().pName_c) + " RX" + std::to_string(c) + " mode " +
-                               std::to_string(Mode_UL & 0xF);
-      int Lock_i = 0;
-      void *Rx = nullptr;
-      // A receiver that is no SDI one (HDMI, ASI) takes no SDI mode.
-      if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[c], Mode_UL, &Lock_i, &Rx, nullptr) != ZEPERR_NOERROR)
-        continue;
-      std::vector<ZEP_VBILINE> Lines(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
-      Lines[0] = ZEP_VBILINE{VBI_LINE, 1, 1};
-      const bool Started_B =
-          ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR &&
-          ZEP_VbiSetCaptureLines(Rx, Lines.data()) == ZEPERR_NOERROR && ZEP_StartStream(Rx) == ZEPERR_NOERROR;
-      EXPECT_TRUE(Started_B) << What << ": " << ErrorText();
-      std::vector<int32_t> Audio;
-      int64_t Previous_LL = -1;
-      for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
-        void *Slot = nullptr;
-        ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
-        // The second slot's ANC buffers are first taken as the program's
-        // own: the received playlists still read as they arrived.
-        for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_ANC_Y)}) {
-          uint8_t *pBuffer_UB = nullptr;
-          uint32_t Size_UL = 0;
-          EXPECT_TRUE(n == 0 || ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL) == ZEPERR_NOERROR)
-              << What << ": buffer type " << Type_UL << ": " << ErrorText();
+    for (uint32_t Field_UL = 0; Field_UL < Fields_UL; ++Field_UL)
+      for (uint32_t Mode_UL : {uint32_t(ZEP_SDI_STPROC_JOINED), uint32_t(ZEP_SDI_STPROC_DISJOINED_ANC)}) {
+        const std::string What = std::string(GetParam().pName_c) + " RX" + std::to_string(c) + " mode " +
+                                 std::to_string(Mode_UL & 0xF) + (Field_UL ? " field mode" : "");
+        int Lock_i = 0;
+        void *Rx = nullptr;
+        // A receiver that is no SDI one (HDMI, ASI) takes no SDI mode.
+        if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[c], Mode_UL, &Lock_i, &Rx, nullptr) != ZEPERR_NOERROR)
+          continue;
+        std::vector<ZEP_VBILINE> Lines(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+        Lines[0] = ZEP_VBILINE{VBI_LINE, 1, 1};
+        const bool Started_B =
+            ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR &&
+            ZEP_VbiSetCaptureLines(Rx, Lines.data()) == ZEPERR_NOERROR &&
+            ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, Field_UL) == ZEPERR_NOERROR &&
+            ZEP_StartStream(Rx) == ZEPERR_NOERROR;
+        EXPECT_TRUE(Started_B) << What << ": " << ErrorText();
+        std::vector<int32_t> Audio;
+        int64_t Previous_LL = -1;
+        for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
+          void *Slot = nullptr;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
+          // The second slot's ANC buffers are first taken as the program's
+          // own: the received playlists still read as they arrived.
+          for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_ANC_Y)}) {
+            uint8_t *pBuffer_UB = nullptr;
+            uint32_t Size_UL = 0;
+            EXPECT_TRUE(n == 0 || ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL) == ZEPERR_NOERROR)
+                << What << ": buffer type " << Type_UL << ": " << ErrorText();
+          }
+          int Parity_i = 0;
+          if (Field_UL != 0) {
+            EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << What << ": " << ErrorText();
+          }
+          int64_t Frame_LL = -1;
+          CheckSlot(Slot, What + " slot " + std::to_string(n), Field_UL ? Parity_i : -1, &Frame_LL, &Audio);
+          // A frame's second field names the frame of its first.
+          if (n > 0) {
+            EXPECT_EQ(Previous_LL + (Parity_i == 1 ? 0 : 1), Frame_LL) << What << ": the timecode counts the frames";
+          }
+          Previous_LL = Frame_LL;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
         }
-        int64_t Frame_LL = -1;
-        CheckSlot(Slot, What + " slot " + std::to_string(n), &Frame_LL, &Audio);
-        if (n > 0) {
-          EXPECT_EQ(Previous_LL + 1, Frame_LL) << What << ": the timecode counts the frames";
-        }
-        Previous_LL = Frame_LL;
-        ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+        if (Started_B)
+          ExpectTone(Audio, SLOTS * (Field_UL ? 960 : 1920), What);
+        ZEP_StopStream(Rx);
+        ZEP_CloseStreamHandle(Rx);
+        ++Runs_UL;
       }
-      if (Started_B)
-        ExpectTone(Audio, What);
-      ZEP_StopStream(Rx);
-      ZEP_CloseStreamHandle(Rx);
-      ++Runs_UL;
-    }
   }
   EXPECT_GT(Runs_UL, 0u) << "no SDI receiver";
   std::printf("%s: %u runs\n", GetParam().pName_c, Runs_UL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SimGeneratedAncTest, ::testing::ValuesIn(Variants()),
-                         [](const ::testing::TestParamInfo<VARIANT> &Info_X) { return std::string(Info_X.param.pName_c); });
+                         [](const ::testing::TestParamInfo<VARIANT> &Info_X) {
+                           return std::string(Info_X.param.pName_c);
+                         });
 
 } // namespace
