@@ -756,12 +756,12 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                   if (pSet_X->Source_UL == SIM_SOURCE_PATTERN) {
                     uint32_t Captured_UL = 0;
                     const bool Model_B =
-                        pModel_X == nullptr          ? false
-                        : pModel_X->CaptureFrame     ? pModel_X->CaptureFrame(Context_X, Type_UL, View_X.pData_UB,
-                                                                              Bytes_UL, &Captured_UL)
-                        : pModel_X->Capture != nullptr && pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL],
-                                                                            Queue_X.Channel_UL, Type_UL, View_X.pData_UB,
-                                                                            Bytes_UL, pSet_X->Frame_ULL, &Captured_UL);
+                        pModel_X != nullptr &&
+                        ((pModel_X->CaptureFrame != nullptr &&
+                          pModel_X->CaptureFrame(Context_X, Type_UL, View_X.pData_UB, Bytes_UL, &Captured_UL)) ||
+                         (pModel_X->Capture != nullptr &&
+                          pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, Type_UL,
+                                            View_X.pData_UB, Bytes_UL, pSet_X->Frame_ULL, &Captured_UL)));
                     if (Model_B) {
                       ModelTypes_UL |= 1u << std::min<uint32_t>(Type_UL, 31);
                       pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;

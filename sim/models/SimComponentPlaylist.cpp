@@ -9,6 +9,8 @@
 
 #include "sim/models/SimComponentPlaylist.h"
 
+#include "sim/models/SimAncInput.h"
+
 #include <cstring>
 #include <vector>
 
@@ -171,6 +173,18 @@ bool PlayTwoSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t P
     return false;
   Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
   return true;
+}
+
+bool CaptureFourSetFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                         uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return IsAncDataType(DataType_UL, true) &&
+         SimAncInput_NS::CapturePlaylist(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL, true);
+}
+
+bool CaptureTwoSetFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                        uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return IsAncDataType(DataType_UL, false) &&
+         SimAncInput_NS::CapturePlaylist(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL, true);
 }
 
 } // namespace SimComponentPlaylist_NS

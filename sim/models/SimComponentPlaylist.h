@@ -3,7 +3,10 @@
 // component (QuarlF, QuarlG, BrennB): the transmitting board reads each
 // playlist the driver moved into its memory and inserts its packets and VBI
 // lines into the link; a looped-back receiver writes what it extracts as a
-// playlist of its own.
+// playlist of its own, and a receiver of a generated input the input's
+// ancillary content.
+
+#include "sim/models/SimModels.h"
 
 #include <cstdint>
 
@@ -31,5 +34,15 @@ bool PlayFourSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t 
                       uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 bool PlayTwoSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
                      uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+
+// What an SDI receiver of these boards captures of its generated input into
+// an ANC data type (the CaptureFrame hooks of the board models): false for
+// a data type that is not an ANC playlist of the board, else the input's
+// ancillary content (sim/models/SimAncInput.h) as the board writes a
+// playlist, ended by the end marker.
+bool CaptureFourSetFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                         uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+bool CaptureTwoSetFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                        uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
 } // namespace SimComponentPlaylist_NS

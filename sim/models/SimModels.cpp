@@ -52,12 +52,14 @@ constexpr SimModel GL_pModels_X[] = {
 // The same that also delivers a looped-back transport stream as its
 // receivers do (ReceivePlayed).
 #define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
-// The same kinds that also lay video lines out by their padding (VideoLines).
-#define ZEP_SIM_MODEL_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed, Ns::ChannelPeriod},
+// The same kinds that also lay video lines out by their padding (VideoLines)
+// and capture the ancillary content of their SDI receivers' generated input
+// (CaptureFrame, before Capture).
+#define ZEP_SIM_MODEL_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, Ns::CaptureFrame, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, Ns::CaptureFrame, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, Ns::CaptureFrame, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, Ns::CaptureFrame, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed, Ns::ChannelPeriod},
 #include "sim/models/SimModels.def"
 #undef ZEP_SIM_MODEL_PLAYS_LINES
 #undef ZEP_SIM_MODEL_HELD_PLAYS_LINES

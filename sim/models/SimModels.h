@@ -55,8 +55,8 @@ struct SimModel {
   // Optional (null: not used). The sub-frame words of a captured set: the
   // field of a field-mode channel, 0 or 1.
   void (*StampSubFrame)(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
-  // Writes a captured data type with the whole frame context; used instead
-  // of Capture when the model has it.
+  // Writes a captured data type with the whole frame context; tried before
+  // Capture, which writes what it leaves (false).
   bool (*CaptureFrame)(const SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
                        uint32_t *pCaptured_UL);
   // A board mailbox request the model answers itself (null: the generic

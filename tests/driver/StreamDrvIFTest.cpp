@@ -482,13 +482,16 @@ TEST_F(StreamDrvIF, SetsNotGivenBackAreOverrunsOnTheChannel) {
   EXPECT_EQ(3u, Status_X.Dropped_UL);
   EXPECT_EQ(2u, Status_X.Ready_UL);
   // The two sets hold the first two frames of the counter pattern, stamped
-  // with their frame time.
+  // with their frame time; the ANC data type (the Y playlist of link 1) of
+  // an input without ancillary content the empty playlist.
   uint32_t Handle_UL = 0, Index_UL = 0;
   _BUFFER_INFO Out_X;
   ASSERT_EQ(0u, mpRx_X->BufferRxPop(&Handle_UL, &Index_UL, &Out_X, 0));
   EXPECT_EQ(First_X.Handle(), Handle_UL);
   EXPECT_EQ(SimState_NS::PatternWord(1, 0), First_X.VideoWord(0));
-  EXPECT_EQ(SimState_NS::PatternWord(1, VIDEO_BYTES / 4 + 5), First_X.AncWord(5));
+  EXPECT_EQ(12u, First_X.AncWord(0));
+  EXPECT_EQ(0u, First_X.AncWord(1));
+  EXPECT_EQ(0xFFFFFFFFu, First_X.AncWord(2));
   EXPECT_EQ(PERIOD_US, Out_X.TimeUs_ULL);
   ASSERT_EQ(0u, mpRx_X->BufferRxPop(&Handle_UL, &Index_UL, &Out_X, 0));
   EXPECT_EQ(Second_X.Handle(), Handle_UL);

@@ -5,6 +5,7 @@
 
 #include "core/Boards/BrennB/BrennBBoard.h"
 #include "core/Boards/Common/SdiSlotStatus.h"
+#include "core/Boards/QuarlCommon/SdiPlaylists.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -602,19 +603,14 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
   uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
   if (pBuffer_UB == nullptr)
     return ZEPERR_BADARG;
-  CBrdSdiStream *pStream = pSlot->GetSdiStream();
   // A buffer to send is allocated with room for the trailer after the
-  // playlist: the size handed out leaves it out, and the buffer carries its
-  // size and playlist type for the playlist check. A received playlist is
-  // handed out as the board wrote it, at the size it captured.
-  if (AncBufferType(Type_UL) && pStream != nullptr && !pStream->IsRx() && Size_UL >= ANC_TRAILER_BYTES) {
-    Size_UL -= ANC_TRAILER_BYTES;
-    if (IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0)) {
-      const uint32_t Playlist_UL = pAnc_X->GetPlaylistType(Type_UL, LowLatency_UL, Subframe_UL);
-      std::memcpy(pBuffer_UB + (Size_UL == 0 ? 4 : Size_UL), &Playlist_UL, 4);
-      std::memcpy(pBuffer_UB, &Size_UL, 4);
-    }
-  }
+  // playlist: the size handed out leaves it out. A received playlist is
+  // handed out whole, at the size the board captured. Both carry their size
+  // and playlist type for the playlist check.
+  IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);
+  if (AncBufferType(Type_UL) && pAnc_X != nullptr)
+    SdiPlaylists_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL,
+                                    pAnc_X->GetPlaylistType(Type_UL, LowLatency_UL, Subframe_UL), ANC_TRAILER_BYTES);
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;
   return ZEPERR_NOERROR;

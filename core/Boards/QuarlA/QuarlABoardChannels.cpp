@@ -711,16 +711,8 @@ uint32_t CQuarlABoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
       Anc_B = true;
       Code_UL = Family_UL == 1 ? C_UL[1] + s : C_UL[2];
     }
-  CBrdSdiStream *pStream = pSlot->GetSdiStream();
-  // A received playlist is handed out as the board wrote it. A buffer to
-  // send carries the trailer the playlist check expects after the bytes the
-  // application may fill, inside the room the queue gave it.
-  if (Anc_B && pStream != nullptr && !pStream->IsRx() && Size_UL >= ANC_TRAILER_BYTES + 4) {
-    Size_UL -= ANC_TRAILER_BYTES;
-    uint32_t Words_UL[3] = {Size_UL, Code_UL, pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType())};
-    std::memcpy(pBuffer_UB, &Words_UL[0], 4);
-    std::memcpy(pBuffer_UB + Size_UL, &Words_UL[1], 8);
-  }
+  if (Anc_B)
+    SdiPlaylists_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL, Code_UL, ANC_TRAILER_BYTES);
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;
   return ZEPERR_NOERROR;

@@ -87,18 +87,7 @@ uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
     uint32_t Code_UL = 0;
     if (!PlaylistTrailerCode(Position_UL, Family_UL, Index_UL, &Code_UL))
       Code_UL = 0;
-    // A received playlist is handed out as the board wrote it. A buffer to
-    // send carries the trailer the playlist check expects (marker code and
-    // standard) after the bytes the application may fill, inside the room
-    // the queue gave it.
-    CBrdSdiStream *pStream = pSlot->GetSdiStream();
-    const uint32_t Trailer_UL = ANC_TRAILER_BYTES;
-    if (pStream != nullptr && !pStream->IsRx() && Size_UL >= Trailer_UL + 4) {
-      Size_UL -= Trailer_UL;
-      const uint32_t pWord_UL[3] = {Size_UL, Code_UL, pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType())};
-      std::memcpy(pBuffer_UB, &pWord_UL[0], 4);
-      std::memcpy(pBuffer_UB + Size_UL, &pWord_UL[1], 8);
-    }
+    SdiPlaylists_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL, Code_UL, ANC_TRAILER_BYTES);
   }
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;

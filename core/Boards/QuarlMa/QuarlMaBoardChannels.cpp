@@ -611,29 +611,11 @@ uint32_t CQuarlMaBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, 
                                           {18, 48, 52}, {19, 49, 54}, {20, 50, 56}, {21, 51, 58}};
   for (const auto &T_UL : pTypes_UL)
     if (T_UL[0] == Type_UL) {
-      // The playlist type and the stream's standard go behind the bytes
-      // handed out: a buffer to send keeps the room the queue gave it for
-      // them out of the application's reach; a received playlist is handed
-      // out whole and stamped only when the room is there. Nothing is
-      // written past the buffer.
-      IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
-      const uint32_t Capacity_UL = pDma_X ? pDma_X->GetSize() : Size_UL;
-      CBrdSdiStream *pStream = pSlot->GetSdiStream();
-      if (Capacity_UL < ANC_TRAILER_BYTES + 4 || pStream == nullptr)
-        break;
-      if (!pStream->IsRx()) {
-        if (Size_UL < ANC_TRAILER_BYTES + 4)
-          break;
-        Size_UL = std::min(Size_UL, Capacity_UL) - ANC_TRAILER_BYTES;
-      }
-      const uint32_t At_UL = Size_UL == 0 ? 4 : Size_UL;
-      if (static_cast<uint64_t>(At_UL) + ANC_TRAILER_BYTES > Capacity_UL)
-        break;
-      const uint32_t Trailer_UL[2] = {
+      SdiPlaylists_NS::StampAncBuffer(
+          *pSlot, DataType_UL, pBuffer_UB, &Size_UL,
           LowLatencyMode_UL == ZEP_LLM_HALF_FRAME_DEPRECATED ? T_UL[2] + (Subframe_UL == 1 ? 1 : 0) : T_UL[1],
-          pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType())};
-      std::memcpy(pBuffer_UB, &Size_UL, 4);
-      std::memcpy(pBuffer_UB + At_UL, Trailer_UL, sizeof(Trailer_UL));
+          ANC_TRAILER_BYTES);
+      break;
     }
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;

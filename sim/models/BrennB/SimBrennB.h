@@ -58,6 +58,9 @@ bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
 constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayTwoSetFrame;
+// Every receiver is SDI and captures the ancillary content of its generated
+// input into its ANC playlists.
+constexpr auto CaptureFrame = SimComponentPlaylist_NS::CaptureTwoSetFrame;
 // The board lays a picture's lines out by the line-padding record of its
 // queue description (words 79 to 87) and its padded video size (word 75).
 constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_16>;

@@ -6,6 +6,7 @@
 // queues driving the channel named in their description, and ANC playlists
 // captured with every frame. See sim/README.md, "QuarlA board model".
 
+#include "sim/models/SimAncInput.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -56,15 +57,12 @@ constexpr uint32_t TIMING_COUNT_STORE = 0xFF20; // + 4 × TX
 constexpr uint32_t KEYER_PARAM_STORE = 0xF800; // + 4 × parameter
 // The words of the last timing programming of each TX (14 words each).
 constexpr uint32_t TIMING_WORDS_STORE = 0xFD00;
-// The frame-marker packet a captured frame carries on line 9 of the C stream
-// (a field-mode second field on its own line 9) unless its input carries
-// ancillary timecode.
-constexpr uint8_t CAPTURE_DID = 0x60, CAPTURE_SDID = 0x60, CAPTURE_DC = 16;
-constexpr uint32_t CAPTURE_LINE = 9;
-// User data word i of the packet of frame f.
-constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
-  return static_cast<uint16_t>((Frame_ULL * 16 + i) & 0x3FF);
-}
+// The frame-marker packet of the generated input (SimAncInput.h).
+using SimAncInput_NS::CAPTURE_DC;
+using SimAncInput_NS::CAPTURE_DID;
+using SimAncInput_NS::CAPTURE_LINE;
+using SimAncInput_NS::CAPTURE_SDID;
+using SimAncInput_NS::CaptureUdw;
 
 // The shadow register of the receiver enables, four bits per receiver: a
 // receiver with bits 1 and 3 set runs.

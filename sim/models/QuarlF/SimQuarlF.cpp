@@ -549,4 +549,13 @@ bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t T
          SimModels_NS::HeldUntilStart(pShared_X, Device_UL, Tx_UL, TimeNs_ULL, Command_UL, TX_ENABLE);
 }
 
+// The HDMI input of model 80 is no SDI receiver.
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  constexpr uint32_t HDMI = 7;
+  return Context_X.Rx_UL < CHANNELS &&
+         Context_X.pDevice_X->pProperty_UL[DRVPROP_RX_CHANNEL_TYPE_0 + Context_X.Rx_UL] != HDMI &&
+         SimComponentPlaylist_NS::CaptureFourSetFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
+}
+
 } // namespace SimQuarlF_NS

@@ -86,6 +86,10 @@ void OfferBoardPackings(uint32_t *pProperty_UL, bool HdmiInputs_B);
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
 constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
+// An SDI receiver captures the ancillary content of its generated input
+// into its ANC playlists (sim/models/SimComponentPlaylist.h).
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 // The board lays a picture's lines out by the line-padding record of its
 // queue description (words 79 to 87) and its padded video size (word 75).
 constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_8>;

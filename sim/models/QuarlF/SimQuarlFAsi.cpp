@@ -332,4 +332,10 @@ bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
   return Rx_UL >= 2 && SimQuarlF_NS::LinkFields(Device_X, Rx_UL);
 }
 
+// Channels 0 and 1 are ASI alone; the others SDI/ASI.
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return Context_X.Rx_UL >= 2 && SimQuarlF_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
+}
+
 } // namespace SimQuarlFAsi_NS

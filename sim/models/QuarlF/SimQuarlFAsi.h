@@ -70,6 +70,10 @@ bool ChannelPeriod(const SimState_NS::SimShared *pShared_X, const SimState_NS::S
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
 constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
+// An SDI receiver captures the ancillary content of its generated input
+// into its ANC playlists (sim/models/SimComponentPlaylist.h).
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 // Its SDI channels lay picture lines out as QuarlF's.
 constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_8>;
 

@@ -201,4 +201,11 @@ bool InputMailbox(SimShared *pShared_X, uint32_t Device_UL, MAILBOX_RECORD &Reco
   return false;
 }
 
+// The receivers below the first HDMI input are SDI.
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return Context_X.Rx_UL < FIRST_INPUT &&
+         SimQuarlF_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
+}
+
 } // namespace SimQuarlFHmi_NS

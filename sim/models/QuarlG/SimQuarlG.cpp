@@ -691,4 +691,12 @@ bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
   return true;
 }
 
+// The 12G-SDI receivers; the HDMI ones capture audio (Capture).
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return Context_X.Rx_UL < DRVPROP_CHANNEL_COUNT &&
+         Context_X.pDevice_X->pProperty_UL[DRVPROP_RX_CHANNEL_TYPE_0 + Context_X.Rx_UL] == DRV_CHANNEL_TYPE_12G_SDI &&
+         SimComponentPlaylist_NS::CaptureTwoSetFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
+}
+
 } // namespace SimQuarlG_NS

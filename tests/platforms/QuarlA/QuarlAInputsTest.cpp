@@ -5,12 +5,13 @@
 
 #include "platforms/QuarlA/QuarlATestFixture.h"
 
-#include "Repository/Video/SdiPayloadId.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "core/Sdi/TimeCodeHelper.h"
 #include "sim/core/SimVideoStd.h"
 #include "audio/AudioHelper.h"
 #include "audio/ZephrinHD_Audio.h"
+#include "support/AncPayloadId.h"
+#include "support/AudioGroupSamples.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -33,12 +34,6 @@ struct SLOT_VIEW {
 };
 
 std::string ErrorTextOf() { return Trelvane::Dbg::GetErrorMessage(); }
-
-// A sample of channel 1's buffer, 24-bit signed.
-int32_t Sample24(const uint8_t *p) {
-  int32_t Value_i = p[0] | p[1] << 8 | p[2] << 16;
-  return Value_i & 0x800000 ? Value_i - 0x1000000 : Value_i;
-}
 
 } // namespace
 
@@ -74,21 +69,12 @@ protected:
   }
   // Channel 1 of audio group 1, 24-bit samples.
   static std::vector<int32_t> Channel1(void *Slot) {
-    static ZEP_AUDIOINFO Info_X;
-    std::memset(&Info_X, 0, sizeof(Info_X));
-    static uint8_t pBuffer_UB[4 * 4096];
-    ZEP_AUDIOCHANNEL &Chn_X = Info_X.pGroup_X[0].pChannel_X[0];
-    Chn_X.Mode_E = ZEP_AM_MONO;
-    Chn_X.BufferFormat_E = ZEP_AF_24;
-    Chn_X.DataSize_UL = sizeof(pBuffer_UB);
-    Chn_X.pData = pBuffer_UB;
+    ZEP_AUDIOINFO Info_X;
     std::vector<int32_t> Samples;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudio(Slot, &Info_X)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, AudioGroupSamples_NS::Channel1(Slot, &Info_X, &Samples)) << ErrorText();
     EXPECT_TRUE(Info_X.pGroup_X[0].ControlValid_B);
     EXPECT_EQ(0xFu, Info_X.pGroup_X[0].ActiveChannels_UL & 0xFF); // four channels active
     EXPECT_EQ(uint32_t(ZEP_ASR_48000), Info_X.pGroup_X[0].SamplingRate_E);
-    for (uint32_t Byte_UL = 0; Byte_UL + 3 <= Chn_X.DataSize_UL; Byte_UL += 3)
-      Samples.push_back(Sample24(pBuffer_UB + Byte_UL));
     return Samples;
   }
   void TearDown() override {
@@ -238,12 +224,9 @@ TEST_F(QuarlAInputsTest, AncillaryContentOfTheInputReadsThroughTheLibrary) {
     EXPECT_EQ(0x41, pPacket_X->DID_UB);
     EXPECT_EQ(0x01, pPacket_X->SDID_UB);
     ASSERT_EQ(4, pPacket_X->DataCount_UB);
-    uint32_t Vpid_UL = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-      Vpid_UL |= static_cast<uint32_t>(pPacket_X->pUserData_UW[i] & 0xFF) << (8 * i);
     uint32_t Width_UL = 0, Height_UL = 0;
     int Progressive_B = 1;
-    SDI_Vpid_DecodeFormat(Vpid_UL, &Width_UL, &Height_UL, &Progressive_B);
+    const uint32_t Vpid_UL = AncPayloadId_NS::Decode(*pPacket_X, &Width_UL, &Height_UL, &Progressive_B);
     EXPECT_EQ(1920u, Width_UL);
     EXPECT_EQ(1080u, Height_UL);
     EXPECT_EQ(0, Progressive_B);

@@ -1,0 +1,250 @@
+// What every SDI variant of the simulator's table (the conformance suites'
+// table, its one-way boards among them) hands its receivers from the
+// generated input, not looped back: the receive ANC playlists of the board's
+// family, never picture data. Each receiver of the first board, in each
+// processing mode that carries ANC, in frame mode and in field mode where the
+// board announces it, captures 1080i50 carrying timecode, the
+// payload identifier and a tone; the slot calls that read ANC answer 0 and
+// the content arrives: the timecode counting with the frames, the payload
+// identifier of 1080i at 25 frames a second, the 1 kHz tone on audio group 1,
+// and the VBI line the receiver asked to capture; so do they when the
+// program first took the slot's ANC buffers with ZEP_GetSlotBuffer.
+
+#include "ZephrinHD.h"
+#include "audio/ZephrinHD_Audio.h"
+#include "conformance/ConformanceFixture.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "sim/control/SimControl.h"
+#include "support/AncPayloadId.h"
+#include "support/AudioGroupSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Conformance_NS;
+
+namespace {
+
+constexpr uint32_t FRAME_NS_50I = 40000000; // 1080i50: 25 frames a second
+constexpr uint32_t SLOTS = 2;
+constexpr int32_t VBI_LINE = 14;        // a blanking line of the first field
+constexpr uint32_t TONE_HZ = 1000;      // 48 samples a cycle at 48 kHz
+constexpr int32_t TONE_PEAK = 0x7FFFFF / 10;
+
+std::vector<VARIANT> Variants() {
+  std::vector<VARIANT> Rows(VARIANTS, VARIANTS + NB_VARIANTS);
+  Rows.insert(Rows.end(), ONE_WAY_PAIRS, ONE_WAY_PAIRS + NB_ONE_WAY_PAIRS);
+  return Rows;
+}
+
+// The variant's board set without its loopback, every board's inputs at
+// 1080i50 with timecode, the payload identifier and a 1 kHz tone.
+std::string GeneratedInputs(const char *pBoards_c) {
+  std::stringstream In(pBoards_c);
+  std::string Entry, Out;
+  while (std::getline(In, Entry, ',')) {
+    const std::string Loopback = ":loopback=1";
+    const size_t At_sz = Entry.find(Loopback);
+    if (At_sz != std::string::npos)
+      Entry.erase(At_sz, Loopback.size());
+    if (Entry.compare(0, 3, "mbs") != 0)
+      Entry += ":std=2:timecode=1:payloadid=1:tone=" + std::to_string(TONE_HZ);
+    Out += (Out.empty() ? "" : ",") + Entry;
+  }
+  return Out;
+}
+
+// Channel 1 of audio group 1, 24-bit samples; empty when the call refuses.
+std::vector<int32_t> Channel1(void *Slot, const std::string &What) {
+  ZEP_AUDIOINFO Info_X;
+  std::vector<int32_t> Samples;
+  const uint32_t Result_UL = AudioGroupSamples_NS::Channel1(Slot, &Info_X, &Samples);
+  EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << What << ": " << ErrorText();
+  if (Result_UL == ZEPERR_NOERROR) {
+    EXPECT_TRUE(Info_X.pGroup_X[0].ControlValid_B) << What;
+    EXPECT_EQ(uint32_t(ZEP_ASR_48000), Info_X.pGroup_X[0].SamplingRate_E) << What;
+  }
+  return Samples;
+}
+
+// The 1 kHz tone over the slots: a period of 48 samples at the input's level,
+// 1,920 samples a frame.
+void ExpectTone(const std::vector<int32_t> &Samples, size_t Expected_sz, const std::string &What) {
+  ASSERT_EQ(Expected_sz, Samples.size()) << What;
+  int32_t Peak_i = 0;
+  for (size_t i = 0; i < Samples.size(); ++i) {
+    Peak_i = std::max(Peak_i, std::abs(Samples[i]));
+    if (i >= 48) {
+      ASSERT_EQ(Samples[i - 48], Samples[i]) << What << ": sample " << i;
+    }
+  }
+  EXPECT_NEAR(TONE_PEAK, Peak_i, 2) << What;
+}
+
+// A timecode's frames since midnight at 25 frames a second.
+int64_t FrameCount(const ZEP_TIMECODESLOT &Tc_X) {
+  return ((int64_t(Tc_X.Hours_UB) * 60 + Tc_X.Minutes_UB) * 60 + Tc_X.Seconds_UB) * 25 + Tc_X.Frames_UB;
+}
+
+// Checks one slot holding a frame (Field_i -1) or field Field_i; the frame
+// its timecodes name in *pFrame_LL, its audio samples appended to *pAudio.
+void CheckSlot(void *Slot, const std::string &What, int32_t Field_i, int64_t *pFrame_LL,
+               std::vector<int32_t> *pAudio) {
+  const bool First_B = Field_i != 1, Second_B = Field_i != 0;
+  // The timecode packet's line and the payload identifier's: ANC reads.
+  int32_t Count_i = -1;
+  const int32_t TcLine_i = First_B ? 9 : 571;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, TcLine_i, ZEP_SAMPLE_C, &Count_i))
+      << What << ": " << ErrorText();
+  EXPECT_GE(Count_i, 1) << What << ": the timecode packet on line " << TcLine_i;
+  std::vector<int32_t> PayloadLines, Timecodes;
+  if (First_B) {
+    PayloadLines.push_back(10);
+    Timecodes.push_back(ZEP_TIMECODE_RP188_VITC1);
+  }
+  if (Second_B) {
+    PayloadLines.push_back(572);
+    Timecodes.push_back(ZEP_TIMECODE_RP188_VITC2);
+  }
+  for (int32_t Line_i : PayloadLines) {
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_Y, 0, &pPacket_X))
+        << What << ": line " << Line_i << ": " << ErrorText();
+    ASSERT_NE(nullptr, pPacket_X);
+    EXPECT_EQ(0x41, pPacket_X->DID_UB) << What;
+    EXPECT_EQ(0x01, pPacket_X->SDID_UB) << What;
+    ASSERT_EQ(4, pPacket_X->DataCount_UB) << What;
+    uint32_t Width_UL = 0, Height_UL = 0;
+    int Progressive_B = 1;
+    AncPayloadId_NS::Decode(*pPacket_X, &Width_UL, &Height_UL, &Progressive_B);
+    EXPECT_EQ(1920u, Width_UL) << What;
+    EXPECT_EQ(1080u, Height_UL) << What;
+    EXPECT_EQ(0, Progressive_B) << What;
+  }
+  // Both fields' timecodes name the same frame.
+  std::vector<int64_t> Frames;
+  for (uint32_t Type_UL : Timecodes) {
+    ZEP_TIMECODESLOT Tc_X{};
+    Tc_X.Type_E = Type_UL;
+    Tc_X.AncStream_E = -1;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractTimecode(Slot, &Tc_X)) << What << ": timecode " << Type_UL << ": "
+                                                                    << ErrorText();
+    EXPECT_EQ(Type_UL == ZEP_TIMECODE_RP188_VITC1 ? 9 : 571, Tc_X.LineNumber_i) << What;
+    EXPECT_EQ(Type_UL, Tc_X.Dbb1_UB) << What;
+    Frames.push_back(FrameCount(Tc_X));
+  }
+  EXPECT_EQ(Frames.front(), Frames.back()) << What;
+  *pFrame_LL = Frames.front();
+  std::vector<int32_t> Samples = Channel1(Slot, What);
+  pAudio->insert(pAudio->end(), Samples.begin(), Samples.end());
+  // The VBI line asked for (in the first field): the blanking samples of
+  // the line, 8-bit.
+  if (!First_B)
+    return;
+  uint8_t *pLine_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiGetLine(Slot, VBI_LINE, ZEP_SAMPLE_Y, &pLine_UB, &Size_UL))
+      << What << ": " << ErrorText();
+  ASSERT_NE(nullptr, pLine_UB) << What;
+  ASSERT_EQ(1920u, Size_UL) << What;
+  for (uint32_t i = 0; i < Size_UL; ++i)
+    ASSERT_EQ(0x10, pLine_UB[i]) << What << ": the luma of a blanking line, byte " << i;
+}
+
+class SimGeneratedAncTest : public ::testing::TestWithParam<VARIANT> {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
+        std::string("SimGeneratedAnc.") + GetParam().pName_c + "." + std::to_string(getpid()),
+        GeneratedInputs(GetParam().pBoards_c));
+    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
+    SimControl_NS::UseAutoAdvance(true);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  }
+  void TearDown() override {
+    if (mBoard)
+      ZEP_CloseBoardHandle(mBoard);
+    ZEPI_Destroy_ZephrinHD();
+    mpNamespace_X.reset();
+  }
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
+  void *mBoard = nullptr;
+};
+
+TEST_P(SimGeneratedAncTest, ReceiversReadTheInputsAncillaryContent) {
+  uint32_t Rx_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_NB_RXCHANNELS, &Rx_UL)) << ErrorText();
+  // Frame mode, and field mode where the board announces it.
+  uint32_t FieldMode_UL = 0;
+  const bool FieldMode_B =
+      ZEP_GetBoardCapability(mBoard, ZEP_CORE_BOARD_CAP_FIELD_MODE, &FieldMode_UL) == ZEPERR_NOERROR && FieldMode_UL;
+  const uint32_t Fields_UL = FieldMode_B ? 2 : 1;
+  uint32_t Runs_UL = 0;
+  for (uint32_t c = 0; c < Rx_UL && c < 12; ++c) {
+    for (uint32_t Field_UL = 0; Field_UL < Fields_UL; ++Field_UL)
+      for (uint32_t Mode_UL : {uint32_t(ZEP_SDI_STPROC_JOINED), uint32_t(ZEP_SDI_STPROC_DISJOINED_ANC)}) {
+        const std::string What = std::string(GetParam().pName_c) + " RX" + std::to_string(c) + " mode " +
+                                 std::to_string(Mode_UL & 0xF) + (Field_UL ? " field mode" : "");
+        int Lock_i = 0;
+        void *Rx = nullptr;
+        // A receiver that is no SDI one (HDMI, ASI) takes no SDI mode.
+        if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[c], Mode_UL, &Lock_i, &Rx, nullptr) != ZEPERR_NOERROR)
+          continue;
+        std::vector<ZEP_VBILINE> Lines(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+        Lines[0] = ZEP_VBILINE{VBI_LINE, 1, 1};
+        const bool Started_B =
+            ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR &&
+            ZEP_VbiSetCaptureLines(Rx, Lines.data()) == ZEPERR_NOERROR &&
+            ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, Field_UL) == ZEPERR_NOERROR &&
+            ZEP_StartStream(Rx) == ZEPERR_NOERROR;
+        EXPECT_TRUE(Started_B) << What << ": " << ErrorText();
+        std::vector<int32_t> Audio;
+        int64_t Previous_LL = -1;
+        for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
+          void *Slot = nullptr;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
+          // The second slot's ANC buffers are first taken as the program's
+          // own: the received playlists still read as they arrived.
+          for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_ANC_Y)}) {
+            uint8_t *pBuffer_UB = nullptr;
+            uint32_t Size_UL = 0;
+            EXPECT_TRUE(n == 0 || ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL) == ZEPERR_NOERROR)
+                << What << ": buffer type " << Type_UL << ": " << ErrorText();
+          }
+          int Parity_i = 0;
+          if (Field_UL != 0) {
+            EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << What << ": " << ErrorText();
+          }
+          int64_t Frame_LL = -1;
+          CheckSlot(Slot, What + " slot " + std::to_string(n), Field_UL ? Parity_i : -1, &Frame_LL, &Audio);
+          // A frame's second field names the frame of its first.
+          if (n > 0) {
+            EXPECT_EQ(Previous_LL + (Parity_i == 1 ? 0 : 1), Frame_LL) << What << ": the timecode counts the frames";
+          }
+          Previous_LL = Frame_LL;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+        }
+        if (Started_B)
+          ExpectTone(Audio, SLOTS * (Field_UL ? 960 : 1920), What);
+        ZEP_StopStream(Rx);
+        ZEP_CloseStreamHandle(Rx);
+        ++Runs_UL;
+      }
+  }
+  EXPECT_GT(Runs_UL, 0u) << "no SDI receiver";
+  std::printf("%s: %u runs\n", GetParam().pName_c, Runs_UL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SimGeneratedAncTest, ::testing::ValuesIn(Variants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info_X) {
+                           return std::string(Info_X.param.pName_c);
+                         });
+
+} // namespace
