@@ -36,7 +36,6 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // Platform destructors release their driver interfaces; what the base built
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
-  ZEP_OPERATION;
   DestroyGnlkTickEventTimers();
   DestroyComponents();
   DestroyBrdExtMap();

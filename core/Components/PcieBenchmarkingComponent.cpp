@@ -57,7 +57,7 @@ CPcieBenchmarkingComponent::CPcieBenchmarkingComponent(CBoard &Board_X)
   mLock_X.Open(1);
 }
 
-CPcieBenchmarkingComponent::~CPcieBenchmarkingComponent() { ZEP_OPERATION; StopAllThreads(); }
+CPcieBenchmarkingComponent::~CPcieBenchmarkingComponent() { StopAllThreads(); }
 
 void CPcieBenchmarkingComponent::StopAllThreads() {
   ZEP_HELPER;

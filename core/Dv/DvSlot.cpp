@@ -213,6 +213,7 @@ uint32_t CDvSlot::ResetSlot(uint32_t Subframe_UL) {
 }
 
 uint32_t CDvSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;

@@ -118,6 +118,7 @@ uint32_t CIp2110Slot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, 
 }
 
 uint32_t CIp2110Slot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   CIp2110Stream *pStream = GetIp2110Stream();
   uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL);
   if (Error_UL != ZEPERR_NOERROR)

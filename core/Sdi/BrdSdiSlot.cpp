@@ -182,9 +182,10 @@ uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
 }
 
 uint32_t CBrdSdiSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   uint32_t Type_UL = mpSdiStream->GetStreamType();
-  uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL, ZEP_SRCFILE);
+  uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 0);

@@ -44,10 +44,12 @@ uint32_t CSdiBrdExt::ResetBrdExt() {
   // state whatever the board answers.
   pInfo->HasGenlockCircuitry_B = mpSdiBrd_O->SDI_HasGenlockCircuitry() ? 1 : 0;
   pInfo->HasGenlock2Circuitry_B = mpSdiBrd_O->SDI_HasGenlock2Circuitry() ? 1 : 0;
+  // Through the setter, as a program sets it: under the board lock (no
+  // caller of the reset holds it) and with its entry line.
   for (uint32_t Output_UL = 0; Output_UL < SDIBRDEXT_NB_HDMI_OUTPUTS; ++Output_UL) {
     (Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E) = 0;
     (Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E) = 0;
-    ApplyHDMIOutput(Output_UL, ZEP_HDMISRC_NONE, 0);
+    SetHDMISource(Output_UL, ZEP_HDMISRC_NONE);
   }
   for (uint32_t n = 0; n < SDIBRDEXT_NB_GENLOCK; ++n) {
     pInfo->pVCXOValue_UL[n] = SDIBRDEXT_VCXO_DEFAULT;
@@ -134,8 +136,11 @@ uint32_t CSdiBrdExt::TypeWord(TypeArray Array, uint32_t Type_UL, uint32_t Bad_UL
 
 uint32_t CSdiBrdExt::GetVidStdProperty(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pVideoStd_E, Type_UL); }
 
+// The readers built on another read the word themselves: a refusal names
+// the reader called.
 uint32_t CSdiBrdExt::GetVidStd(uint32_t Type_UL) {
-  uint32_t Std_UL = GetVidStdProperty(Type_UL);
+  ZEP_OPERATION;
+  uint32_t Std_UL = TypeWord(&SDIBRDEXT_SHAREDINFO::pVideoStd_E, Type_UL);
   if (Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 && UseNTSC480(Std_UL, GetBufPkg(Type_UL)))
     return ZEP_VIDEOSTD_S259M_NTSC_480;
   return Std_UL;
@@ -175,12 +180,14 @@ uint32_t CSdiBrdExt::GetSmpte352mInsertionState(uint32_t Type_UL) {
 }
 
 uint32_t CSdiBrdExt::GetMerged4K(uint32_t Type_UL) {
-  uint32_t Interface_UL = GetInterface(Type_UL);
+  ZEP_OPERATION;
+  uint32_t Interface_UL = TypeWord(&SDIBRDEXT_SHAREDINFO::pInterface_E, Type_UL);
   return Interface_UL == BAD_VALUE ? BAD_VALUE : (Is4kMergedInterface(Interface_UL) ? 1 : 0);
 }
 
 uint32_t CSdiBrdExt::Get3GLevelB(uint32_t Type_UL) {
-  uint32_t Interface_UL = GetInterface(Type_UL);
+  ZEP_OPERATION;
+  uint32_t Interface_UL = TypeWord(&SDIBRDEXT_SHAREDINFO::pInterface_E, Type_UL);
   return Interface_UL == BAD_VALUE ? BAD_VALUE : (Is3GLevelBInterface(Interface_UL) ? 1 : 0);
 }
 

@@ -82,15 +82,14 @@ uint32_t CBrdSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CBrdSlot::CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL, const char *pSource_c) {
+uint32_t CBrdSlot::CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL) {
   ZEP_HELPER;
-  const char *pReported_c = pSource_c != nullptr ? pSource_c : ZEP_SRCFILE;
   if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) == 0) {
-    ZEP_ERROR_AS(pReported_c, "Low latency mode is not enable");
+    ZEP_ERROR("Low latency mode is not enable");
     return ZEPERR_BADCONFIG;
   }
   if (!pIndex_UL || !pCount_UL) {
-    ZEP_ERROR_AS(pReported_c, "Invalid pointer");
+    ZEP_ERROR("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
   }
   return ZEPERR_NOERROR;

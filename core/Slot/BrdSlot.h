@@ -32,9 +32,8 @@ public:
   uint32_t GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) override;
   // The checks of a family's sub-frame query: 33 without low latency, 7 for
-  // a null pointer; the failure lines name the family's source (this file's
-  // without one).
-  uint32_t CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL, const char *pSource_c = nullptr);
+  // a null pointer; the failure lines name the family's query, written here.
+  uint32_t CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL);
   uint32_t GetSlotParity(int *pParity_i) override;
   // Application-buffer mode, transmit slots: the sub-frame the slot carries
   // next (the parity is sub-frame 1 for a non-zero value, else 0).

@@ -63,8 +63,14 @@ TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
 // A name too long fails the open; the wrapper stays and its waits fail.
 TEST_F(BoardMutexMapTest, FailedOpenThenFailedWait) {
   CBoardMutexMap Map(mDriver.Name() + std::string(21 - mDriver.Name().size(), 'y'));
-  EXPECT_EQ(DRV_STS_FAILED, Map.CreateAndOpen(12, BOARD_MUTEX_BOARD_LOCK, 1));
-  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Mutex name is too long"));
+  {
+    // Under the call that opens the board, the line names the mutex's open.
+    const Trelvane::Dbg::COperationScope Running_O("ZEP_OpenBoard");
+    EXPECT_EQ(DRV_STS_FAILED, Map.CreateAndOpen(12, BOARD_MUTEX_BOARD_LOCK, 1));
+  }
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  EXPECT_NE(std::string::npos, Text.find("[Open] [MutexWrapper.h:")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Mutex name is too long")) << Text;
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, Map.Lock(BOARD_MUTEX_BOARD_LOCK));
 }
 

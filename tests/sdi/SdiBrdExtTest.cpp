@@ -5,6 +5,8 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
+#include <sstream>
+
 TEST_F(SdiTest, SliceComesFirstAndIsPaddedToEightBytes) {
   // Its own 164,052 bytes rounded up, the streaming slice, the root's 8.
   EXPECT_EQ(164056u + 181184u + 8u, Ext().GetSharedInfoSize());
@@ -51,9 +53,17 @@ TEST_F(SdiTest, BadStreamTypeReadsMinusOneWithAMessage) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0xFFFFFFFFu, Ext().GetInterface(2048));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid stream type value (00000800h)")) << ErrorText();
-  EXPECT_EQ(0xFFFFFFFFu, Ext().GetVidStd(0xFFFFFFFF));
-  EXPECT_EQ(0xFFFFFFFFu, Ext().GetMerged4K(2048));
   EXPECT_EQ(0u, Ext().GetSmpte352mInsertionState(2048));
+  // A reader built on another names itself.
+  const std::pair<uint32_t (CSdiBrdExt::*)(uint32_t), const char *> Readers[] = {
+      {&CSdiBrdExt::GetVidStd, "[GetVidStd] [SdiBrdExt.cpp:"},
+      {&CSdiBrdExt::GetMerged4K, "[GetMerged4K] [SdiBrdExt.cpp:"},
+      {&CSdiBrdExt::Get3GLevelB, "[Get3GLevelB] [SdiBrdExt.cpp:"}};
+  for (const auto &Reader : Readers) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(0xFFFFFFFFu, (Ext().*Reader.first)(2048));
+    EXPECT_EQ(0u, ErrorText().rfind(std::string(Reader.second), 0)) << ErrorText();
+  }
 }
 
 TEST_F(SdiTest, ReceiveUseMaskPerProcessingMode) {
@@ -153,4 +163,22 @@ TEST_F(SdiTest, DebugDumpListsTheSliceAndTheUsedStreamTypes) {
   EXPECT_EQ(std::string::npos, Text.find("pVideoStd_E[0]"));
   EXPECT_EQ(std::string::npos, Text.find("pVideoClkDiv_E"));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(SdiTest, ResetSetsEachHdmiSourceThroughItsSetter) {
+  GL_DbgMask_UL = DBG_MASK_ENTER;
+  StderrCapture Capture;
+  ASSERT_NO_FATAL_FAILURE(OpenSdiBoard());
+  const std::string Out = Capture.Take();
+  GL_DbgMask_UL = 0;
+  // One entry line per output, each under the setter's name.
+  size_t Lines_sz = 0;
+  std::istringstream Stream(Out);
+  for (std::string Line; std::getline(Stream, Line);)
+    if (Line.find("[SetHDMISource] [SdiBrdExtReference.cpp:") != std::string::npos &&
+        Line.find("--> Entering HDMISource_E=00000000h") != std::string::npos)
+      ++Lines_sz;
+  EXPECT_EQ(2u, Lines_sz) << Out;
+  EXPECT_EQ(0u, Ext().GetSdiSharedInfo()->HDMI0Source_E);
+  EXPECT_EQ(0u, Ext().GetSdiSharedInfo()->HDMI1Source_E);
 }

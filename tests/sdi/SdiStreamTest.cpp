@@ -211,8 +211,9 @@ TEST_F(SdiTest, SlotBuffersFollowTheStreamsModeAndStandard) {
   EXPECT_EQ(0, Parity_i);
   uint32_t Index_UL = 0, Count_UL = 0;
   EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_GetSlotSubframeIndex(Slot, &Index_UL, &Count_UL));
-  // The slot's failures name the slot's source, whichever file holds them.
-  EXPECT_NE(std::string::npos, ErrorText().find("[BrdSdiSlot.cpp:")) << ErrorText();
+  // The refusal names the slot's query and the place that wrote it: the
+  // check every kind of slot shares.
+  EXPECT_NE(std::string::npos, ErrorText().find("[GetSlotSubframeIndex] [BrdSlot.cpp:")) << ErrorText();
   EXPECT_NE(std::string::npos, ErrorText().find("] Low latency mode is not enable\n")) << ErrorText();
   uint32_t First_UL = 0;
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotANCLineInterval(Slot, &First_UL, nullptr));

@@ -2,11 +2,13 @@
 // line, with the name the line carries, read from the sources themselves (every
 // place, not only those a run reaches).
 //
-//   linecensus ROOT NAMES... [--list FILE]
+//   linecensus ROOT NAMES... [--aliases FILE] [--list FILE]
 //
 // ROOT is the source tree; each NAMES file lists the names a line may carry,
 // one a line ('#' starts a comment; any word of the form ZEP_x or ZEPI_x on a
-// line counts, so the exported-symbol lists serve as they are). --list writes
+// line counts, so the exported-symbol lists serve as they are). --aliases
+// reads "function operation reason" a line: a function that implements an
+// operation of another name. --list writes
 // the census: "file:line<TAB>name" for every line-writing place, where the
 // name "*" stands for the operation running when the line is written.
 //
@@ -16,9 +18,16 @@
 // or KOPERATION (its own name) or a scope marked ZEP_REPORT_AS("name"). So the
 // census checks the marks, not the lines:
 //   - every mark names an operation of the list (a mark in a lambda would
-//     name operator());
+//     name operator()); a constructor or destructor is none (its lines name
+//     the call that makes or ends the object);
 //   - a name given explicitly to a line (TraceLine, SaveErrorMessage,
 //     KernelPrint) is a literal or __func__ of a marked function, and listed;
+//   - a name given by ZEP_REPORT_AS("x"), by a literal passed to a function
+//     that names lines after a parameter, or by a literal given to a line is
+//     the name of the function that gives it, or the operation the aliases
+//     say the function implements;
+//   - a function whose name is a listed operation and that writes a line
+//     itself is marked: else its lines name whatever operation runs it;
 //   - every exported call defined in the sources is marked, and so are the
 //     load and unload hooks: the library's code runs inside an operation.
 // It exits 1 and says why when one of them fails.
@@ -112,6 +121,14 @@ const std::set<std::string> MARKS = {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_
 
 struct Census {
   std::set<std::string> Allowed;
+  // A function that implements an operation of another name: function,
+  // operation (the aliases file).
+  std::map<std::string, std::set<std::string>> Aliases;
+  // Whether F may report as the operation Name: its own, or an alias's.
+  bool Implements(const std::string &F, const std::string &Name) const {
+    auto a = Aliases.find(F);
+    return F == Name || (a != Aliases.end() && a->second.count(Name));
+  }
   std::map<std::string, std::vector<const Macro *>> AllMacros; // every file's, by name
   std::map<std::string, std::set<NameKind>> Writers;           // line-writing macros and the names they give
   std::vector<std::string> Errors;
@@ -210,6 +227,8 @@ struct Function {
   bool Lambda = false;
   int Line = 0;
   bool Hook = false; // a load or unload hook
+  bool Writes = false; // writes a line itself (or in a lambda of its own)
+  bool Lifetime = false; // a constructor or destructor
   std::vector<std::string> Params;
   std::vector<bool> Texts;        // a parameter of a character pointer type
   std::vector<NameKind> Defaults; // what a parameter left out names
@@ -294,6 +313,16 @@ bool FunctionHead(const std::vector<Token> &T, size_t First, size_t Brace, Funct
   }
   if (Open == Brace)
     return false;
+  // A declarator in parentheses, as a function returning a reference to an
+  // array has: const int (&F())[2] {. The name is the one inside.
+  if (Open + 1 < Brace && (T[Open + 1].Text == "&" || T[Open + 1].Text == "*" || T[Open + 1].Text == "&&")) {
+    const size_t Group = Matching(T, Open);
+    for (size_t k = Open + 2; k < Group; ++k)
+      if (T[k].Text == "(" && T[k - 1].Kind == TokKind::IDENT) {
+        Open = k;
+        break;
+      }
+  }
   size_t Close = Matching(T, Open);
   // A member initialiser list: the brace is an initialiser unless it follows
   // the list's last ')' or '}'.
@@ -325,6 +354,7 @@ bool FunctionHead(const std::vector<Token> &T, size_t First, size_t Brace, Funct
     Name = T[n].Text;
     if (n > 0 && T[n - 1].Text == "~")
       Name = "~" + Name;
+    pF->Lifetime = Name[0] == '~' || (n > 1 && T[n - 1].Text == "::" && T[n - 2].Text == Name);
   }
   for (size_t k = i; k < Open; ++k)
     if (T[k].Text == "__attribute__" && k + 3 < Open &&
@@ -385,6 +415,9 @@ void Census::Scan(Source &S) {
   };
   std::vector<Frame> Stack = {{Scope::NS, -1}};
   std::vector<Function> Functions;
+  // The lambdas the function being read names: a call of one is no call
+  // of a function of the same name elsewhere.
+  std::set<std::string> LocalLambdas;
   size_t Statement = 0;
   auto Where = [&](int Line) { return S.Path + ":" + std::to_string(Line); };
   auto Inner = [&]() -> Function * {
@@ -392,6 +425,21 @@ void Census::Scan(Source &S) {
       if (f->Function >= 0)
         return &Functions[static_cast<size_t>(f->Function)];
     return nullptr;
+  };
+  // The function a lambda is written in (or the function itself).
+  auto Owner = [&]() -> Function * {
+    for (auto f = Stack.rbegin(); f != Stack.rend(); ++f)
+      if (f->Function >= 0 && !Functions[static_cast<size_t>(f->Function)].Lambda)
+        return &Functions[static_cast<size_t>(f->Function)];
+    return nullptr;
+  };
+  // A name given explicitly is the operation of the function that gives it,
+  // or one the aliases say it implements.
+  auto Corresponds = [&](const std::string &Name, int Line, const char *pHow_c) {
+    Function *pOwner = Owner();
+    if (pOwner && !Implements(pOwner->Name, Name))
+      Error(Where(Line), std::string(pHow_c) + " " + Name + " in " + pOwner->Name +
+                             ", which is no such operation (nor aliased to it)");
   };
   // The operation a line in function F names: its mark, else (an unmarked
   // function or a lambda) the one running, unless it is a hook.
@@ -416,6 +464,7 @@ void Census::Scan(Source &S) {
       Error(Where(Line), "a line named after its function's caller by default");
       return "?";
     case NameKind::LITERAL:
+      Corresponds(k.Text, Line, "a line named");
       return k.Text;
     case NameKind::RECORD:
       return "*";
@@ -473,6 +522,7 @@ void Census::Scan(Source &S) {
       bool Init = false, Ns = false;
       if (FunctionHead(T, Statement, i, &F, &Init, &Ns)) {
         Defined.insert({S.Path, F.Name});
+        LocalLambdas.clear();
         Functions.push_back(F);
         Stack.push_back({Scope::FUNC, static_cast<int>(Functions.size()) - 1});
       } else if (Init) {
@@ -493,7 +543,11 @@ void Census::Scan(Source &S) {
           const Function &F = Functions[static_cast<size_t>(Done.Function)];
           if (F.Hook && F.Operation.empty())
             Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
-          if (!F.Lambda && (F.Name.rfind("ZEP_", 0) == 0 || F.Name.rfind("ZEPI_", 0) == 0) && Allowed.count(F.Name) &&
+          // A function of an operation's name that writes a line names it:
+          // it is marked, else its lines name whatever operation runs it.
+          if (!F.Lambda && F.Writes && F.Operation.empty() && !F.Hook && Allowed.count(F.Name))
+            Error(Where(F.Line), "the function " + F.Name + " is named as an operation and writes a line but is not marked");
+          else if (!F.Lambda && (F.Name.rfind("ZEP_", 0) == 0 || F.Name.rfind("ZEPI_", 0) == 0) && Allowed.count(F.Name) &&
               Stack.back().Kind != Scope::CLASS && F.Operation.empty())
             Error(Where(F.Line), "the exported call " + F.Name + " is not marked as an operation");
         }
@@ -518,6 +572,8 @@ void Census::Scan(Source &S) {
     if (t.Kind != TokKind::IDENT)
       continue;
     Function *pF = Inner();
+    if (i + 2 < T.size() && T[i + 1].Text == "=" && T[i + 2].Text == "[")
+      LocalLambdas.insert(t.Text);
     // Marks.
     if (MARKS.count(t.Text)) {
       std::string Operation;
@@ -536,12 +592,17 @@ void Census::Scan(Source &S) {
             continue;
           }
           Operation = k.Text;
+          Corresponds(Operation, t.Line, "a helper reporting as");
         } else if (!Args.empty()) {
           Operation = Join(T, Args[0].first, Args[0].second);
+          Corresponds(Operation, t.Line, "a frame of");
         }
       }
       if (Operation == "operator()")
         Error(Where(t.Line), "an operation mark in a lambda names operator()");
+      else if (pF && pF->Lifetime && (t.Text == "ZEP_OPERATION" || t.Text == "KOPERATION"))
+        Error(Where(t.Line), "the constructor or destructor " + pF->Name +
+                                 " is marked as an operation: its lines name the call that makes or ends the object");
       else if (!Allowed.count(Operation))
         Error(Where(t.Line), "the operation " + Operation + " is not an operation of the library");
       if (pF)
@@ -549,7 +610,10 @@ void Census::Scan(Source &S) {
       continue;
     }
     std::pair<size_t, size_t> Arg;
-    if (DirectWrite(T, i, &Arg)) {
+    const bool Direct_B = DirectWrite(T, i, &Arg);
+    if ((Direct_B || (IsWriter(t) && (i == 0 || T[i - 1].Text != "define"))) && Owner())
+      Owner()->Writes = true;
+    if (Direct_B) {
       std::string Name =
           LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
       Site(S, t.Line, Name);
@@ -573,7 +637,7 @@ void Census::Scan(Source &S) {
     // A call of a function that names lines after a parameter: what this
     // caller passes.
     auto Named = NameParams.find(t.Text);
-    if (Named != NameParams.end() && i + 1 < T.size() && T[i + 1].Text == "(" && pF) {
+    if (Named != NameParams.end() && i + 1 < T.size() && T[i + 1].Text == "(" && pF && !LocalLambdas.count(t.Text)) {
       auto Args = Arguments(T, i + 1, nullptr);
       // The function of the caller's own file, else of its folder, else any
       // of the name (calls are matched by name and argument count).
@@ -612,6 +676,29 @@ void Census::Scan(Source &S) {
           Error(Where(t.Line), "a line named " + Name + " (passed to " + t.Text + "), no operation of the library");
       }
     }
+  }
+}
+
+// The aliases: "function operation reason..." a line; the reason is kept in
+// the file for its reader, the census asks that there is one.
+void ReadAliases(const std::string &File, std::map<std::string, std::set<std::string>> &Aliases) {
+  std::ifstream In(File);
+  if (!In) {
+    std::cerr << "linecensus: cannot read " << File << "\n";
+    std::exit(2);
+  }
+  std::string Line;
+  for (int Number = 1; std::getline(In, Line); ++Number) {
+    Line = Line.substr(0, Line.find('#'));
+    std::stringstream Words(Line);
+    std::string Function, Operation, Reason;
+    if (!(Words >> Function))
+      continue;
+    if (!(Words >> Operation >> Reason)) {
+      std::cerr << File << ":" << Number << ": an alias is a function, the operation it implements and why\n";
+      std::exit(2);
+    }
+    Aliases[Function].insert(Operation);
   }
 }
 
@@ -656,7 +743,7 @@ void ReadNames(const std::string &File, std::set<std::string> &Names) {
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    std::cerr << "usage: linecensus ROOT NAMES... [--list FILE]\n";
+    std::cerr << "usage: linecensus ROOT NAMES... [--aliases FILE] [--list FILE]\n";
     return 2;
   }
   Census C;
@@ -666,6 +753,8 @@ int main(int argc, char **argv) {
     std::string Arg = argv[a];
     if (Arg == "--list" && a + 1 < argc)
       ListFile = argv[++a];
+    else if (Arg == "--aliases" && a + 1 < argc)
+      ReadAliases(argv[++a], C.Aliases);
     else
       ReadNames(Arg, C.Allowed);
   }

@@ -776,6 +776,7 @@ uint32_t CQuarlABoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
 // black picture and empty ANC playlists.
 uint32_t CQuarlABoard::SDI_BlackFramePreload(uint32_t Type_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Delay_UL,
                                              uint32_t) {
+  ZEP_OPERATION;
   if (!IsHwProcessStream(Type_UL))
     return ZEPERR_BADARG;
   if (!mpDrvIF_X)

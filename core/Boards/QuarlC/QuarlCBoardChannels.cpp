@@ -803,6 +803,7 @@ uint32_t CQuarlCBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t T
 // playlists, at the addresses the stream's own geometry gives.
 uint32_t CQuarlCBoard::SDI_BlackFramePreload(uint32_t Type_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Count_UL,
                                              uint32_t Interface_UL) {
+  ZEP_OPERATION;
   if (!IsHwProcessStream(Type_UL))
     return ZEPERR_BADARG;
   if (!mpDrvIF_X)

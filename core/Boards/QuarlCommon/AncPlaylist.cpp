@@ -394,7 +394,7 @@ uint32_t PlaylistIdxToSampleType(int32_t Index_i, int32_t LevelB_i) {
 }
 
 uint32_t PlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
-  ZEP_OPERATION;
+  ZEP_REPORT_AS("SDI_AncPlaylistIdxToBufQDataType");
   static const uint32_t pType1_UL[16] = {1, 2, 4, 5, 7, 8, 10, 11, 7, 8, 19, 20, 10, 11, 22, 23};
   static const uint32_t pType2_UL[16] = {1, 2, 13, 14, 4, 5, 16, 17, 7, 8, 19, 20, 10, 11, 22, 23};
   if (Index_UL > 15) {

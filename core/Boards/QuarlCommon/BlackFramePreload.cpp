@@ -30,7 +30,7 @@ IDMABuffer *BlackPicture(CStreamDrvIF &DrvIF, uint32_t Bytes_UL, IDMABuffer::TYP
 
 uint32_t Preload(CStreamDrvIF &DrvIF, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Frames_UL,
                  uint32_t NewestBuffer_UL, const ADDRESS &Address) {
-  ZEP_OPERATION;
+  ZEP_HELPER;
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(Std_UL, 0), 0);
   if (pChar_X == nullptr)
     return ZEPERR_BADARG;

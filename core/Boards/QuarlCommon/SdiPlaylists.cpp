@@ -217,7 +217,7 @@ void SubframeLines(const PLAYLIST_LAYOUT &L_X, uint32_t *pLow_UL, uint32_t *pHig
 } // namespace
 
 uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
-  ZEP_OPERATION;
+  ZEP_REPORT_AS("SDI_DemuxPlaylist");
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);
@@ -278,7 +278,7 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
 }
 
 uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X) {
-  ZEP_OPERATION;
+  ZEP_REPORT_AS("SDI_MuxPlaylist");
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);

@@ -106,5 +106,5 @@ private:
   uint32_t Info(uint32_t Bit_UL) const;
   // Detection from the channel status and the AVI infoframe (board mutex 2
   // held by the caller).
-  uint32_t DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X);
+  uint32_t ReadDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X);
 };

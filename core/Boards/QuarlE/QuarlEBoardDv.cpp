@@ -135,11 +135,11 @@ uint32_t CQuarlEBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
   ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Locked(BOARD_MUTEX_SCP, [&] { return DetectDigitalInfo(Rx_i, pInfo_X); });
+  return Locked(BOARD_MUTEX_SCP, [&] { return ReadDigitalInfo(Rx_i, pInfo_X); });
 }
 
 // Its lines name the operation it serves, never this helper.
-uint32_t CQuarlEBoard::DetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+uint32_t CQuarlEBoard::ReadDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
   ZEP_HELPER;
   RX_GET_CHANNEL_STATUS S_X{};
   if (uint32_t Error_UL = DrvResult(mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &S_X),

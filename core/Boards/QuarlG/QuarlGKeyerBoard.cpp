@@ -84,6 +84,14 @@ _MM32_REGISTER *Mapped(CQuarlGDrvIF &DrvIF_X, uint32_t Bar_UL, uint32_t Offset_U
 
 } // namespace
 
+bool CQuarlGKeyerBoard::NoKeyerHere(const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
+  if (KEYER_HasKeyer())
+    return false;
+  ZEP_ERROR_AS("QuarlGKeyerBoard", "This board has no keyer feature!");
+  return true;
+}
+
 CQuarlGDrvIF *CQuarlGKeyerBoard::DrvIF() const { return mpBoard_X ? mpBoard_X->GetQuarlGDrvIF() : nullptr; }
 uint32_t CQuarlGKeyerBoard::Model() const { return DrvIF() ? DrvIF()->Model() : 0; }
 
@@ -153,7 +161,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_
             static_cast<int>(Input_X.Source_E), static_cast<int>(Input_X.Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
   const uint32_t Source_UL = Input_X.Source_E, Keyer_UL = Input_X.Keyer_UL;
-  if (NoKeyer()) {
+  if (NoKeyerHere()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Input_X.Input_E == KEYER_INPUT_A || Input_X.Input_E == KEYER_INPUT_B) {
     if (Source_UL >= sizeof(INPUT_SOURCES) / sizeof(INPUT_SOURCES[0])) {
@@ -225,7 +233,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X,
   const bool Anc_B = M_X.DataType_E != TX_OUTPUT_MUX_VIDEO;
   const OUTPUT_SOURCE *pSource_X = M_X.Source_E < NB_OUTPUT_SOURCES ? &OUTPUT_SOURCES[M_X.Source_E] : nullptr;
   const uint32_t Code_UL = pSource_X ? (Anc_B ? pSource_X->Anc_UL : pSource_X->Video_UL) : REFUSED;
-  if (NoKeyer()) {
+  if (NoKeyerHere()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (M_X.Tx_UL >= NB_TX) {
     // The slice has four selection words.
@@ -300,7 +308,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, i
   ZEP_OPERATION;
   DBG_ENTER("Invert_B=%d - KeyerIdx_UL=%d", Invert_i, static_cast<int>(Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
-  if (NoKeyer()) {
+  if (NoKeyerHere()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Keyer_UL >= KEYER_NB_MODULES) {
     ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
@@ -318,7 +326,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) {
   ZEP_OPERATION;
   DBG_ENTER("RxIdx_UL=%d - Black_B=%d", static_cast<int>(Rx_UL), Black_i);
   uint32_t Result_UL = ZEPERR_NOERROR;
-  if (NoKeyer())
+  if (NoKeyerHere())
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   else
     KEYER_SetKeyerParam(PARAM_RX_BLACK, static_cast<uint32_t>(Black_i), Rx_UL);
@@ -331,7 +339,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_EnableKeyShrink(int Enable_i, uint32_t Min_UL,
   DBG_ENTER("Enable_B=%d - Min_UL=%d - Max_UL=%d - KeyerIdx_UL=%d", Enable_i, static_cast<int>(Min_UL),
             static_cast<int>(Max_UL), static_cast<int>(Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
-  if (NoKeyer()) {
+  if (NoKeyerHere()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Enable_i && Min_UL == Max_UL) {
     // An empty key range has no slope.
@@ -355,7 +363,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_EnableKcompressor(int Enable_i, uint32_t MaxKe
             static_cast<int>(Keyer_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
   CQuarlGDrvIF *p = DrvIF();
-  if (NoKeyer()) {
+  if (NoKeyerHere()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Keyer_UL > 1) {
     ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
@@ -382,7 +390,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerRunning(int Running_i, uint32_t Keyer_
             static_cast<int>(Tx_UL));
   uint32_t Result_UL = ZEPERR_NOERROR;
   CQuarlGDrvIF *p = DrvIF();
-  if (NoKeyer()) {
+  if (NoKeyerHere()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (p) {
     const uint32_t Shadow_UL = Keyer_UL == 1 ? SHADOW_KEYER_1 : SHADOW_TX_CMD_0;

@@ -98,6 +98,9 @@ public:
   uint32_t KEYER_SetPaletteTableParamD(uint32_t Value_UL) override;
 
 private:
+  // 15's refusal on a board without keyer, from this companion's source;
+  // its line names the operation that was asked (its caller).
+  bool NoKeyerHere(const char *pCaller_c = __builtin_FUNCTION());
   CQuarlGDrvIF_NS::CQuarlGDrvIF *DrvIF() const;
   uint32_t Model() const;
   // The ST 352 insertion of a TX after its ANC source changed.

@@ -151,7 +151,9 @@ uint32_t CQuarlGSdiBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t
 namespace {
 uint32_t NotOnThisCard(const char *pText_c, uint32_t Answer_UL, const char *pCaller_c = __builtin_FUNCTION()) {
   ZEP_REPORT_AS(pCaller_c);
-  DBG_TRACE_IF(DBG_MASK_INFO, SOURCE, "==INFO: %s", pText_c);
+  // The library's tag, as every line; the board's source in the place.
+  if (ZEP_DBG_ON(DBG_MASK_INFO))
+    ::Trelvane::Dbg::TraceLine("ZEP", ZEP_REPORTED_FUNCTION, SOURCE, __LINE__, "==INFO: %s", pText_c);
   return Answer_UL;
 }
 } // namespace

@@ -11,7 +11,6 @@ CStreamDrvIF::CStreamDrvIF(uint32_t BoardIndex_UL, const CDriverDescription &Dri
                            uint32_t DmaQueueParameter_UL)
     : CSkelDrvIF(Driver_X.mpDriverName_c, BoardIndex_UL, 0, 63, Driver_X.mModelNumber_UL,
                  Driver_X.mInterfaceVersion_UL) {
-  ZEP_OPERATION;
   if (!BoardIsOpened())
     return;
   DriverProperty_GetValue(DRVPROP_STREAM_FEATURES, &mStreamFeatures_UL);

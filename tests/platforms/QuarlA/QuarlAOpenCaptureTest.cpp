@@ -7,7 +7,9 @@
 #include "core/Boards/QuarlA/QuarlABoard.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "sim/core/SimStreamState.h"
+#include "Repository/Dbg/DbgMask.h"
 #include "support/ForkedChild.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <map>
@@ -92,6 +94,26 @@ TEST_F(QuarlATest, OpensAndReadsWhatTheBoardIs) {
   EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_3GKEY), Property(ZEP_CORE_BP_BOARD_TYPE, mBoard2));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard2));
   mBoard2 = nullptr;
+}
+
+// What the driver interface writes while it is made and ended carries the
+// board's open or close that makes or ends it: a constructor or destructor is
+// no operation of its own.
+TEST_F(QuarlATest, DriverInterfaceLinesNameTheOpenAndTheClose) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  void *Board = nullptr;
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_DEBUG;
+  StderrCapture Capture;
+  const uint32_t Open_UL = ZEP_OpenBoardHandle(0, &Board, nullptr, 0);
+  const uint32_t Close_UL = Board ? ZEP_CloseBoardHandle(Board) : uint32_t(ZEPERR_INVALIDHANDLE);
+  const std::string Out = Capture.Take();
+  GL_DbgMask_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Open_UL) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, Close_UL);
+  EXPECT_NE(std::string::npos, Out.find("[OpenBoard] [QuarlADrvIF.cpp:")) << Out;
+  EXPECT_NE(std::string::npos, Out.find("[CloseBoard] [SkelDrvIF_Linux.cpp:")) << Out;
+  for (const char *pName_c : {"[CQuarlADrvIF]", "[CStreamDrvIF]", "[~CSkelDrvIF]"})
+    EXPECT_EQ(std::string::npos, Out.find(pName_c)) << Out;
 }
 
 // The board takes 487-line NTSC only and has no TICO codec: what a stream is

@@ -177,6 +177,15 @@ TEST_F(QuarlAServicesTest, BlackFramePreloadFillsTheDelayFramesOfAHardwareProces
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_BlackFramePreload(ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
                                                           ZEP_BUFPACK_VIDEO_YUV422_8, 0, ZEP_INTERFACE_HD_292_1));
   EXPECT_EQ(Before_ULL + 6, DmaRequests());
+  // A refused transfer stops the preload; its line names the preload.
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_ADD_DMA_REQUEST, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_FAILED, 1, Node(0)));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_NE(ZEPERR_NOERROR, Board().SDI_BlackFramePreload(ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 2, ZEP_INTERFACE_HD_292_1));
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(0u, ErrorText().find("[SDI_BlackFramePreload] [BlackFramePreload.cpp:")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("] Impossible to add video DMA Request (")) << ErrorText();
 }
 
 TEST_F(QuarlAServicesTest, MasterTimingAndColourConversion) {

@@ -13,6 +13,8 @@
 #include "sim/models/QuarlG/SimQuarlGKeyer.h"
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using namespace SkelDrvProtocol_NS;
 using namespace SimQuarlG_NS;
@@ -308,6 +310,30 @@ TEST_F(QuarlGKeyerTest, ARefusedSettingWritesNothing) {
   EXPECT_EQ(ZEPERR_NOERROR, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_K, ZEP_KINPUT_RX0, 0xFFFFFFFF}));
   EXPECT_EQ(ZEPERR_NOERROR, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_A, 12, 0xFFFFFFFF}));
   EXPECT_EQ(ZEPERR_NOERROR, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_K, ZEP_KINPUT_TX2, 2}));
+  EXPECT_EQ(0u, KeyerWrites());
+}
+
+// Without keyers each setter refuses with 15, under its own name and the
+// companion's source.
+TEST_F(QuarlGKeyerTest, WithoutKeyersTheSettersRefuseFromTheCompanion) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg:model=96:rx=2:tx=2", 0));
+  ASSERT_EQ(nullptr, Keyer());
+  CQuarlGKeyerBoard Companion(Board());
+  KEYERBRDEXT_SHAREDINFO Info_X{};
+  const std::pair<const char *, std::function<uint32_t()>> Setters[] = {
+      {"[KEYER_SetKeyerInputSrc] [QuarlGKeyerBoard:",
+       [&] { return Companion.KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_A, ZEP_KINPUT_RX0, 0}); }},
+      {"[KEYER_SetRxBlack] [QuarlGKeyerBoard:", [&] { return Companion.KEYER_SetRxBlack(0, 1); }},
+      {"[KEYER_SetKeyerRunning] [QuarlGKeyerBoard:", [&] { return Companion.KEYER_SetKeyerRunning(1, 0, 0); }},
+  };
+  SimControl_NS::ClearRequestLog();
+  for (const auto &Setter : Setters) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTLIBSTATE), Setter.second());
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(0u, Text.find(Setter.first)) << Text;
+    EXPECT_NE(std::string::npos, Text.find("] This board has no keyer feature!\n")) << Text;
+  }
   EXPECT_EQ(0u, KeyerWrites());
 }
 

@@ -10,6 +10,8 @@
 #include "core/Components/IEventUserTrackerComponent.h"
 #include "core/Components/IGenlockComponent.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 #include "support/UserParamQueue.h"
 
 #include <cstdio>
@@ -531,6 +533,23 @@ TEST_F(QuarlGSdiExtrasTest, CapabilityAnswersFollowTheirWordBitsOrAreFixed) {
   EXPECT_EQ(Nominal_UL, V_X.NominalIncrement_UL);
   EXPECT_EQ(Nominal_UL - 25000, V_X.MinIncrement_UL);
   EXPECT_EQ(Nominal_UL + 25000, V_X.MaxIncrement_UL);
+}
+
+// An answer of a feature the card lacks is an INFO line of the trace alone,
+// tagged as every line of the library, placed at the board's source.
+TEST_F(QuarlGSdiExtrasTest, NoFeatureAnswersAreInfoLinesWithTheLibraryTag) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(1));
+  Trelvane::Dbg::ClearErrorMessage();
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  const uint32_t Error_UL = Sdi()->SDI_SetHDMISource(0, 0, 0, 0);
+  const std::string Out = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(8u, Error_UL);
+  EXPECT_NE(std::string::npos, Out.find("] ZEP [SDI_SetHDMISource] [QuarlGSdiBoard:")) << Out;
+  EXPECT_NE(std::string::npos, Out.find("] ==INFO: No HDMI monitoring on this card\n")) << Out;
+  EXPECT_EQ("", ErrorText());
 }
 
 // ---- Channel failures ---------------------------------------------------------------------------

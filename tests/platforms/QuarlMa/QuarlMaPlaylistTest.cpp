@@ -106,6 +106,11 @@ TEST_F(QuarlMaPlaylistTest, ReceivedPlaylistsAreWalkedInTheirLineContext) {
   EXPECT_EQ(1, Packets(10));
   EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Packet(0x41, {1}).Bytes()));
   EXPECT_NE(std::string::npos, ErrorText().find("(out of line context)")) << ErrorText();
+  // The refusal names the board's operation, not the walk it shares.
+  EXPECT_EQ(0u, ErrorText().find("[SDI_DemuxPlaylist] [AncPlaylist.cpp:")) << ErrorText();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0xFFFFFFFFu, Board().SDI_AncPlaylistIdxToBufQDataType(16, 0));
+  EXPECT_EQ(0u, ErrorText().find("[SDI_AncPlaylistIdxToBufQDataType] [AncPlaylist.cpp:")) << ErrorText();
   // 0xFFFF ends the context: a packet after it is refused too.
   EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE),
             Demux(CPlaylist().Header(10).Packet(0x41, {1}).Raw({0xFFFF}).Packet(0x42, {2}).Bytes()));

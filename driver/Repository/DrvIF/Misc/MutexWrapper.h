@@ -49,6 +49,7 @@ public:
   // DTMutex::Init. An already open wrapper stays as it is: opening its lock
   // file again would drop a file lock this process may hold.
   unsigned int Open(int Destroy_i) {
+    ZEP_OPERATION;
     if (mMutex_O.IsValid())
       return SkelDrvProtocol_NS::DRV_STS_SUCCESS;
     int Needed_i = snprintf(pMtxName_c, mNameSize_UL, "/mutex-%s%d-%d", mDriverName_st.c_str(),

@@ -125,7 +125,6 @@ void CSkelDrvIF::Open(uint32_t BoardIndex_UL) {
 }
 
 CSkelDrvIF::~CSkelDrvIF() {
-  ZEP_OPERATION;
   DBG_ENTER("");
   if (mDeviceFile_i != -1)
     ::close(mDeviceFile_i);

@@ -36,7 +36,6 @@ constexpr uint32_t VARIANT_ONE_GENLOCK = 7;
 CQuarlADrvIF::CQuarlADrvIF(const BoardDescription &Board_X)
     : CQuarlDrvIF(Board_X, QUARLA_DRIVER_NAME, QUARLA_MODEL_NUMBER, true, DMA_QUEUE_PARAMETER),
       CNorFlashRegisterIF(mNorReg_X), CClockReconstructionDrvIF(this), mNorPc_X(mNorReg_X) {
-  ZEP_OPERATION;
   SetBiDirInfoDataAddr(BIDIR_INFO_ADDRESS);
   SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
   if (!BoardIsOpened())

@@ -47,7 +47,6 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
           [] { return WatchdogParamsIn{QUARLC_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
       CZoneFlashIF(mNorReg_X, mSnapshot_X.mFlashType_UL, mFlashPC_X), CClockReconstructionDrvIF(this),
       mFlashPC_X(mNorReg_X) {
-  ZEP_OPERATION;
   mpNorFlash2_X = std::make_unique<CNorFlash2>(*this, Register_Factory(BAR1, QUARLC_REG_FLASH_ADDRESS),
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),

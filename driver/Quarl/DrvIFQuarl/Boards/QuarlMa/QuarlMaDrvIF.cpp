@@ -27,7 +27,6 @@ bool InRange(uint32_t v, uint32_t a, uint32_t b) { return v >= a && v <= b; }
 CQuarlMaDrvIF::CQuarlMaDrvIF(const BoardDescription &Board_X)
     : CQuarlMDrvIF(Board_X, CDriverDescription(QUARLMA_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLMA_MODEL_NUMBER,
                                                QUARLMA_DRIVER_NAME)) {
-  ZEP_OPERATION;
   // Genlock 1 sets only its command words and status masks.
   mpGenlock_X[0] = {0x10002, 0x4, 0x6, 0x10008, 0, 0x400, 0x01000000, 0x4000, 0x10000, 0x8000, 10, 0x3C00, 0};
   mpGenlock_X[1] = {0x10003, 0x5, 0x7, 0x10009, 0x01000000, 0x2000, 0x02000000, 0, 0, 0, 0, 0, 0};
