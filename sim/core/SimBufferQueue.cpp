@@ -2498,6 +2498,13 @@ bool SetChannelPacking(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL,
   return true;
 }
 
+bool SetChannelVbi10Bits(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, bool TenBits_B) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS)
+    return false;
+  StreamDevice(pShared_X, Device_UL).pRxVbi10Bits_UB[Rx_UL] = TenBits_B ? 1 : 0;
+  return true;
+}
+
 bool SetTransmitPacking(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Packing_UL) {
   if (Device_UL >= SIM_STREAM_DEVICES || Tx_UL >= SIM_CHANNELS || Packing_UL > SIM_PACKING_YUV422_10)
     return false;

@@ -144,6 +144,10 @@ bool SetChannelRunning(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, ui
 // Board models call it when the library starts a channel. False for a value
 // or channel out of range.
 bool SetChannelPacking(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Packing_UL);
+// Whether a receive channel captures VBI lines in 10-bit samples. Board
+// models call it when the library starts a channel. False for a channel out
+// of range.
+bool SetChannelVbi10Bits(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, bool TenBits_B);
 // The buffer packing a transmit channel reads its picture in (SIM_PACKING):
 // a receiver wired to it whose own packing is known gets the picture
 // converted to that packing, as a board's receiver writes what arrives on

@@ -323,6 +323,9 @@ struct SimStreamDevice {
   // Whether each receive channel runs, as its board model learnt it from
   // the library's start and stop (SIM_CHANNEL_RUN).
   uint8_t pRxRun_UB[SIM_CHANNELS];
+  // Whether each receive channel captures its VBI lines in 10-bit samples
+  // (1) or 8-bit ones (0), as its board model learnt it from the start.
+  uint8_t pRxVbi10Bits_UB[SIM_CHANNELS];
   // The captured-lines table of each receive channel as the library
   // programmed it through the board's parameter registers: 64 entries, the
   // line in bits 0 to 10 (0x7FF: none) and the two capture flags in bits 11

@@ -103,14 +103,22 @@ public:
     }
     return mOk_B;
   }
-  // A VBI line of 8-bit samples: its record, the samples after it.
-  bool Vbi(uint32_t Line_UL, uint8_t Even_UB, uint8_t Odd_UB, uint32_t Bytes_UL) {
+  // A VBI line of Samples_UL samples, the even ones Even_UW, the odd ones
+  // Odd_UW (10-bit values): its record (bit 12 of the header set for 10-bit
+  // samples), then the samples, one byte each (the top 8 bits) or one
+  // 16-bit word each.
+  bool Vbi(uint32_t Line_UL, uint16_t Even_UW, uint16_t Odd_UW, uint32_t Samples_UL, bool TenBits_B) {
     if (mSize_UL % 4 != 0)
       Put(0xFFFF);
-    Put(0xA000 | (Line_UL & 0x7FF));
-    Put(Bytes_UL);
-    for (uint32_t i = 0; i < Bytes_UL / 2; ++i)
-      Put(static_cast<uint32_t>(Odd_UB) << 8 | Even_UB);
+    Put((TenBits_B ? 0xB000 : 0xA000) | (Line_UL & 0x7FF));
+    Put(Samples_UL * (TenBits_B ? 2 : 1));
+    for (uint32_t i = 0; i < Samples_UL / 2; ++i)
+      if (TenBits_B) {
+        Put(Even_UW);
+        Put(Odd_UW);
+      } else {
+        Put(static_cast<uint32_t>(Odd_UW >> 2) << 8 | (Even_UW >> 2));
+      }
     return mOk_B;
   }
   // The captured size, written into the first word; 0 when it did not fit.
@@ -381,12 +389,15 @@ bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t Data
     if (!Playlist_X.Line(Line_UL, true, pPacket_X, Count_UL))
       return false;
     // A line the receiver's table names is captured as a VBI line in place
-    // of its VANC: the input's blanking (8-bit: luma 0x10, on SD the
-    // chroma 0x80 between), on both streams of link 1.
+    // of its VANC: the input's blanking (luma 0x040, on SD the chroma 0x200
+    // between), on both streams of link 1, in the sample width the
+    // receiver was started with.
     if (Table_B && (DataType_UL == 1 || DataType_UL == 2) && (!Sd_B || C_B) &&
         SimVbiLines_NS::Captured(*Ctx_X.pInput_X, Ctx_X.Rx_UL, Line_UL)) {
-      if (!Playlist_X.Vbi(Line_UL, C_B ? 0x80 : 0x10, C_B && !Sd_B ? 0x80 : 0x10,
-                          S_X.Timing_X.ActiveSamples_UL * (Sd_B ? 2 : 1)))
+      constexpr uint16_t LUMA_BLANK = 0x040, CHROMA_BLANK = 0x200;
+      if (!Playlist_X.Vbi(Line_UL, C_B ? CHROMA_BLANK : LUMA_BLANK, C_B && !Sd_B ? CHROMA_BLANK : LUMA_BLANK,
+                          S_X.Timing_X.ActiveSamples_UL * (Sd_B ? 2 : 1),
+                          Ctx_X.pInput_X->pRxVbi10Bits_UB[Ctx_X.Rx_UL] != 0))
         return false;
       continue;
     }

@@ -7,8 +7,9 @@
 // payload identifier and a tone; the slot calls that read ANC answer 0 and
 // the content arrives: the timecode counting with the frames, the payload
 // identifier of 1080i at 25 frames a second, the 1 kHz tone on audio group 1,
-// and the VBI line the receiver asked to capture; so do they when the
-// program first took the slot's ANC buffers with ZEP_GetSlotBuffer.
+// and the VBI line the receiver asked to capture (in 8-bit samples, and in
+// 10-bit ones on the first SDI receiver); so do they when the program first
+// took the slot's ANC buffers with ZEP_GetSlotBuffer.
 
 #include "ZephrinHD.h"
 #include "audio/ZephrinHD_Audio.h"
@@ -93,8 +94,9 @@ int64_t FrameCount(const ZEP_TIMECODESLOT &Tc_X) {
 }
 
 // Checks one slot holding a frame (Field_i -1) or field Field_i; the frame
-// its timecodes name in *pFrame_LL, its audio samples appended to *pAudio.
-void CheckSlot(void *Slot, const std::string &What, int32_t Field_i, int64_t *pFrame_LL,
+// its timecodes name in *pFrame_LL, its audio samples appended to *pAudio;
+// its VBI line in 10-bit samples with TenBits_B.
+void CheckSlot(void *Slot, const std::string &What, int32_t Field_i, bool TenBits_B, int64_t *pFrame_LL,
                std::vector<int32_t> *pAudio) {
   const bool First_B = Field_i != 1, Second_B = Field_i != 0;
   // The timecode packet's line and the payload identifier's: ANC reads.
@@ -144,7 +146,7 @@ void CheckSlot(void *Slot, const std::string &What, int32_t Field_i, int64_t *pF
   std::vector<int32_t> Samples = Channel1(Slot, What);
   pAudio->insert(pAudio->end(), Samples.begin(), Samples.end());
   // The VBI line asked for (in the first field): the blanking samples of
-  // the line, 8-bit.
+  // the line, 8-bit (0x10) or 10-bit (0x040, two bytes a sample).
   if (!First_B)
     return;
   uint8_t *pLine_UB = nullptr;
@@ -152,10 +154,20 @@ void CheckSlot(void *Slot, const std::string &What, int32_t Field_i, int64_t *pF
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiGetLine(Slot, VBI_LINE, ZEP_SAMPLE_Y, &pLine_UB, &Size_UL))
       << What << ": " << ErrorText();
   ASSERT_NE(nullptr, pLine_UB) << What;
-  ASSERT_EQ(1920u, Size_UL) << What;
-  for (uint32_t i = 0; i < Size_UL; ++i)
-    ASSERT_EQ(0x10, pLine_UB[i]) << What << ": the luma of a blanking line, byte " << i;
+  ASSERT_EQ(TenBits_B ? 3840u : 1920u, Size_UL) << What;
+  for (uint32_t i = 0; i < Size_UL; ++i) {
+    const uint32_t Sample_UL = TenBits_B ? uint32_t(pLine_UB[i] | pLine_UB[i + 1] << 8) : pLine_UB[i];
+    ASSERT_EQ(TenBits_B ? 0x040u : 0x10u, Sample_UL) << What << ": the luma of a blanking line, byte " << i;
+    i += TenBits_B ? 1 : 0;
+  }
 }
+
+// One run of a receiver: its field mode, processing mode and VBI width.
+struct RUN {
+  uint32_t Field_UL;
+  uint32_t Mode_UL;
+  bool TenBits_B;
+};
 
 class SimGeneratedAncTest : public ::testing::TestWithParam<VARIANT> {
 protected:
@@ -187,58 +199,71 @@ TEST_P(SimGeneratedAncTest, ReceiversReadTheInputsAncillaryContent) {
       ZEP_GetBoardCapability(mBoard, ZEP_CORE_BOARD_CAP_FIELD_MODE, &FieldMode_UL) == ZEPERR_NOERROR && FieldMode_UL;
   const uint32_t Fields_UL = FieldMode_B ? 2 : 1;
   uint32_t Runs_UL = 0;
+  bool TenBitsRun_B = false;
   for (uint32_t c = 0; c < Rx_UL && c < 12; ++c) {
+    std::vector<RUN> Runs;
     for (uint32_t Field_UL = 0; Field_UL < Fields_UL; ++Field_UL)
-      for (uint32_t Mode_UL : {uint32_t(ZEP_SDI_STPROC_JOINED), uint32_t(ZEP_SDI_STPROC_DISJOINED_ANC)}) {
-        const std::string What = std::string(GetParam().pName_c) + " RX" + std::to_string(c) + " mode " +
-                                 std::to_string(Mode_UL & 0xF) + (Field_UL ? " field mode" : "");
-        int Lock_i = 0;
-        void *Rx = nullptr;
-        // A receiver that is no SDI one (HDMI, ASI) takes no SDI mode.
-        if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[c], Mode_UL, &Lock_i, &Rx, nullptr) != ZEPERR_NOERROR)
-          continue;
-        std::vector<ZEP_VBILINE> Lines(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
-        Lines[0] = ZEP_VBILINE{VBI_LINE, 1, 1};
-        const bool Started_B =
-            ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR &&
-            ZEP_VbiSetCaptureLines(Rx, Lines.data()) == ZEPERR_NOERROR &&
-            ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, Field_UL) == ZEPERR_NOERROR &&
-            ZEP_StartStream(Rx) == ZEPERR_NOERROR;
-        EXPECT_TRUE(Started_B) << What << ": " << ErrorText();
-        std::vector<int32_t> Audio;
-        int64_t Previous_LL = -1;
-        for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
-          void *Slot = nullptr;
-          ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
-          // The second slot's ANC buffers are first taken as the program's
-          // own: the received playlists still read as they arrived.
-          for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_ANC_Y)}) {
-            uint8_t *pBuffer_UB = nullptr;
-            uint32_t Size_UL = 0;
-            EXPECT_TRUE(n == 0 || ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL) == ZEPERR_NOERROR)
-                << What << ": buffer type " << Type_UL << ": " << ErrorText();
-          }
-          int Parity_i = 0;
-          if (Field_UL != 0) {
-            EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << What << ": " << ErrorText();
-          }
-          int64_t Frame_LL = -1;
-          CheckSlot(Slot, What + " slot " + std::to_string(n), Field_UL ? Parity_i : -1, &Frame_LL, &Audio);
-          // A frame's second field names the frame of its first.
-          if (n > 0) {
-            EXPECT_EQ(Previous_LL + (Parity_i == 1 ? 0 : 1), Frame_LL) << What << ": the timecode counts the frames";
-          }
-          Previous_LL = Frame_LL;
-          ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+      for (uint32_t Mode_UL : {uint32_t(ZEP_SDI_STPROC_JOINED), uint32_t(ZEP_SDI_STPROC_DISJOINED_ANC)})
+        Runs.push_back(RUN{Field_UL, Mode_UL, false});
+    // 10-bit VBI once a board, on its first SDI receiver.
+    if (!TenBitsRun_B)
+      Runs.push_back(RUN{0, uint32_t(ZEP_SDI_STPROC_JOINED), true});
+    for (const RUN &Run_X : Runs) {
+      const uint32_t Field_UL = Run_X.Field_UL, Mode_UL = Run_X.Mode_UL;
+      const std::string What = std::string(GetParam().pName_c) + " RX" + std::to_string(c) + " mode " +
+                               std::to_string(Mode_UL & 0xF) + (Field_UL ? " field mode" : "") +
+                               (Run_X.TenBits_B ? " 10-bit VBI" : "");
+      int Lock_i = 0;
+      void *Rx = nullptr;
+      // A receiver that is no SDI one (HDMI, ASI) takes no SDI mode.
+      if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[c], Mode_UL, &Lock_i, &Rx, nullptr) != ZEPERR_NOERROR)
+        continue;
+      std::vector<ZEP_VBILINE> Lines(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+      Lines[0] = ZEP_VBILINE{VBI_LINE, 1, 1};
+      const bool Started_B =
+          ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR &&
+          ZEP_VbiSetCaptureLines(Rx, Lines.data()) == ZEPERR_NOERROR &&
+          ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, Field_UL) == ZEPERR_NOERROR &&
+          ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VBI_10BITS, Run_X.TenBits_B ? 1 : 0) == ZEPERR_NOERROR &&
+          ZEP_StartStream(Rx) == ZEPERR_NOERROR;
+      TenBitsRun_B = TenBitsRun_B || Run_X.TenBits_B;
+      EXPECT_TRUE(Started_B) << What << ": " << ErrorText();
+      std::vector<int32_t> Audio;
+      int64_t Previous_LL = -1;
+      for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
+        void *Slot = nullptr;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
+        // The second slot's ANC buffers are first taken as the program's
+        // own: the received playlists still read as they arrived.
+        for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_ANC_Y)}) {
+          uint8_t *pBuffer_UB = nullptr;
+          uint32_t Size_UL = 0;
+          EXPECT_TRUE(n == 0 || ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL) == ZEPERR_NOERROR)
+              << What << ": buffer type " << Type_UL << ": " << ErrorText();
         }
-        if (Started_B)
-          ExpectTone(Audio, SLOTS * (Field_UL ? 960 : 1920), What);
-        ZEP_StopStream(Rx);
-        ZEP_CloseStreamHandle(Rx);
-        ++Runs_UL;
+        int Parity_i = 0;
+        if (Field_UL != 0) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << What << ": " << ErrorText();
+        }
+        int64_t Frame_LL = -1;
+        CheckSlot(Slot, What + " slot " + std::to_string(n), Field_UL ? Parity_i : -1, Run_X.TenBits_B, &Frame_LL,
+                  &Audio);
+        // A frame's second field names the frame of its first.
+        if (n > 0) {
+          EXPECT_EQ(Previous_LL + (Parity_i == 1 ? 0 : 1), Frame_LL) << What << ": the timecode counts the frames";
+        }
+        Previous_LL = Frame_LL;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
       }
+      if (Started_B)
+        ExpectTone(Audio, SLOTS * (Field_UL ? 960 : 1920), What);
+      ZEP_StopStream(Rx);
+      ZEP_CloseStreamHandle(Rx);
+      ++Runs_UL;
+    }
   }
   EXPECT_GT(Runs_UL, 0u) << "no SDI receiver";
+  EXPECT_TRUE(TenBitsRun_B) << "no 10-bit VBI run";
   std::printf("%s: %u runs\n", GetParam().pName_c, Runs_UL);
 }
 

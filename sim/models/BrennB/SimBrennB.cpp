@@ -40,6 +40,7 @@ constexpr uint32_t RX_CMD_SHADOW_0 = 7;
 // transmitter's word).
 constexpr uint32_t CMD_DEPTH = 0x180, CMD_DEPTH_10BIT = 0x80;
 constexpr uint32_t RX_CMD_BIG_ENDIAN = 1u << 26, TX_CMD_BIG_ENDIAN = 1u << 12;
+constexpr uint32_t RX_CMD_VBI_10BIT = 1u << 27; // VBI lines in 10-bit samples
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t PORT_WORDS = 14;   // and the first payload identifier
@@ -254,9 +255,12 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + CHANNELS)
     SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Index_UL - TX_CMD_SHADOW_0,
                                      CommandPacking(Device_X.pShadow_UL[Index_UL], TX_CMD_BIG_ENDIAN));
-  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + CHANNELS)
+  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + CHANNELS) {
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
                                     CommandPacking(Device_X.pShadow_UL[Index_UL], RX_CMD_BIG_ENDIAN));
+    SimStream_NS::SetChannelVbi10Bits(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
+                                      (Device_X.pShadow_UL[Index_UL] & RX_CMD_VBI_10BIT) != 0);
+  }
   // The latch bit copies the time counter into the time registers.
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_LATCH_TIME)) {
     const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));

@@ -35,6 +35,7 @@ constexpr uint32_t RX_COMMAND_SHADOW_0 = 21;
 // 0x10 for 10-bit 4:2:2 (the others: 4:2:2:4 and RGB).
 constexpr uint32_t RX_COMMAND_FORMAT = 0x140F0;
 constexpr uint32_t RX_COMMAND_FORMAT_10BIT = 0x10;
+constexpr uint32_t RX_COMMAND_VBI_10BIT = 0x400; // VBI lines in 10-bit samples
 constexpr uint32_t TX_STATE_LOW_LATENCY = 0x8; // of the transmitter's channel state property
 constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
 constexpr uint32_t TX_COMMAND_FORMAT = 0x1F; // bits 8 to 12, shifted down
@@ -373,6 +374,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const uint32_t Format_UL = Device_X.pShadow_UL[Index_UL] & RX_COMMAND_FORMAT;
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_COMMAND_SHADOW_0,
                                     SimModels_NS::CommandPacking(true, Format_UL, RX_COMMAND_FORMAT_10BIT));
+    SimStream_NS::SetChannelVbi10Bits(pShared_X, Device_UL, Index_UL - RX_COMMAND_SHADOW_0,
+                                      (Device_X.pShadow_UL[Index_UL] & RX_COMMAND_VBI_10BIT) != 0);
     return;
   }
   if (Index_UL != RX_ENABLE_SHADOW)

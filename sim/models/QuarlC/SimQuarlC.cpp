@@ -35,6 +35,7 @@ static_assert(MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= SIM_BAR_BYTES 
               "circuit 0's master timing store");
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_CMD_SHADOW_0 = 21;
+constexpr uint32_t RX_CMD_VBI_10BIT = 0x400; // VBI lines in 10-bit samples
 constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
 // The data-format bits of the command words (bits 4 to 8, 11, 14 and 16 of
 // a receiver's, 9 to 13 and 15 of a transmitter's).
@@ -274,6 +275,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const uint32_t Command_UL = pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
                                     SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, RX_CMD_FORMAT_10BIT));
+    SimStream_NS::SetChannelVbi10Bits(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
+                                      (Command_UL & RX_CMD_VBI_10BIT) != 0);
   }
 }
 

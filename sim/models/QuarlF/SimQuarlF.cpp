@@ -44,6 +44,7 @@ constexpr uint32_t MODEL_HDMI_RX_4 = 80;
 // The data-format codes of the command words, the padding size of a
 // transmitter's (pixels) and the graphic padding bit of a receiver's.
 constexpr uint32_t RX_CMD_FORMAT = 0xC00009F0, RX_CMD_FORMAT_10BIT = 0x10;
+constexpr uint32_t RX_CMD_VBI_10BIT = 0x400; // VBI lines in 10-bit samples
 constexpr uint32_t TX_CMD_FORMAT = 0x9E00, TX_CMD_FORMAT_10BIT = 0x200;
 constexpr uint32_t RX_CMD_LOW_LATENCY_SHIFT = 28;
 constexpr uint32_t TG_RESET_N = 0x80000000;
@@ -487,6 +488,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
                                     SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, RX_CMD_FORMAT_10BIT));
+    SimStream_NS::SetChannelVbi10Bits(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
+                                      (Command_UL & RX_CMD_VBI_10BIT) != 0);
     // Low-latency mode 1 (bits 28 and 29 of the command word) is field
     // mode: the receiver delivers one set per field.
     const bool Fields_B = ((Device_X.pShadow_UL[Index_UL] >> RX_CMD_LOW_LATENCY_SHIFT) & 3) == 1;

@@ -41,6 +41,7 @@ constexpr uint32_t TX_DELAY_LINE = 4, SHADOW_HDMI_TX_CMD_0 = 65, HDMI_TX_CMD_CHA
 constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
 // Field mode, the same bit of the receive and the transmit command.
 constexpr uint32_t CMD_FIELD_MODE = 0x1000;
+constexpr uint32_t CMD_VBI_10BIT = 0x4000; // VBI lines in 10-bit samples (receive command)
 // The packing code, bits 6 to 10 of both commands.
 constexpr uint32_t CMD_PACKING_MODE = 0x7C0;
 // Global status: PCIe gen 3 with four lanes, genlock locked, master timing
@@ -124,6 +125,7 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
   };
   SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_TX_CMD_0]));
   SimStream_NS::SetChannelPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_RX_CMD]));
+  SimStream_NS::SetChannelVbi10Bits(pShared_X, Device_UL, 0, (Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_VBI_10BIT) != 0);
   RunTransmitter(pShared_X, Device_UL);
   if ((Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_CHANNEL_ENABLE) != 0)
     FollowInput(pShared_X, Device_UL);
