@@ -122,7 +122,7 @@ std::vector<PACKET> Played(uint32_t n, uint32_t s, uint32_t A_UL, uint32_t B_UL)
   return P;
 }
 
-// A playlist as the Part of the board's ANC insertion gives it: size, 0,
+// A playlist as the board's ANC insertion lays it out: size, 0,
 // line records on 4-byte boundaries, the end marker; the trailer {playlist
 // type, standard} at its size.
 std::vector<uint8_t> PlaylistBytes(const std::vector<PACKET> &Packets, uint32_t Code_UL, uint32_t Std_UL) {

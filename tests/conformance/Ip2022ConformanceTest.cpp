@@ -16,7 +16,7 @@
 //   captured; it is where another receiver's filter takes it; a receiver
 //   whose main path hears nothing takes the copy of the second port
 //   (ST 2022-7), and the TTL of each path is the one its transmitter set.
-// - Refusals: what the Parts give for these streams and properties.
+// - Refusals: what the library refuses for these streams and properties.
 // One line printed a run.
 
 #include "ConformanceFixture.h"
@@ -564,7 +564,7 @@ TEST_P(Ip2022ConformanceTest, Routing) {
   }
 }
 
-// What the Parts refuse for these streams: code and reason.
+// What the library refuses for these streams: code and reason.
 TEST_P(Ip2022ConformanceTest, Refusals) {
   CStreamPair Pair_X;
   int32_t Lock_i = -1;
