@@ -6,7 +6,9 @@
 // parallel, and a firmware upgrade in one case would otherwise make another
 // case's open answer "a firmware upgrade is in progress". Forked children and
 // programs a case starts inherit the namespace. The namespace's files are
-// removed when the process that chose it exits.
+// removed when the process that chose it exits. CTest starts the programs
+// through test_namespace.sh, which chooses the same name before the program
+// loads the library.
 
 #include "sim/core/SimNamedObjects.h"
 
@@ -40,10 +42,14 @@ void RemoveProcessNamespace() {
 
 struct CProcessNamespace {
   CProcessNamespace() {
+    const std::string Mine = SimNamedObjects_NS::TestRunPrefix() + "p" + std::to_string(getpid());
     const char *pGiven_c = std::getenv("ZEPHRINHD_SIM_NS");
-    if (pGiven_c != nullptr && *pGiven_c != '\0')
+    // A namespace given by whoever started the process stays theirs, but for
+    // this process's own one, chosen for it before it started
+    // (test_namespace.sh): this process removes it too.
+    if (pGiven_c != nullptr && *pGiven_c != '\0' && Mine != pGiven_c)
       return;
-    gpNamespace = new std::string(SimNamedObjects_NS::TestRunPrefix() + "p" + std::to_string(getpid()));
+    gpNamespace = new std::string(Mine);
     setenv("ZEPHRINHD_SIM_NS", gpNamespace->c_str(), 1);
     gOwner = getpid();
     std::atexit(RemoveProcessNamespace);
