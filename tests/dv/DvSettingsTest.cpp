@@ -196,6 +196,15 @@ TEST_F(DvTest, UnchangedValuesNeedNoLockAndOffLineValuesWaitForTheStop) {
   EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(First, ZEP_DV_SP_ACTIVE_WIDTH, DV_WIDTH + 2));
   EXPECT_NE(std::string::npos, Errors().find("Off-line parameter!"));
   EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(First, ZEP_DV_SP_TOTAL_HEIGHT, 1125));
+  // Audio information refused off-line is not reported as stored; neither
+  // record changes.
+  _ZEP_DV_AUDIO_INFOFRAME Audio_X = Ext().GetAudioInfoFrame(ZEP_ST_RX0);
+  Audio_X.ChannelCount = 7;
+  _ZEP_DV_AUDIO_AES_STS Aes_X = Ext().GetAudioAesStatus(ZEP_ST_RX0);
+  Aes_X.ChannelNb = 5;
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamDvAudioInfo(First, &Audio_X, &Aes_X));
+  EXPECT_EQ(1u, Ext().GetAudioInfoFrame(ZEP_ST_RX0).ChannelCount + 0u);
+  EXPECT_EQ(2u, Ext().GetAudioAesStatus(ZEP_ST_RX0).ChannelNb + 0u);
   // The shifts reach the board at once, also while the type runs.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(First, ZEP_DV_SP_H_SHIFT, 12));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(First));
