@@ -181,7 +181,9 @@ uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL,
     return ZEPERR_NOTIMPLEMENTED;
   }
   case ZEP_SDI_SP_DISABLE_ANC_HANDLING: *pValue_UL = pInfo->pAncHandlingDisabled_B[Type_UL]; return ZEPERR_NOTIMPLEMENTED;
-  default: return ZEPERR_NOTIMPLEMENTED;
+  // Those the stream object answers itself (CRC line errors, SMPTE 352
+  // insertion, link offsets) are no property of the record here.
+  default: return CStreamingBrdExt::GetStreamProperty(Record_UL, Property_UL, AllowSignalDetection_B, pValue_UL);
   }
 }
 

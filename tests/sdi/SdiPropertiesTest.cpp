@@ -2,6 +2,7 @@
 // the per-stream setters with their refusals, and the reads that answer 4.
 
 #include "sdi/SdiTestFixture.h"
+#include "core/Api/ZephrinHD_Internal.h"
 
 TEST_F(SdiTest, InterfaceRulesOnAnHdBoard) {
   void *Rx0 = OpenSdi(ZEP_ST_RX0);
@@ -196,5 +197,28 @@ TEST_F(SdiTest, HdrFieldsOfAReceiveStreamAreDetected) {
   EXPECT_EQ(2u, Value_UL);
   mpSdi->mRxStatus_X.Present_B = 0;
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_SIGNAL_PACKING, &Value_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// By record index the extension answers only the SDI properties of its own
+// table; the ones the stream object answers (CRC line errors, SMPTE 352
+// insertion, link offsets) are no property there.
+TEST_F(SdiTest, StreamObjectPropertiesAreNoPropertyByRecordIndex) {
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  const uint32_t Record_UL = SdiStream(Rx)->GetStrmIdx();
+  for (uint32_t Property_UL : {uint32_t(ZEP_SDI_SP_CRC_LINE_ERRORS), uint32_t(ZEP_SDI_SP_INSERT_S352_PACKET),
+                               uint32_t(ZEP_SDI_SP_RX_2_OFFSET), uint32_t(ZEP_SDI_SP_RX_4_OFFSET)}) {
+    SCOPED_TRACE(Property_UL);
+    uint32_t Value_UL = 0x5A5A;
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY,
+              ZEPI_GetStreamPropertyFromIndex(SdiBoard(), Record_UL, CSdiBrdExt::EXT_ID, Property_UL, 0, &Value_UL));
+    EXPECT_NE(std::string::npos, ErrorText().find("Invalid property index")) << ErrorText();
+    EXPECT_EQ(0x5A5Au, Value_UL);
+  }
+  // A property of the table is answered as before.
+  uint32_t Genlock_UL = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetStreamPropertyFromIndex(SdiBoard(), Record_UL, CSdiBrdExt::EXT_ID,
+                                                            ZEP_SDI_SP_TX_GENLOCK, 0, &Genlock_UL));
+  EXPECT_EQ(0u, Genlock_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

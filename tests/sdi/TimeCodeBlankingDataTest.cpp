@@ -503,3 +503,67 @@ TEST_F(TimeCodeBlankingTest, DvitcWordWithABadCrcIsStillRead) {
   EXPECT_EQ(4, Got.Frames_UB);
   EXPECT_EQ(0x55u, Got.UserBits_UL);
 }
+
+namespace {
+// A store of the application's own whose line 19 reports too few bytes for
+// a D-VITC word; every other call goes to the library's store.
+class SHORT_LINE_STORE : public IBlankingData {
+public:
+  explicit SHORT_LINE_STORE(IBlankingData &Inner_X) : mInner_X(Inner_X) {}
+  uint32_t Clear(ZEP_VIDEOSTANDARD Std, int Double, const std::vector<ZEP_SAMPLETYPE> &Types, int Pools) override {
+    return mInner_X.Clear(Std, Double, Types, Pools);
+  }
+  uint32_t AncAllocatePacketFromPool(unsigned char Count, ZEP_ANCPACKET **pp, int Pool) override {
+    return mInner_X.AncAllocatePacketFromPool(Count, pp, Pool);
+  }
+  uint32_t AncGetNbPackets(int Line, ZEP_SAMPLETYPE Type, int *pCount) override {
+    return mInner_X.AncGetNbPackets(Line, Type, pCount);
+  }
+  uint32_t AncGetNbPackets(int Line, ZEP_SAMPLETYPE Type, int InHANC, int *pCount) override {
+    return mInner_X.AncGetNbPackets(Line, Type, InHANC, pCount);
+  }
+  uint32_t AncGetPacket(int Line, ZEP_SAMPLETYPE Type, int Index, ZEP_ANCPACKET **pp) override {
+    return mInner_X.AncGetPacket(Line, Type, Index, pp);
+  }
+  uint32_t AncInsertPacket(int Line, ZEP_SAMPLETYPE Type, int Index, ZEP_ANCPACKET *p) override {
+    return mInner_X.AncInsertPacket(Line, Type, Index, p);
+  }
+  uint32_t AncRemovePacket(int Line, ZEP_SAMPLETYPE Type, int Index, int InHANC, ZEP_ANCPACKET **pp) override {
+    return mInner_X.AncRemovePacket(Line, Type, Index, InHANC, pp);
+  }
+  unsigned char *VbiAllocateLine(int Pool) override { return mInner_X.VbiAllocateLine(Pool); }
+  uint32_t VbiGetLine(int Line, ZEP_SAMPLETYPE Type, unsigned char **ppData, unsigned *pSize) override {
+    uint32_t Result_UL = mInner_X.VbiGetLine(Line, Type, ppData, pSize);
+    if (Line == 19 && Result_UL == ZEPERR_NOERROR)
+      *pSize = 600;
+    return Result_UL;
+  }
+  uint32_t VbiInsertLine(int Line, ZEP_SAMPLETYPE Type, unsigned char *pData) override {
+    return mInner_X.VbiInsertLine(Line, Type, pData);
+  }
+  int GetTotalNumberOfLines() override { return mInner_X.GetTotalNumberOfLines(); }
+
+private:
+  IBlankingData &mInner_X;
+};
+} // namespace
+
+// A given line too short to hold the 90 bits holds no word: the search goes
+// on with the second line given.
+TEST_F(TimeCodeBlankingTest, DvitcSearchGoesOnPastAGivenLineTooShort) {
+  BLANKING p = NewBlanking(ZEP_VIDEOSTD_S259M_PAL);
+  ZEP_TIMECODESLOT Sent = Record(ZEP_TIMECODE_S266M_DVITC, 5, 6, 7, 8);
+  ASSERT_EQ(ZEPERR_NOERROR, Embed(p.get(), &Sent, ZEP_VIDEOSTD_S259M_PAL));
+  ASSERT_EQ(19, Sent.LineNumber_i);
+  SHORT_LINE_STORE Store(*p);
+  ZEP_TIMECODESLOT Got = Record(ZEP_TIMECODE_S266M_DVITC, 0, 0, 0, 0);
+  Got.LineNumber_i = 19;
+  Got.SecondLineNumber_i = 332;
+  ASSERT_EQ(ZEPERR_NOERROR, Extract(&Store, &Got, ZEP_VIDEOSTD_S259M_PAL));
+  EXPECT_EQ(332, Got.LineNumber_i);
+  ExpectSameTime(Sent, Got);
+  // The short line alone: no word found.
+  Got = Record(ZEP_TIMECODE_S266M_DVITC, 0, 0, 0, 0);
+  Got.LineNumber_i = 19;
+  EXPECT_EQ(ZEPERR_NOTFOUND, Extract(&Store, &Got, ZEP_VIDEOSTD_S259M_PAL));
+}
