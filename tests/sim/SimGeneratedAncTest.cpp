@@ -13,7 +13,8 @@
 // receivers (QuarlMb) take the same packets as their ancillary flow, in
 // both modes that carry it, at an interlaced, a progressive and an SD
 // standard: exactly the timecode and payload identifier packets arrive, on
-// their lines and streams.
+// their lines and streams, and each received playlist ends with its end
+// marker.
 
 #include "ZephrinHD.h"
 #include "audio/ZephrinHD_Audio.h"
@@ -331,6 +332,24 @@ const ZEP_ANCPACKET *OnlyPacket(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sampl
   return pPacket_X;
 }
 
+// A received ANC buffer holds a playlist as the board writes it: its size in
+// the first word, ended by the end marker the size counts.
+void ExpectReceivedPlaylist(void *Slot, uint32_t Type_UL, const std::string &What) {
+  uint8_t *pBuffer_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL))
+      << What << ": buffer type " << Type_UL << ": " << ErrorText();
+  ASSERT_NE(nullptr, pBuffer_UB) << What;
+  uint32_t Played_UL = 0, Zero_UL = 1, End_UL = 0;
+  std::memcpy(&Played_UL, pBuffer_UB, 4);
+  ASSERT_GE(Played_UL, 12u) << What << ": buffer type " << Type_UL;
+  ASSERT_LE(Played_UL, Size_UL) << What << ": buffer type " << Type_UL;
+  std::memcpy(&Zero_UL, pBuffer_UB + 4, 4);
+  std::memcpy(&End_UL, pBuffer_UB + Played_UL - 4, 4);
+  EXPECT_EQ(0u, Zero_UL) << What << ": buffer type " << Type_UL;
+  EXPECT_EQ(0xFFFFFFFFu, End_UL) << What << ": buffer type " << Type_UL << ": the end marker";
+}
+
 // Checks one slot of an ST 2110 receiver of a standard: exactly the input's
 // packets arrive, where they belong; the frame its timecodes name in
 // *pFrame_LL.
@@ -413,6 +432,13 @@ TEST_P(SimGeneratedIpAncTest, ReceiversReadTheInputsAncillaryFlow) {
           const std::string Where = What + " slot " + std::to_string(n);
           void *Slot = nullptr;
           ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Where << ": " << ErrorText();
+          // The second slot's buffers are first taken as the program's own:
+          // the received playlists still read as they arrived.
+          if (n == 1) {
+            ExpectReceivedPlaylist(Slot, ZEP_ST2110_BT_ANC_C, Where);
+            if (Std_X.PayloadSample_E != ZEP_SAMPLE_C)
+              ExpectReceivedPlaylist(Slot, ZEP_ST2110_BT_ANC_Y, Where);
+          }
           int64_t Frame_LL = -1;
           CheckIpSlot(Slot, Std_X, Where, &Frame_LL);
           if (n > 0) {
