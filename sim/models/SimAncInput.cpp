@@ -347,19 +347,23 @@ PACKET AudioControlPacket(uint32_t FrameNumber_UL) {
   return P_X;
 }
 
-} // namespace
+// The stream of link 1 a playlist holds, if any.
+enum LINK1_STREAM : uint32_t { STREAM_OTHER, STREAM_Y, STREAM_C };
 
-bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t DataType_UL, uint8_t *pData_UB,
-                     uint32_t Bytes_UL, uint32_t *pCaptured_UL, bool EndMarker_B) {
+// The playlist of one stream: on an SDI link (Sdi_B) the audio group and
+// the VBI lines the receiver's table names go with the packets.
+bool WritePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, LINK1_STREAM Stream_E, bool Sdi_B, uint8_t *pData_UB,
+                   uint32_t Bytes_UL, uint32_t *pCaptured_UL, bool EndMarker_B) {
   const STRUCTURE S_X = StructureOf(Ctx_X);
   const bool Sd_B = S_X.Timing_X.RateClass_UL == 0;
-  // The streams of link 1: C (type 2) carries the timecode or marker and
-  // the audio data; Y (type 1) the payload identifier and the audio control
-  // packets. SD has the C stream alone.
-  const bool C_B = DataType_UL == 2;
-  const bool Y_B = Sd_B ? C_B : DataType_UL == 1;
+  // The streams of link 1: C carries the timecode or marker and the audio
+  // data; Y the payload identifier and the audio control packets. SD has
+  // the C stream alone.
+  const bool C_B = Stream_E == STREAM_C;
+  const bool Y_B = Sd_B ? C_B : Stream_E == STREAM_Y;
   const uint32_t Content_UL = Ctx_X.Rx_UL < SIM_CHANNELS ? Ctx_X.pInput_X->pRxAnc_UL[Ctx_X.Rx_UL] : 0;
-  const uint32_t ToneHz_UL = Ctx_X.Rx_UL < SIM_CHANNELS && !Sd_B ? Ctx_X.pInput_X->pRxToneHz_UL[Ctx_X.Rx_UL] : 0;
+  const uint32_t ToneHz_UL =
+      Ctx_X.Rx_UL < SIM_CHANNELS && Sdi_B && !Sd_B ? Ctx_X.pInput_X->pRxToneHz_UL[Ctx_X.Rx_UL] : 0;
   uint32_t Tc1_UL = 0, Tc2_UL = 0, Switch1_UL = 0, Switch2_UL = 0;
   TimecodeLines(S_X, &Tc1_UL, &Tc2_UL);
   SwitchLines(S_X, &Switch1_UL, &Switch2_UL);
@@ -371,7 +375,8 @@ bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t Data
   const uint64_t Lines_ULL = S_X.Last_UL - S_X.First_UL + 1;
   uint64_t Next_ULL = 0;
 
-  const bool Table_B = Ctx_X.Rx_UL < SIM_CHANNELS && SimVbiLines_NS::HasTable(Ctx_X.pDevice_X->pDriverName_c);
+  const bool Table_B =
+      Sdi_B && Ctx_X.Rx_UL < SIM_CHANNELS && SimVbiLines_NS::HasTable(Ctx_X.pDevice_X->pDriverName_c);
 
   CPlaylist Playlist_X(pData_UB, Bytes_UL);
   PACKET pPacket_X[MAX_PACKETS_PER_LINE];
@@ -379,7 +384,7 @@ bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t Data
     // Horizontal blanking: audio control (Y) after each switching line, the
     // audio data packets (C) whose samples fall on this line.
     uint32_t Count_UL = 0;
-    if (ToneHz_UL && DataType_UL == 1 && (Line_UL == Switch1_UL + 2 || (Switch2_UL && Line_UL == Switch2_UL + 2)))
+    if (ToneHz_UL && Y_B && (Line_UL == Switch1_UL + 2 || (Switch2_UL && Line_UL == Switch2_UL + 2)))
       pPacket_X[Count_UL++] = AudioControlPacket(AudioFrameNumber(S_X, Ctx_X.Frame_ULL));
     while (C_B && Next_ULL < Samples_ULL && Count_UL < MAX_PACKETS_PER_LINE &&
            Next_ULL * Lines_ULL / Samples_ULL <= Line_UL - S_X.First_UL) {
@@ -392,7 +397,7 @@ bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t Data
     // of its VANC: the input's blanking (luma 0x040, on SD the chroma 0x200
     // between), on both streams of link 1, in the sample width the
     // receiver was started with.
-    if (Table_B && (DataType_UL == 1 || DataType_UL == 2) && (!Sd_B || C_B) &&
+    if (Table_B && (C_B || Y_B) &&
         SimVbiLines_NS::Captured(*Ctx_X.pInput_X, Ctx_X.Rx_UL, Line_UL)) {
       constexpr uint16_t LUMA_BLANK = 0x040, CHROMA_BLANK = 0x200;
       if (!Playlist_X.Vbi(Line_UL, C_B ? CHROMA_BLANK : LUMA_BLANK, C_B && !Sd_B ? CHROMA_BLANK : LUMA_BLANK,
@@ -426,6 +431,20 @@ bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t Data
     return false;
   *pCaptured_UL = Size_UL;
   return true;
+}
+
+} // namespace
+
+// Data type 2 is the C stream of link 1, 1 its Y stream.
+bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                     uint32_t Bytes_UL, uint32_t *pCaptured_UL, bool EndMarker_B) {
+  const LINK1_STREAM Stream_E = DataType_UL == 2 ? STREAM_C : DataType_UL == 1 ? STREAM_Y : STREAM_OTHER;
+  return WritePlaylist(Ctx_X, Stream_E, true, pData_UB, Bytes_UL, pCaptured_UL, EndMarker_B);
+}
+
+bool CaptureFlowPlaylist(const SimModels_NS::SimCaptureContext &Ctx_X, bool CStream_B, uint8_t *pData_UB,
+                         uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return WritePlaylist(Ctx_X, CStream_B ? STREAM_C : STREAM_Y, false, pData_UB, Bytes_UL, pCaptured_UL, true);
 }
 
 } // namespace SimAncInput_NS

@@ -6,7 +6,8 @@
 // (sim/README.md, "QuarlA board model", says what goes on which line). The
 // SDI models capture it on every ANC data type of their receivers; only
 // the Y and C streams of link 1 (data types 1 and 2) carry packets, the
-// others an empty playlist.
+// others an empty playlist. The ST 2110 board's receivers take its packets
+// as their ancillary flow (CaptureFlowPlaylist).
 
 #include "sim/models/SimModels.h"
 
@@ -32,5 +33,16 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
 // the playlist's size in *pCaptured_UL.
 bool CapturePlaylist(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                      uint32_t Bytes_UL, uint32_t *pCaptured_UL, bool EndMarker_B);
+
+// Writes the receive playlist of an ST 2110-40 receiver's ancillary flow
+// (Bytes_UL bytes from pData_UB): the flow's packets of the C stream
+// (CStream_B: the timecode or marker; on SD the payload identifier too,
+// SD having that one stream) or of the Y stream (the payload identifier),
+// laid out as CapturePlaylist lays them out, with the end marker. The flow
+// carries packets alone: the audio group travels in the audio flow, and no
+// VBI line is captured. False when it does not fit; else true with the
+// playlist's size in *pCaptured_UL.
+bool CaptureFlowPlaylist(const SimModels_NS::SimCaptureContext &Context_X, bool CStream_B, uint8_t *pData_UB,
+                         uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
 } // namespace SimAncInput_NS

@@ -9,7 +9,12 @@
 // identifier of 1080i at 25 frames a second, the 1 kHz tone on audio group 1,
 // and the VBI line the receiver asked to capture (in 8-bit samples, and in
 // 10-bit ones on the first SDI receiver); so do they when the program first
-// took the slot's ANC buffers with ZEP_GetSlotBuffer.
+// took the slot's ANC buffers with ZEP_GetSlotBuffer. The ST 2110 board's
+// receivers (QuarlMb) take the same packets as their ancillary flow, in
+// both modes that carry it, at an interlaced, a progressive and an SD
+// standard: exactly the timecode and payload identifier packets arrive, on
+// their lines and streams, and each received playlist ends with its end
+// marker.
 
 #include "ZephrinHD.h"
 #include "audio/ZephrinHD_Audio.h"
@@ -268,6 +273,188 @@ TEST_P(SimGeneratedAncTest, ReceiversReadTheInputsAncillaryContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SimGeneratedAncTest, ::testing::ValuesIn(Variants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info_X) {
+                           return std::string(Info_X.param.pName_c);
+                         });
+
+// The ST 2110 board's variants: their receivers take ancillary data as an
+// ST 2110-40 flow, which carries packets only (the audio travels in its own
+// ST 2110-30 flow, and no VBI samples go over the network).
+const VARIANT IP_VARIANTS[] = {
+    {"QuarlMb", "quarlmb:loopback=1", 0, 0},
+};
+
+// A standard an ST 2110 receiver runs, and where its input's packets lie:
+// the timecode on the C stream, the payload identifier on the Y stream (SD:
+// the C stream, its one stream), in the first field and the second (0: none).
+// The identifier's first byte names the picture and its link; the picture
+// format of an HD one decodes (0: an SD one, which does not).
+struct IP_STANDARD {
+  const char *pName_c;
+  uint32_t Std_UL;
+  uint32_t TotalLines_UL;
+  int Progressive_B;
+  int32_t pTcLine_i[2], pPayloadLine_i[2];
+  ZEP_SAMPLETYPE PayloadSample_E;
+  uint32_t PayloadByte1_UL, Width_UL, Height_UL;
+};
+const IP_STANDARD IP_STANDARDS[] = {
+    {"1080i50", ZEP_ST2110_20_VIDEOSTD_1920x1080i50, 1125, 0, {9, 571}, {10, 572}, ZEP_SAMPLE_Y, 0x85, 1920, 1080},
+    {"1080p25", ZEP_ST2110_20_VIDEOSTD_1920x1080p25, 1125, 1, {9, 0}, {10, 0}, ZEP_SAMPLE_Y, 0x85, 1920, 1080},
+    {"576i50", ZEP_ST2110_20_VIDEOSTD_720x576i50, 625, 0, {8, 321}, {9, 322}, ZEP_SAMPLE_C, 0x81, 0, 0},
+};
+
+// A timecode packet's frames since midnight at 25 frames a second: nibble i
+// of the timecode in bits 4 to 7 of user word i.
+int64_t PacketFrameCount(const ZEP_ANCPACKET &Packet_X) {
+  auto Nibble = [&](uint32_t i) { return int64_t((Packet_X.pUserData_UW[i] >> 4) & 0xF); };
+  const int64_t Frames_LL = Nibble(0) + 10 * (Nibble(2) & 0x3);
+  const int64_t Seconds_LL = Nibble(4) + 10 * (Nibble(6) & 0x7);
+  const int64_t Minutes_LL = Nibble(8) + 10 * (Nibble(10) & 0x7);
+  const int64_t Hours_LL = Nibble(12) + 10 * (Nibble(14) & 0x3);
+  return ((Hours_LL * 60 + Minutes_LL) * 60 + Seconds_LL) * 25 + Frames_LL;
+}
+
+// The one packet on a line of a stream, checked against its DID and SDID.
+const ZEP_ANCPACKET *OnlyPacket(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sample_E, uint8_t Did_UB, uint8_t Sdid_UB,
+                                const std::string &What) {
+  int32_t Count_i = -1;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, Sample_E, &Count_i))
+      << What << ": line " << Line_i << ": " << ErrorText();
+  EXPECT_EQ(1, Count_i) << What << ": line " << Line_i;
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, Sample_E, 0, &pPacket_X))
+      << What << ": line " << Line_i << ": " << ErrorText();
+  if (pPacket_X == nullptr)
+    return nullptr;
+  EXPECT_EQ(Did_UB, pPacket_X->DID_UB) << What << ": line " << Line_i;
+  EXPECT_EQ(Sdid_UB, pPacket_X->SDID_UB) << What << ": line " << Line_i;
+  return pPacket_X;
+}
+
+// A received ANC buffer holds a playlist as the board writes it: its size in
+// the first word, ended by the end marker the size counts.
+void ExpectReceivedPlaylist(void *Slot, uint32_t Type_UL, const std::string &What) {
+  uint8_t *pBuffer_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, Type_UL, &pBuffer_UB, &Size_UL))
+      << What << ": buffer type " << Type_UL << ": " << ErrorText();
+  ASSERT_NE(nullptr, pBuffer_UB) << What;
+  uint32_t Played_UL = 0, Zero_UL = 1, End_UL = 0;
+  std::memcpy(&Played_UL, pBuffer_UB, 4);
+  ASSERT_GE(Played_UL, 12u) << What << ": buffer type " << Type_UL;
+  ASSERT_LE(Played_UL, Size_UL) << What << ": buffer type " << Type_UL;
+  std::memcpy(&Zero_UL, pBuffer_UB + 4, 4);
+  std::memcpy(&End_UL, pBuffer_UB + Played_UL - 4, 4);
+  EXPECT_EQ(0u, Zero_UL) << What << ": buffer type " << Type_UL;
+  EXPECT_EQ(0xFFFFFFFFu, End_UL) << What << ": buffer type " << Type_UL << ": the end marker";
+}
+
+// Checks one slot of an ST 2110 receiver of a standard: exactly the input's
+// packets arrive, where they belong; the frame its timecodes name in
+// *pFrame_LL.
+void CheckIpSlot(void *Slot, const IP_STANDARD &Std_X, const std::string &What, int64_t *pFrame_LL) {
+  const bool Sd_B = Std_X.PayloadSample_E == ZEP_SAMPLE_C;
+  // Every line of both streams (SD: its one stream): four packets in all,
+  // two in progressive.
+  int32_t Total_i = 0;
+  for (ZEP_SAMPLETYPE Sample_E : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}) {
+    if (Sd_B && Sample_E == ZEP_SAMPLE_Y)
+      continue;
+    for (int32_t Line_i = 1; Line_i <= int32_t(Std_X.TotalLines_UL); ++Line_i) {
+      int32_t Count_i = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, Sample_E, &Count_i))
+          << What << ": line " << Line_i << " sample type " << Sample_E << ": " << ErrorText();
+      Total_i += Count_i;
+    }
+  }
+  EXPECT_EQ(Std_X.Progressive_B ? 2 : 4, Total_i) << What << ": the packets of the slot";
+  std::vector<int64_t> Frames;
+  for (uint32_t f = 0; f < 2; ++f) {
+    if (Std_X.pTcLine_i[f] == 0)
+      continue;
+    const ZEP_ANCPACKET *pTc_X = OnlyPacket(Slot, Std_X.pTcLine_i[f], ZEP_SAMPLE_C, 0x60, 0x60, What + " timecode");
+    if (pTc_X != nullptr) {
+      ASSERT_EQ(16, pTc_X->DataCount_UB) << What;
+      // The payload type of the field: first VITC, second VITC.
+      EXPECT_EQ(f + 1, uint32_t(pTc_X->pUserData_UW[0] >> 3 & 1) | uint32_t(pTc_X->pUserData_UW[1] >> 3 & 1) << 1)
+          << What << ": field " << f;
+      Frames.push_back(PacketFrameCount(*pTc_X));
+    }
+    const ZEP_ANCPACKET *pPayload_X =
+        OnlyPacket(Slot, Std_X.pPayloadLine_i[f], Std_X.PayloadSample_E, 0x41, 0x01, What + " payload identifier");
+    if (pPayload_X != nullptr) {
+      ASSERT_EQ(4, pPayload_X->DataCount_UB) << What;
+      uint32_t Width_UL = 0, Height_UL = 0;
+      int Progressive_B = -1;
+      const uint32_t Vpid_UL = AncPayloadId_NS::Decode(*pPayload_X, &Width_UL, &Height_UL, &Progressive_B);
+      EXPECT_EQ(Std_X.PayloadByte1_UL, Vpid_UL & 0xFF) << What;
+      EXPECT_EQ(25u, SDI_Vpid_DecodeFramerate(Vpid_UL)) << What;
+      EXPECT_EQ(Std_X.Width_UL, Width_UL) << What;
+      EXPECT_EQ(Std_X.Height_UL, Height_UL) << What;
+      if (Width_UL != 0) {
+        EXPECT_EQ(Std_X.Progressive_B, Progressive_B) << What;
+      }
+    }
+  }
+  ASSERT_FALSE(Frames.empty()) << What;
+  EXPECT_EQ(Frames.front(), Frames.back()) << What << ": both fields name the frame";
+  *pFrame_LL = Frames.front();
+}
+
+class SimGeneratedIpAncTest : public SimGeneratedAncTest {};
+
+TEST_P(SimGeneratedIpAncTest, ReceiversReadTheInputsAncillaryFlow) {
+  uint32_t Rx_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_NB_RXCHANNELS, &Rx_UL)) << ErrorText();
+  ASSERT_GT(Rx_UL, 0u);
+  uint32_t Runs_UL = 0;
+  // Every standard on the first receiver, the first one on the others (a
+  // receiver's start takes a second).
+  for (uint32_t c = 0; c < Rx_UL && c < 12; ++c)
+    for (const IP_STANDARD &Std_X : IP_STANDARDS)
+      for (uint32_t Mode_UL : {uint32_t(ZEP_ST2110_STPROC_JOINED), uint32_t(ZEP_ST2110_STPROC_DISJOINED_ANC)}) {
+        if (c > 0 && &Std_X != IP_STANDARDS)
+          continue;
+        const std::string What = std::string(GetParam().pName_c) + " RX" + std::to_string(c) + " " + Std_X.pName_c +
+                                 (Mode_UL == ZEP_ST2110_STPROC_JOINED ? " joined" : " ANC only");
+        int32_t Lock_i = 0;
+        void *Rx = nullptr;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, RX_TYPES[c], Mode_UL, &Lock_i, &Rx, nullptr))
+            << What << ": " << ErrorText();
+        const bool Started_B =
+            ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8) == ZEPERR_NOERROR &&
+            ZEP_SetStreamProperty(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, Std_X.Std_UL) == ZEPERR_NOERROR &&
+            ZEP_StartStream(Rx) == ZEPERR_NOERROR;
+        EXPECT_TRUE(Started_B) << What << ": " << ErrorText();
+        int64_t Previous_LL = -1;
+        for (uint32_t n = 0; Started_B && n < SLOTS; ++n) {
+          const std::string Where = What + " slot " + std::to_string(n);
+          void *Slot = nullptr;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Where << ": " << ErrorText();
+          // The second slot's buffers are first taken as the program's own:
+          // the received playlists still read as they arrived.
+          if (n == 1) {
+            ExpectReceivedPlaylist(Slot, ZEP_ST2110_BT_ANC_C, Where);
+            if (Std_X.PayloadSample_E != ZEP_SAMPLE_C)
+              ExpectReceivedPlaylist(Slot, ZEP_ST2110_BT_ANC_Y, Where);
+          }
+          int64_t Frame_LL = -1;
+          CheckIpSlot(Slot, Std_X, Where, &Frame_LL);
+          if (n > 0) {
+            EXPECT_EQ(Previous_LL + 1, Frame_LL) << Where << ": the timecode counts the frames";
+          }
+          Previous_LL = Frame_LL;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+        }
+        ZEP_StopStream(Rx);
+        ZEP_CloseStreamHandle(Rx);
+        ++Runs_UL;
+      }
+  std::printf("%s: %u runs\n", GetParam().pName_c, Runs_UL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SimGeneratedIpAncTest, ::testing::ValuesIn(IP_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info_X) {
                            return std::string(Info_X.param.pName_c);
                          });

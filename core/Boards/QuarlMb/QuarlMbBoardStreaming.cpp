@@ -221,7 +221,22 @@ uint32_t CQuarlMbBoard::IP_2110_GetSlotBuffer(CIp2110Slot *pSlot, uint32_t Buffe
   if (DataType_UL == 0xFFFFFFFF)
     return ZEPERR_BADARG;
   *ppBuffer = pSlot->GetDataType(DataType_UL, pSize_UL);
-  return *ppBuffer == nullptr ? uint32_t(ZEPERR_BADARG) : uint32_t(ZEPERR_NOERROR);
+  if (*ppBuffer == nullptr)
+    return ZEPERR_BADARG;
+  // A received playlist the program took is checked before it is read: its
+  // playlist type goes after it, where the check looks (the board writes
+  // none), as the SDI boards stamp theirs; a buffer without room for the
+  // trailer is handed out as it is.
+  CIp2110Stream *pStream = pSlot->GetIp2110Stream();
+  IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
+  const uint32_t At_UL = *pSize_UL != 0 ? *pSize_UL : 4;
+  if (IP_AncBufferType(BufferType_E) && pStream != nullptr && pStream->IsRx() && pDma_X != nullptr &&
+      static_cast<uint64_t>(At_UL) + 8 <= pDma_X->GetSize()) {
+    const uint32_t Type_UL = GetValidComponent<IAncPlaylistComponent>(0).GetPlaylistType(
+        BufferType_E, 0, pSlot->CDmaSlot::GetSlotSubframeIndex());
+    std::memcpy(*ppBuffer + At_UL, &Type_UL, 4);
+  }
+  return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlMbBoard::IP_2110_GetSlotTimestamp(CIp2110Slot *pSlot, uint32_t *pVideo_UL, uint32_t *pAudio_UL,

@@ -6,6 +6,7 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
+#include "sim/models/SimAncInput.h"
 
 #include <cstring>
 
@@ -563,6 +564,18 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[RTP_ANC_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+// The board hands the library each ST 2110-40 flow it receives as the ANC
+// playlists of the board's playlist component, one a stream: the packets
+// the flow flags as colour difference (C) in data type 2, the others in 3;
+// an SD flow has the one stream, data type 2.
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  constexpr uint32_t ANC_C = 2, ANC_Y = 3;
+  if (DataType_UL != ANC_C && DataType_UL != ANC_Y)
+    return false;
+  return SimAncInput_NS::CaptureFlowPlaylist(Context_X, DataType_UL == ANC_C, pData_UB, Bytes_UL, pCaptured_UL);
+}
 
 void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t, uint32_t *pDriverWord_UL) {
   if (Rx_UL >= DECODED_CHANNELS)

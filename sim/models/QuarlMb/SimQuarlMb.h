@@ -140,6 +140,11 @@ constexpr uint32_t TimingStore(uint32_t Channel_UL) { return TIMING_STORE + 0x40
 void StampBoardTime(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// What a receiver of the generated input captures of its ancillary flow:
+// the flow's C packets as the playlist of data type 2 (ANC C), its Y packets
+// as that of data type 3 (ANC Y); false for any other data type.
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 // A receiver's sets carry the RTP timestamp of their audio on the clock of
 // the sampling rate its transmitter's audio description gives.
 void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
