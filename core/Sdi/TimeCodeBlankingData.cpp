@@ -273,7 +273,8 @@ uint32_t ExtractTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, co
     }
     uint8_t pBits_UB[DVITC_NB_BITS];
     const DVITC_READ Read_E = DvitcReadLine(pData_UB, Size_UL, Ctx_X.TenBits_B != 0, pBits_UB);
-    // A line too short to hold the word holds none: the search goes on.
+    if (Read_E == DVITC_READ::TOO_SHORT && !All_B)
+      return ZEPERR_NOTFOUND; // a given line too short to hold a word ends the search
     if (Read_E != DVITC_READ::FOUND)
       continue;
     StoreFields(DvitcParseWord(pBits_UB), pTc_X);
