@@ -109,6 +109,21 @@ TEST_F(DeviceIOCtl, PositiveDriverStatusPassesThroughWithoutCopying) {
   EXPECT_EQ(1u, Out_X.Value_UL);
 }
 
+// A request given a size but no input must not send what an earlier request
+// left in the funnel's record: the driver sees zeros (size word 0) and
+// refuses the record.
+TEST_F(DeviceIOCtl, MissingInputIsSentAsZeros) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  CTestDrvIF DrvIF_X("kavra-quarla", 0);
+  IOCTL_DRIVER_PROPERTY_PARAM Get_X = {16, DRVPROP_OP_GET, DRVPROP_BOARD_MODEL, 0};
+  IOCTL_DRIVER_PROPERTY_PARAM Out_X = {};
+  ASSERT_EQ(0u, DrvIF_X.DeviceIOCtl(IOCTL_DRIVER_PROPERTY, &Get_X, sizeof(Get_X), &Out_X, sizeof(Out_X)));
+  ASSERT_EQ(1u, Out_X.Value_UL);
+  std::memset(&Out_X, 0xAA, sizeof(Out_X));
+  EXPECT_EQ(3u, DrvIF_X.DeviceIOCtl(IOCTL_DRIVER_PROPERTY, nullptr, sizeof(Get_X), &Out_X, sizeof(Out_X)));
+  EXPECT_EQ(0xAAAAAAAAu, Out_X.Value_UL);
+}
+
 TEST_F(DeviceIOCtl, OtherInterfaceVersionLeavesClientClosedSilently) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:ifversion=0x06020002"));
   Trelvane::Dbg::ClearErrorMessage();

@@ -158,6 +158,8 @@ uint32_t CSkelDrvIF::DeviceIOCtl(uint32_t Code_UL, const void *pIn, uint32_t InS
   }
   if (InSize_UL != 0 && pIn != nullptr)
     std::memcpy(pRecord_UB, pIn, InSize_UL);
+  else
+    InSize_UL = 0; // no input is sent as zeros, never as an earlier request's bytes
   if (Bytes_UL > InSize_UL)
     std::memset(pRecord_UB + InSize_UL, 0, Bytes_UL - InSize_UL);
   int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(Code_UL), Bytes_UL == 0 ? nullptr : pRecord_UB);
