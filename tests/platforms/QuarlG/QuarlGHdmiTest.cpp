@@ -425,6 +425,52 @@ TEST_F(QuarlGHdmiTest, DataBlockFillingOfAnInput) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// An input slot's parity follows its sub-frame: in field mode (two
+// sub-frames a frame) the first is the first field, the second the second;
+// a slot that holds a whole frame (the data block, one sub-frame a frame) is
+// a first field.
+TEST_F(QuarlGHdmiTest, SlotParityFollowsTheSubFramesOfAFrame) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  struct ROW {
+    const char *pName_c;
+    uint32_t Property_UL, Value_UL, Count_UL;
+    int32_t pParityOfIndex_i[2];
+  };
+  const ROW pRow_X[] = {{"data block", ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK, 1, {0, -1}},
+                        {"field mode", ZEP_CORE_SP_FIELD_MODE, 1, 2, {0, 1}}};
+  for (const ROW &R : pRow_X) {
+    SCOPED_TRACE(R.pName_c);
+    void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Rx, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_32));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, R.Property_UL, R.Value_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
+    // Consecutive slots walk through every sub-frame of a frame in turn.
+    uint32_t Previous_UL = 0;
+    for (uint32_t n = 0; n < 2 * R.Count_UL; ++n) {
+      SCOPED_TRACE(n);
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      uint32_t Index_UL = 99, Count_UL = 0;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Index_UL, &Count_UL)) << ErrorText();
+      EXPECT_EQ(R.Count_UL, Count_UL);
+      if (n > 0) {
+        EXPECT_EQ((Previous_UL + 1) % R.Count_UL, Index_UL);
+      }
+      Previous_UL = Index_UL;
+      int32_t Parity_i = -1;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+      ASSERT_LT(Index_UL, R.Count_UL);
+      EXPECT_EQ(R.pParityOfIndex_i[Index_UL], Parity_i);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
 // The sub-interface refuses what has no selector before asking the kernel,
 // reaches the second input's selectors, and keeps the caller's slot
 // identifier when it refreshes the buffer record.
