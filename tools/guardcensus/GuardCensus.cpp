@@ -4,7 +4,8 @@
 // value past a table or enumeration, or a failed lock; read from the sources
 // as tokens, so every place is found, not only those a run reaches.
 //
-//   guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE] [--write]
+//   guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE]
+//               [--by-rule FILE] [--write]
 //
 // A guard is found by its condition: an if, a ternary, a loop condition with
 // more than its bound, a clamp (std::min/max/clamp with a constant), a shift
@@ -34,7 +35,11 @@
 // census's guards; --list FILE
 // writes the census with its lines. --rules FILE names the rules a verdict
 // may give ("ID: text" lines): a verdict is part, mended, unreviewed or one
-// of them.
+// of them. --by-rule FILE is the reviewed list seen from the rules: each rule
+// with its text, then the functions whose places follow it, then the mended
+// places; the census fails when FILE is not what it would write, and --write
+// rewrites it (with --rules, to ByRule.txt beside the reviewed list unless
+// --by-rule names another).
 
 #include <algorithm>
 #include <cctype>
@@ -895,15 +900,122 @@ const char *const HEADER =
     "# verdict: part (the guard is given), a rule id of Rules.txt, mended, or unreviewed.\n"
     "# lines: where the census last saw it (not part of the key). Regenerate with --write.\n";
 
+const char *const BY_RULE_HEADER =
+    "# The reviewed guards by rule (tools/guardcensus/GuardCensus.cpp writes it from Reviewed.txt and\n"
+    "# Rules.txt; the test abi_guards fails when it is stale). Each rule that some place follows, as\n"
+    "# Rules.txt states it, then its places, one line a function, \"file: function\" with (xN) where the\n"
+    "# function holds N of them; then the mended places. No line numbers: edits elsewhere leave it as it is.\n"
+    "# Regenerate with: zephrinhd_guardcensus . --reviewed tools/guardcensus/Reviewed.txt\n"
+    "#   --rules tools/guardcensus/Rules.txt --by-rule tools/guardcensus/ByRule.txt --write\n";
+
+const char *const MENDED_HEADING = "mended: places whose fault was mended in the code; the guard is the sound answer.";
+
+// The places of one verdict: (file, function) and how many.
+using Sites = std::map<std::pair<std::string, std::string>, int>;
+// A heading line (a rule as Rules.txt states it) and its site lines.
+using Section = std::pair<std::string, std::vector<std::string>>;
+
+// A rule's id, or the mended heading's: what precedes the first ':'.
+std::string HeadingId(const std::string &Heading) { return Heading.substr(0, Heading.find(':')); }
+
+std::vector<Section> ByRuleSections(const std::vector<std::string> &RuleLines,
+                                    const std::map<std::string, Sites> &ByVerdict) {
+  std::vector<Section> Out;
+  auto Add = [&](const std::string &Heading) {
+    auto v = ByVerdict.find(HeadingId(Heading));
+    if (v == ByVerdict.end())
+      return;
+    Out.push_back({Heading, {}});
+    for (const auto &[Site, n] : v->second)
+      Out.back().second.push_back("  " + Site.first + ": " + Site.second +
+                                  (n > 1 ? " (x" + std::to_string(n) + ")" : ""));
+  };
+  for (const std::string &Line : RuleLines)
+    Add(Line);
+  Add(MENDED_HEADING);
+  return Out;
+}
+
+std::string ByRuleText(const std::vector<Section> &Sections) {
+  std::string Out = BY_RULE_HEADER;
+  for (const auto &[Heading, SiteLines] : Sections) {
+    Out += "\n" + Heading + "\n";
+    for (const std::string &l : SiteLines)
+      Out += l + "\n";
+  }
+  return Out;
+}
+
+// How the committed by-rule file differs from what the census would write,
+// said rule by rule; the number of differences.
+int CompareByRule(const std::string &File, const std::vector<Section> &Want) {
+  std::ifstream In(File);
+  if (!In) {
+    std::cerr << File << ": cannot read it\n";
+    return 1;
+  }
+  std::stringstream Text;
+  Text << In.rdbuf();
+  if (Text.str() == ByRuleText(Want))
+    return 0;
+  std::map<std::string, Section> Have;
+  std::string Id, Line;
+  while (std::getline(Text, Line)) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    if (Line.rfind("  ", 0) == 0)
+      Have[Id].second.push_back(Line);
+    else
+      Have[Id = HeadingId(Line)].first = Line;
+  }
+  int Differences = 0;
+  for (const auto &[Heading, SiteLines] : Want) {
+    auto h = Have.find(HeadingId(Heading));
+    if (h == Have.end()) {
+      std::cerr << File << ": " << HeadingId(Heading) << " is missing (" << SiteLines.size() << " functions)\n";
+      ++Differences;
+      continue;
+    }
+    if (h->second.first != Heading) {
+      std::cerr << File << ": the text of " << h->first << " is not that of Rules.txt\n";
+      ++Differences;
+    }
+    const std::vector<std::string> &Listed = h->second.second;
+    std::set<std::string> Now(SiteLines.begin(), SiteLines.end()), Was(Listed.begin(), Listed.end());
+    if (Now != Was) {
+      std::cerr << File << ": the places of " << h->first << " differ:\n";
+      for (const std::string &l : Now)
+        if (!Was.count(l))
+          std::cerr << "  + " << l.substr(2) << "\n";
+      for (const std::string &l : Was)
+        if (!Now.count(l))
+          std::cerr << "  - " << l.substr(2) << "\n";
+      ++Differences;
+    }
+    Have.erase(h);
+  }
+  for (const auto &[Gone, S] : Have) {
+    std::cerr << File << ": " << (Gone.empty() ? "places before any rule" : Gone)
+              << " is listed but no place follows it\n";
+    ++Differences;
+  }
+  if (Differences == 0) {
+    std::cerr << File << ": its header or the order of its rules differs\n";
+    ++Differences;
+  }
+  return Differences;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::cerr << "usage: guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE] [--write]\n";
+    std::cerr << "usage: guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE]"
+                 " [--by-rule FILE] [--write]\n";
     return 2;
   }
   fs::path Root = argv[1];
-  std::string Reviewed, Expect, ListFile, RulesFile;
+  std::string Reviewed, Expect, ListFile, RulesFile, ByRuleFile;
   bool Write = false;
   for (int a = 2; a < argc; ++a) {
     std::string Arg = argv[a];
@@ -915,6 +1027,8 @@ int main(int argc, char **argv) {
       ListFile = argv[++a];
     else if (Arg == "--rules" && a + 1 < argc)
       RulesFile = argv[++a];
+    else if (Arg == "--by-rule" && a + 1 < argc)
+      ByRuleFile = argv[++a];
     else if (Arg == "--write")
       Write = true;
     else {
@@ -922,6 +1036,12 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
+  if (!ByRuleFile.empty() && (Reviewed.empty() || RulesFile.empty())) {
+    std::cerr << "guardcensus: --by-rule needs --reviewed and --rules\n";
+    return 2;
+  }
+  if (Write && ByRuleFile.empty() && !Reviewed.empty() && !RulesFile.empty())
+    ByRuleFile = (fs::path(Reviewed).parent_path() / "ByRule.txt").string();
   // The library's folders, and the simulator's driver boundary: the
   // interposed calls and the request handlers, not the board models.
   std::vector<Source> Sources = ReadFolders(Root, {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel",
@@ -989,13 +1109,18 @@ int main(int argc, char **argv) {
     std::cout << Expected << " expected places checked\n";
   }
   std::set<std::string> Rules;
+  std::vector<std::string> RuleLines; // as Rules.txt states them, in its order
   if (!RulesFile.empty()) {
     std::vector<std::vector<std::string>> Rows;
     if (!ReadRows(RulesFile, 1, true, &Rows))
       return 2;
     for (const std::vector<std::string> &f : Rows)
-      if (f[0][0] != ' ' && f[0].find(':') != std::string::npos)
-        Rules.insert(f[0].substr(0, f[0].find(':')));
+      if (f[0][0] != ' ' && f[0].find(':') != std::string::npos) {
+        Rules.insert(HeadingId(f[0]));
+        RuleLines.push_back(f[0]);
+        for (size_t i = 1; i < f.size(); ++i)
+          RuleLines.back() += "\t" + f[i];
+      }
   }
   if (!Reviewed.empty()) {
     std::map<Key, Entry> List;
@@ -1011,6 +1136,12 @@ int main(int argc, char **argv) {
       }
       List[E.K] = E;
     }
+    // The verdict --write gives a key: the list's, or "unreviewed" for a new
+    // key or a further place of a listed one (read it again).
+    auto WrittenVerdict = [&](const Key &K, const Found &F) -> std::string {
+      auto e = List.find(K);
+      return e == List.end() || e->second.Count < F.Count ? "unreviewed" : e->second.Verdict;
+    };
     std::map<std::string, size_t> Verdicts;
     int New = 0, Gone = 0;
     for (const auto &[K, F] : Census) {
@@ -1038,10 +1169,7 @@ int main(int argc, char **argv) {
       std::ofstream Out(Reviewed);
       Out << HEADER;
       for (const auto &[K, F] : Census) {
-        auto e = List.find(K);
-        std::string Verdict = e == List.end() ? "unreviewed" : e->second.Verdict;
-        if (e != List.end() && e->second.Count < F.Count && Verdict != "unreviewed")
-          Verdict = "unreviewed"; // a further place of the key: read it again
+        std::string Verdict = WrittenVerdict(K, F);
         Verdicts[Verdict.substr(0, Verdict.find(' '))] += static_cast<size_t>(F.Count);
         Out << K.File << "\t" << K.Function << "\t" << K.Kind << "\t" << K.Condition << "\t" << K.Answer << "\t"
             << F.Count << "\t" << Verdict << "\t" << LinesOf(F) << "\n";
@@ -1053,6 +1181,21 @@ int main(int argc, char **argv) {
         auto e = List.find(K);
         if (e != List.end())
           Verdicts[e->second.Verdict.substr(0, e->second.Verdict.find(' '))] += static_cast<size_t>(F.Count);
+      }
+    }
+    if (!ByRuleFile.empty()) {
+      std::map<std::string, Sites> ByVerdict;
+      for (const auto &[K, F] : Census)
+        ByVerdict[WrittenVerdict(K, F)][{K.File, K.Function}] += F.Count;
+      const std::vector<Section> Sections = ByRuleSections(RuleLines, ByVerdict);
+      if (Write) {
+        std::ofstream(ByRuleFile) << ByRuleText(Sections);
+        std::cout << "written " << ByRuleFile << ": " << Sections.size() << " headings\n";
+      } else if (int Differences = CompareByRule(ByRuleFile, Sections)) {
+        std::cerr << ByRuleFile << " is not what the census writes; regenerate it with: " << argv[0] << " "
+                  << Root.string() << " --reviewed "
+                  << Reviewed << " --rules " << RulesFile << " --by-rule " << ByRuleFile << " --write\n";
+        Faults += Differences;
       }
     }
     std::cout << "verdicts:";
