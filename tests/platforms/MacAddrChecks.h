@@ -60,10 +60,11 @@ inline void ExpectZoneFlashRefusesMacAddresses(void *Board) {
   EXPECT_EQ(uint32_t(SkelDrvProtocol_NS::DRV_STS_FAILED), pMac->Board_ReadMACAddrFromFlash(0, 1, &Mac_ULL));
   EXPECT_EQ(0x1234u, Mac_ULL);
   const std::string Text = Trelvane::Dbg::GetErrorMessage();
-  EXPECT_NE(std::string::npos, Text.find("FLASH_Read: Invalid Flash type")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("[FLASH_Read] [")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("] Invalid Flash type\n")) << Text;
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(uint32_t(SkelDrvProtocol_NS::DRV_STS_FAILED), pMac->Board_WriteMACAddrInFlash(0, 1, 0x1234));
-  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("FLASH_Read: Invalid Flash type"));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("[FLASH_Read] ["));
 }
 
 // The address each port uses, as the simulated processor decoded it from

@@ -64,7 +64,10 @@ inline void ExpectZoneFlashRefusesRegisterSequences(void *Board) {
     Trelvane::Dbg::ClearErrorMessage();
     EXPECT_EQ(0, Call_X.second());
     const std::string Text = Trelvane::Dbg::GetErrorMessage();
-    EXPECT_NE(std::string::npos, Text.find(std::string(Call_X.first) + ": Invalid Flash type")) << Text;
+    // The line names the operation and says the bare text.
+    EXPECT_NE(std::string::npos, Text.find("[" + std::string(Call_X.first) + "] [")) << Text;
+    EXPECT_NE(std::string::npos, Text.find("] Invalid Flash type\n")) << Text;
+    EXPECT_EQ(std::string::npos, Text.find(": Invalid Flash type")) << Text;
   }
   // The flash control and address registers saw nothing.
   EXPECT_EQ(0u, RegisterWritesAt(0x60));

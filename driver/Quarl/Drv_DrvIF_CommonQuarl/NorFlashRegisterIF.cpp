@@ -18,7 +18,7 @@ bool CNorFlashRegisterIF::RegistersAreTheFlash(const char *pOperation_c) const {
   ZEP_REPORT_AS(pOperation_c);
   if (mpFlashType_UL == nullptr || *mpFlashType_UL == 0)
     return true;
-  ZEP_ERROR("%s: Invalid Flash type", pOperation_c);
+  ZEP_ERROR("Invalid Flash type");
   return false;
 }
 

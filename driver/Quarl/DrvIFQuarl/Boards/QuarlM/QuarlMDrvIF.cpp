@@ -271,7 +271,7 @@ uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB,
     return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   if (ZoneFlash())
     return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  ZEP_ERROR("%s: Invalid Flash type", __func__);
+  ZEP_ERROR("Invalid Flash type");
   return DRV_STS_FAILED;
 }
 
@@ -279,7 +279,7 @@ bool CQuarlMDrvIF::OldFlash(const char *pOperation_c) {
   ZEP_REPORT_AS(pOperation_c);
   if (mInfo_X.FlashType_UL == 0)
     return true;
-  ZEP_ERROR("%s: Invalid Flash type", pOperation_c);
+  ZEP_ERROR("Invalid Flash type");
   return false;
 }
 
