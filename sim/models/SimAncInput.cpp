@@ -7,11 +7,8 @@
 #include "sim/core/SimVbiLines.h"
 #include "sim/core/SimVideoStd.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <vector>
 
 using namespace SimState_NS;
 
