@@ -22,10 +22,6 @@ bool CaptureFrame(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t DataTyp
   return SimAncInput_NS::CapturePlaylist(Ctx_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL, false);
 }
 
-} // namespace SimQuarlA_NS
-
-namespace SimQuarlA_NS {
-
 namespace {
 
 // What the board inserted into one line of a link's ANC stream: the words
