@@ -9,8 +9,6 @@
 #include <map>
 #include <vector>
 
-using namespace SimState_NS;
-
 namespace SimQuarlA_NS {
 
 // Receive playlists in the first family's layout: line records from byte
