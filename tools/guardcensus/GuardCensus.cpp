@@ -217,15 +217,8 @@ struct Scanner {
         // A template's angle brackets are no comparison.
         if (i + 1 < Last && T[i + 1].Text == "<" &&
             (t.Text.find("_cast") != std::string::npos || t.Text == "numeric_limits" || t.Text == "array" ||
-             t.Text == "vector" || t.Text == "size_t" || t.Text == "is_same_v")) {
-          int d = 0;
-          for (++i; i < Last; ++i) {
-            if (T[i].Text == "<")
-              ++d;
-            else if (T[i].Text == ">" && --d == 0)
-              break;
-          }
-        }
+             t.Text == "vector" || t.Text == "size_t" || t.Text == "is_same_v"))
+          i = ClosingAngle(T, i + 1, Last);
         continue;
       }
       if (Depth == 0 && t.Kind == TokKind::PUNCT &&
@@ -396,14 +389,8 @@ struct Scanner {
     if (Name.find("_cast") == std::string::npos && Name != "numeric_limits" && Name != "array" &&
         Name != "vector" && Name != "is_same_v")
       return i;
-    int d = 0;
-    for (size_t k = i; k < Last; ++k) {
-      if (T[k].Text == "<")
-        ++d;
-      else if (T[k].Text == ">" && --d == 0)
-        return k;
-    }
-    return i;
+    const size_t Close = ClosingAngle(T, i, Last);
+    return Close < Last ? Close : i;
   }
 
   // Whether a condition holds on the failing side (a null pointer, an index
