@@ -217,15 +217,8 @@ struct Scanner {
         // A template's angle brackets are no comparison.
         if (i + 1 < Last && T[i + 1].Text == "<" &&
             (t.Text.find("_cast") != std::string::npos || t.Text == "numeric_limits" || t.Text == "array" ||
-             t.Text == "vector" || t.Text == "size_t" || t.Text == "is_same_v")) {
-          int d = 0;
-          for (++i; i < Last; ++i) {
-            if (T[i].Text == "<")
-              ++d;
-            else if (T[i].Text == ">" && --d == 0)
-              break;
-          }
-        }
+             t.Text == "vector" || t.Text == "size_t" || t.Text == "is_same_v"))
+          i = ClosingAngle(T, i + 1, Last);
         continue;
       }
       if (Depth == 0 && t.Kind == TokKind::PUNCT &&
@@ -372,20 +365,25 @@ struct Scanner {
     return a;
   }
 
-  Range Expression(size_t i, size_t First, size_t Last) {
-    size_t a = ExpressionStart(i, First, {",", "=", "return", ";", "{", "}"}), e = i;
+  // The end of the expression going on at i: its ';' or ',' (or '?' with
+  // AtQuestion) or the bracket it sits in closing.
+  size_t ExpressionEnd(size_t i, size_t Last, bool AtQuestion) {
     int Depth = 0;
-    for (e = i; e < Last; ++e) {
-      const std::string &c = T[e].Text;
+    for (; i < Last; ++i) {
+      const std::string &c = T[i].Text;
       if (c == "(" || c == "[" || c == "{")
         ++Depth;
       else if (c == ")" || c == "]" || c == "}") {
         if (Depth-- == 0)
           break;
-      } else if (Depth == 0 && (c == ";" || c == "," || c == "?"))
+      } else if (Depth == 0 && (c == ";" || c == "," || (AtQuestion && c == "?")))
         break;
     }
-    return {a, e};
+    return i;
+  }
+
+  Range Expression(size_t i, size_t First, size_t Last) {
+    return {ExpressionStart(i, First, {",", "=", "return", ";", "{", "}"}), ExpressionEnd(i, Last, true)};
   }
 
   // A template's closing '>' from its opening '<' at i (i itself when none).
@@ -396,14 +394,8 @@ struct Scanner {
     if (Name.find("_cast") == std::string::npos && Name != "numeric_limits" && Name != "array" &&
         Name != "vector" && Name != "is_same_v")
       return i;
-    int d = 0;
-    for (size_t k = i; k < Last; ++k) {
-      if (T[k].Text == "<")
-        ++d;
-      else if (T[k].Text == ">" && --d == 0)
-        return k;
-    }
-    return i;
+    const size_t Close = ClosingAngle(T, i, Last);
+    return Close < Last ? Close : i;
   }
 
   // Whether a condition holds on the failing side (a null pointer, an index
@@ -596,7 +588,6 @@ struct Scanner {
       if (t.Kind == TokKind::PUNCT && t.Text == "?" && !Covered[i]) {
         // The condition: back to the expression's start.
         size_t a = ExpressionStart(i, First, {",", "=", "return", ";", "{", "}", "?", ":", "<<", "+=", "|=", "-="});
-        int Depth = 0;
         if (a == i || Covered[a])
           continue;
         std::string Kind = ConditionKind(a, i, a);
@@ -605,8 +596,8 @@ struct Scanner {
                                               return c.Text == "<" || c.Text == ">" || c.Text == "<=" || c.Text == ">=";
                                             });
         // The arms: to the ':' of this depth, then to the expression's end.
-        size_t Colon = i + 1, End = i + 1;
-        Depth = 0;
+        size_t Colon = i + 1;
+        int Depth = 0;
         int Nested = 0;
         for (; Colon < Last; ++Colon) {
           const std::string &s = T[Colon].Text;
@@ -619,17 +610,7 @@ struct Scanner {
           else if (Depth == 0 && s == ":" && Nested-- == 0)
             break;
         }
-        Depth = 0;
-        for (End = Colon + 1; End < Last; ++End) {
-          const std::string &s = T[End].Text;
-          if (s == "(" || s == "[" || s == "{")
-            ++Depth;
-          else if (s == ")" || s == "]" || s == "}") {
-            if (Depth-- == 0)
-              break;
-          } else if (Depth == 0 && (s == ";" || s == ","))
-            break;
-        }
+        const size_t End = ExpressionEnd(Colon + 1, Last, false);
         auto Number = [&](size_t x, size_t y) { return y == x + 1 && T[x].Kind == TokKind::NUMBER; };
         if (Kind.empty() && Relational && (Number(i + 1, Colon) || Number(Colon + 1, End)))
           Kind = "clamp";

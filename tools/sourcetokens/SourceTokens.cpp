@@ -262,20 +262,21 @@ std::string Join(const std::vector<Token> &T, size_t First, size_t Last) {
   return Out;
 }
 
+size_t ClosingAngle(const std::vector<Token> &T, size_t Open, size_t Last) {
+  int Depth = 0;
+  for (size_t i = Open; i < Last; ++i) {
+    if (T[i].Text == "<")
+      ++Depth;
+    else if (T[i].Text == ">" && --Depth == 0)
+      return i;
+  }
+  return Last;
+}
+
 size_t SkipTemplatePrefixes(const std::vector<Token> &T, size_t First, size_t Last) {
   size_t i = First;
-  while (i < Last && T[i].Text == "template" && i + 1 < Last && T[i + 1].Text == "<") {
-    int Depth = 0;
-    for (++i; i < Last; ++i) {
-      if (T[i].Text == "<")
-        ++Depth;
-      else if (T[i].Text == ">" && --Depth == 0)
-        break;
-      else if (T[i].Text == ">>" && (Depth -= 2) <= 0)
-        break;
-    }
-    ++i;
-  }
+  while (i < Last && T[i].Text == "template" && i + 1 < Last && T[i + 1].Text == "<")
+    i = ClosingAngle(T, i + 1, Last) + 1;
   return i;
 }
 

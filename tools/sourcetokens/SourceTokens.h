@@ -51,6 +51,10 @@ size_t Matching(const std::vector<Token> &T, size_t Open);
 // The tokens [First, Last) as one text, a space only between two words.
 std::string Join(const std::vector<Token> &T, size_t First, size_t Last);
 
+// The '>' closing the template bracket '<' at Open (Last when none before
+// Last); the tokens hold no ">>", so nested brackets close one by one.
+size_t ClosingAngle(const std::vector<Token> &T, size_t Open, size_t Last);
+
 // The first token after the template <...> prefixes of the declaration
 // [First, Last).
 size_t SkipTemplatePrefixes(const std::vector<Token> &T, size_t First, size_t Last);
