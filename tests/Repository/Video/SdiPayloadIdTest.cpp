@@ -106,6 +106,37 @@ TEST(SdiPayloadId, BaseTableDecodesBack) {
     EXPECT_EQ(SDI_SmpteStd2VideoStd(Payload_UL), -1) << std::hex << Payload_UL;
 }
 
+// Every row of the base table held against its published value: the library
+// and the simulator both read the one table, so no other test would see a
+// wrong row. Scenario 0 at 10 bits adds no bits to the row's payload.
+TEST(SdiPayloadId, BaseTableRows) {
+  struct Row {
+    int32_t Std_i;
+    uint32_t Payload_UL, Line1_UL, Line2_UL;
+  };
+  const Row Rows[] = {
+      {6, 0x81050001, 9, 322},   {7, 0x81060001, 13, 276},  {0, 0x85C52001, 10, 0},    {1, 0x85C72001, 10, 0},
+      {11, 0x85C62001, 10, 0},   {4, 0x84490001, 10, 0},    {5, 0x844B0001, 10, 0},    {9, 0x844A0001, 10, 0},
+      {2, 0x85052001, 10, 572},  {3, 0x85072001, 10, 572},  {10, 0x85062001, 10, 572}, {12, 0x85C32001, 10, 0},
+      {13, 0x85C22001, 10, 0},   {14, 0x84420001, 10, 0},   {15, 0x84430001, 10, 0},   {16, 0x84450001, 10, 0},
+      {17, 0x84460001, 10, 0},   {18, 0x84470001, 10, 0},   {19, 0x89CB8001, 10, 0},   {20, 0x89CA8001, 10, 0},
+      {21, 0x89C98001, 10, 0},   {22, 0x85422001, 10, 572}, {23, 0x85432001, 10, 572}, {24, 0x85452001, 10, 572},
+      {25, 0x85462001, 10, 572}, {26, 0x85472001, 10, 572}, {27, 0x85C24001, 10, 0},   {28, 0x85C34001, 10, 0},
+      {29, 0x85C54001, 10, 0},   {30, 0x85C64001, 10, 0},   {31, 0x85C74001, 10, 0},   {32, 0x85424001, 10, 572},
+      {33, 0x85434001, 10, 572}, {34, 0x85454001, 10, 572}, {35, 0x85464001, 10, 572}, {36, 0x85474001, 10, 572},
+      {37, 0x89CB4001, 10, 0},   {38, 0x89CA4001, 10, 0},   {39, 0x89C94001, 10, 0},   {40, 0x89C84001, 10, 0},
+      {41, 0x89C44001, 10, 0},
+  };
+  static_assert(sizeof(Rows) / sizeof(Rows[0]) == 41, "one case per base row");
+  for (const Row &R : Rows) {
+    SCOPED_TRACE(R.Std_i);
+    uint32_t Line1_UL = kUntouched, Line2_UL = kUntouched;
+    EXPECT_EQ(SDI_VideoStd2SmpteStd(Param(R.Std_i, 0), &Line1_UL, &Line2_UL), R.Payload_UL) << std::hex << R.Payload_UL;
+    EXPECT_EQ(Line1_UL, R.Line1_UL);
+    EXPECT_EQ(Line2_UL, R.Line2_UL);
+  }
+}
+
 TEST(SdiPayloadId, ReceivedIdentifiers) {
   struct Case {
     uint32_t Vpid_UL;
