@@ -350,7 +350,7 @@ uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   // The thumbnails take the packing the board derives from the stream's,
   // under the same lock: another process never sees the pair half changed.
   uint32_t Error_UL = ZEPERR_NOERROR;
-  if (BoardSupports(&CBoard::SupportsThumbnails)) {
+  if (GetBoard()->AskQuietly(&CBoard::SupportsThumbnails)) {
     uint32_t Packing_UL = 0;
     Error_UL = GetBoard()->GetThumbnailsBufPackForStreamBufPack(Value_UL, &Packing_UL);
     if (Error_UL == ZEPERR_NOERROR)
@@ -1110,8 +1110,6 @@ void CStreamingBrdExt::FreeKilledStreams() {
 
 // ---- Settings the board must support ---------------------------------------------------
 
-uint32_t CStreamingBrdExt::BoardSupports(uint32_t (CBoard::*pQuestion)()) { return GetBoard()->AskQuietly(pQuestion); }
-
 uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
   ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
@@ -1137,7 +1135,7 @@ uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pLinePadding, Value_UL,
                       "Cannot set linepadding on-line", [this, Value_UL](uint32_t) {
-                        if (!BoardSupports(&CBoard::SupportsLinePadding)) {
+                        if (!GetBoard()->AskQuietly(&CBoard::SupportsLinePadding)) {
                           ZEP_ERROR("Line padding is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
                         }
@@ -1156,7 +1154,7 @@ uint32_t CStreamingBrdExt::SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL) 
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFieldMerge_B, Value_UL,
                       "Cannot set field merge on-line", [this](uint32_t) {
-                        if (!BoardSupports(&CBoard::SupportsFieldMerging)) {
+                        if (!GetBoard()->AskQuietly(&CBoard::SupportsFieldMerging)) {
                           ZEP_ERROR("Field merge is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
                         }
@@ -1170,7 +1168,7 @@ uint32_t CStreamingBrdExt::SetFrameDecimation(const char *pOperation_c, uint32_t
   std::string OnLine = std::string("Cannot set frame decimation ") + pWhat_c + " on-line";
   auto Check = [this, Record_UL, Value_UL, pWhat_c](uint32_t) {
     uint32_t Thumbnails_UL = GetBoard()->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation);
-    if (!BoardSupports(&CBoard::SupportsFrameDecimation) && !Thumbnails_UL) {
+    if (!GetBoard()->AskQuietly(&CBoard::SupportsFrameDecimation) && !Thumbnails_UL) {
       ZEP_ERROR("Frame decimation is not supported by the board");
       return uint32_t(ZEPERR_INVALIDPROPERTY);
     }
@@ -1266,7 +1264,7 @@ uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMo
   }
   if ((FieldMode_B ? I.pFieldMode_B[t] : I.pLowLatencyMode_E[t]) == Value_UL)
     return ZEPERR_NOERROR;
-  if (FieldMode_B && !BoardSupports(&CBoard::SupportsFieldMode)) {
+  if (FieldMode_B && !GetBoard()->AskQuietly(&CBoard::SupportsFieldMode)) {
     ZEP_ERROR("Field mode is not supported by the board");
     return ZEPERR_INVALIDPROPERTY;
   }
@@ -1274,7 +1272,7 @@ uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMo
     ZEP_ERROR("This low-latency mode has been deprecated and can no longer be used.");
     return ZEPERR_BADARG;
   }
-  if (!FieldMode_B && !BoardSupports(&CBoard::SupportsLowLatency)) {
+  if (!FieldMode_B && !GetBoard()->AskQuietly(&CBoard::SupportsLowLatency)) {
     ZEP_ERROR("Low Latency mode is not supported by the board");
     return ZEPERR_NOTSUPPORTED;
   }
@@ -1308,7 +1306,7 @@ uint32_t CStreamingBrdExt::GetThumbnailsBufferPacking(uint32_t StreamType_UL, ui
   ZEP_OPERATION;
   if (!pPacking_UL)
     return ZEPERR_INVALIDPOINTER;
-  if (!BoardSupports(&CBoard::SupportsThumbnails)) {
+  if (!GetBoard()->AskQuietly(&CBoard::SupportsThumbnails)) {
     ZEP_ERROR("Thumbnails are not supported by the board");
     return ZEPERR_INVALIDPROPERTY;
   }

@@ -185,9 +185,6 @@ private:
                               CBrdStream **ppStream, void *pUser);
   uint32_t GetQueueStatus(uint32_t Record_UL, bool Linked_B, SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *pStatus_X);
   uint32_t CheckReservation(uint32_t StreamType_UL, CChannelReservationComponent **ppComponent);
-  // One of the board's own support questions, asked quietly: the settings
-  // that it refuses write their own cause.
-  uint32_t BoardSupports(uint32_t (CBoard::*pQuestion)());
   uint32_t SetFrameDecimation(const char *pOperation_c, uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
                               const char *pWhat_c);
   // Field mode and low-latency mode share array 16: both change under one
