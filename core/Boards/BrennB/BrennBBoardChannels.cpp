@@ -5,7 +5,7 @@
 
 #include "core/Boards/BrennB/BrennBBoard.h"
 #include "core/Boards/Common/SdiSlotStatus.h"
-#include "core/Boards/QuarlCommon/SdiPlaylists.h"
+#include "core/Boards/Common/AncBufferStamp.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -609,7 +609,7 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
   // and playlist type for the playlist check.
   IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);
   if (AncBufferType(Type_UL) && pAnc_X != nullptr)
-    SdiPlaylists_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL,
+    AncBufferStamp_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL,
                                     pAnc_X->GetPlaylistType(Type_UL, LowLatency_UL, Subframe_UL), ANC_TRAILER_BYTES);
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;

@@ -14,6 +14,7 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlCommon/BlackFramePreload.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
+#include "core/Boards/Common/AncBufferStamp.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Keyer/KeyerBrdExt.h"
 #include "core/Sdi/BrdSdiSlot.h"
@@ -712,7 +713,7 @@ uint32_t CQuarlABoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
       Code_UL = Family_UL == 1 ? C_UL[1] + s : C_UL[2];
     }
   if (Anc_B)
-    SdiPlaylists_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL, Code_UL, ANC_TRAILER_BYTES);
+    AncBufferStamp_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL, Code_UL, ANC_TRAILER_BYTES);
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;
   return ZEPERR_NOERROR;

@@ -7,6 +7,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Boards/Common/AncBufferStamp.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -87,7 +88,7 @@ uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
     uint32_t Code_UL = 0;
     if (!PlaylistTrailerCode(Position_UL, Family_UL, Index_UL, &Code_UL))
       Code_UL = 0;
-    SdiPlaylists_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL, Code_UL, ANC_TRAILER_BYTES);
+    AncBufferStamp_NS::StampAncBuffer(*pSlot, DataType_UL, pBuffer_UB, &Size_UL, Code_UL, ANC_TRAILER_BYTES);
   }
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;

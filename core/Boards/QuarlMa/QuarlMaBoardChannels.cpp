@@ -15,6 +15,7 @@
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
+#include "core/Boards/Common/AncBufferStamp.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -611,7 +612,7 @@ uint32_t CQuarlMaBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, 
                                           {18, 48, 52}, {19, 49, 54}, {20, 50, 56}, {21, 51, 58}};
   for (const auto &T_UL : pTypes_UL)
     if (T_UL[0] == Type_UL) {
-      SdiPlaylists_NS::StampAncBuffer(
+      AncBufferStamp_NS::StampAncBuffer(
           *pSlot, DataType_UL, pBuffer_UB, &Size_UL,
           LowLatencyMode_UL == ZEP_LLM_HALF_FRAME_DEPRECATED ? T_UL[2] + (Subframe_UL == 1 ? 1 : 0) : T_UL[1],
           ANC_TRAILER_BYTES);
