@@ -53,11 +53,11 @@ CApiCallGate::CApiCallGate() {
     S.Changed_X.wait(Lock, [] { return !GL_GateClosed_B.load(); });
   }
   ++TL_Depth_UL;
-  mEntryMark_UL = EnterCall();
+  EnterCall();
 }
 
 CApiCallGate::~CApiCallGate() {
-  LeaveCall(mEntryMark_UL);
+  LeaveCall();
   --TL_Depth_UL;
   Leave();
 }

@@ -21,9 +21,6 @@ public:
   ~CApiCallGate();
   CApiCallGate(const CApiCallGate &) = delete;
   CApiCallGate &operator=(const CApiCallGate &) = delete;
-
-private:
-  uint32_t mEntryMark_UL;
 };
 
 // Closes the gate and waits up to Timeout_UL ms for the calls of other

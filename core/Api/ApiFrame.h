@@ -31,6 +31,9 @@
 #include "core/Api/ApiCallLogger.h"
 #include "core/Api/ApiRecords.h"
 #include "core/Api/HandleTag.h"
+#ifdef ZEPHRINHD_EXTENSION_LIBRARY
+#include "core/Api/ZephrinHD_Internal.h"
+#endif
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -146,9 +149,21 @@ uint32_t CloseObject(CHandleTag &Object_X, void *Handle, const HandleKind &Kind_
 } // namespace Trelvane
 
 // The core library's calls pass its shutdown gate. An extension library has
-// no library object of its own to tear down, so its calls keep no gate.
+// no library object of its own to tear down, so its calls keep no gate; they
+// keep the objects the core's calls enter for them until they return.
 #ifdef ZEPHRINHD_EXTENSION_LIBRARY
-#define ZEP_API_CALL_GATE
+namespace Trelvane {
+namespace Api {
+class CExtensionCall {
+public:
+  CExtensionCall() { ZEPI_EnterExtensionCall(); }
+  ~CExtensionCall() { ZEPI_LeaveExtensionCall(); }
+  CExtensionCall(const CExtensionCall &) = delete;
+  CExtensionCall &operator=(const CExtensionCall &) = delete;
+};
+} // namespace Api
+} // namespace Trelvane
+#define ZEP_API_CALL_GATE const ::Trelvane::Api::CExtensionCall ZepApiGate_O;
 #else
 #define ZEP_API_CALL_GATE const ::Trelvane::Api::CApiCallGate ZepApiGate_O;
 #endif

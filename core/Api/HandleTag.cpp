@@ -67,8 +67,10 @@ void Retire(const RetiredBlock &Block_X) {
     FreeBlock(One);
 }
 
-// The gates the calling thread's calls entered, innermost last (each entry
-// is the gate of the handle checked; its holders count it too). Only the
+// The gates the calling thread's call entered, in order (each entry is the
+// gate of a handle checked; its holders count it too), given back when the
+// outermost call returns: a nested call's handles stay entered for the call
+// around it, which may go on using what they named. Only the
 // thread itself reads and writes its list, under the set's lock when the
 // gates' counts change with it. A call checks a handful of handles: a call
 // that would check more than the list holds is refused the next ones.
@@ -208,24 +210,20 @@ CEntryGate::TAKEN CEntryGate::PauseCalls() { return CEntries::Take(*this, GATE_P
 
 void CEntryGate::ReopenToCalls() { CEntries::Reopen(*this); }
 
-uint32_t EnterCall() {
-  ++TL_CallDepth_UL;
-  return TL_NbEntries_UL;
-}
+void EnterCall() { ++TL_CallDepth_UL; }
 
-void LeaveCall(uint32_t Mark_UL) {
-  --TL_CallDepth_UL;
-  if (TL_NbEntries_UL > Mark_UL) {
-    CHandleRegistry &R = Registry();
-    bool Wake_B = false;
-    {
-      std::lock_guard<std::mutex> Guard(R.Lock_X);
-      while (TL_NbEntries_UL > Mark_UL)
-        Wake_B = CEntries::Leave(TL_NbEntries_UL - 1) || Wake_B;
-    }
-    if (Wake_B)
-      R.Left_X.notify_all();
+void LeaveCall() {
+  if (--TL_CallDepth_UL != 0 || TL_NbEntries_UL == 0)
+    return;
+  CHandleRegistry &R = Registry();
+  bool Wake_B = false;
+  {
+    std::lock_guard<std::mutex> Guard(R.Lock_X);
+    while (TL_NbEntries_UL != 0)
+      Wake_B = CEntries::Leave(TL_NbEntries_UL - 1) || Wake_B;
   }
+  if (Wake_B)
+    R.Left_X.notify_all();
 }
 
 // Counts the destructions of tagged objects (bumped under the registry's

@@ -11,7 +11,7 @@
 // a closed handle does not at once name the next object of its kind.
 //
 // A handle found live inside an exported call is entered for the rest of that
-// call: the object, and the objects that hold it (a slot's stream, a stream's
+// call (of the outermost one, when calls nest): the object, and the objects that hold it (a slot's stream, a stream's
 // board), count the call as inside them until it returns. A close, stop or
 // reset first closes its object to calls (CEntryGate::CloseToCalls): new calls
 // of other threads are refused as if the handle were closed, and the close
@@ -176,11 +176,11 @@ inline ENTRY &EntryOf(const void *Handle) {
 // call, the object found is entered (null when its close has begun).
 CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
 
-// The entries of the calling thread's exported calls. A call notes how many
-// entries its thread holds as it begins and gives back those it made as it
-// returns; checks made outside any call enter nothing.
-uint32_t EnterCall();
-void LeaveCall(uint32_t Mark_UL);
+// The calls of the calling thread, nested or not: the entries they make are
+// given back as the outermost returns; checks made outside any call enter
+// nothing.
+void EnterCall();
+void LeaveCall();
 extern __thread uint32_t TL_CallDepth_UL;
 
 // The tag object behind a handle when the handle names a live tagged object

@@ -2,6 +2,7 @@
 
 #include "core/Api/Api.h"
 #include "core/Api/ApiCallGate.h"
+#include "core/Api/HandleTag.h"
 #include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "Repository/Dbg/CallText.h"
@@ -261,5 +262,8 @@ uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
   return ZEPERR_NOERROR;
 }
 
+void ZEPI_EnterExtensionCall() { Trelvane::Api::EnterCall(); }
+
+void ZEPI_LeaveExtensionCall() { Trelvane::Api::LeaveCall(); }
 
 ZEP_EXTERN_C_END

@@ -255,6 +255,14 @@ public:
   virtual int GetTotalNumberOfLines() = 0;
 };
 
+// The start and end of a call of an extension library: the objects whose
+// handles the core's calls check in between (a slot whose blanking data the
+// library reads, its stream) stay entered until the end, as for the core's
+// own calls, so that no close, stop or reset of another thread frees them
+// under the library. Calls nest.
+extern "C" ZEP_EXPORT void ZEPI_EnterExtensionCall();
+extern "C" ZEP_EXPORT void ZEPI_LeaveExtensionCall();
+
 // The blanking data of an SDI slot (8 "Invalid Slot handle" for another
 // handle; 10 when its stream carries no ancillary data). After a failure to
 // parse the slot's ANC buffers the store is given with that failure. The

@@ -114,6 +114,36 @@ TEST(HandleEntry, ACloseWaitsForTheCallsInsideAndRefusesLaterOnes) {
   EXPECT_EQ(CheckObject(Handle), nullptr);
 }
 
+TEST(HandleEntry, AHandleCheckedInANestedCallStaysEnteredUntilTheOuterCallReturns) {
+  // An extension library's call asks the core for a slot's data through a
+  // call of its own, then goes on using it.
+  auto pSlot = std::make_unique<CObject>();
+  void *Handle = pSlot->GetHandle();
+  CEntryLatch Asked, Release;
+  std::thread Outer([&] {
+    const CApiCallGate Outer_O;
+    {
+      const CApiCallGate Nested_O;
+      ASSERT_NE(CheckObject(Handle), nullptr);
+    }
+    Asked.Open();
+    Release.Wait();
+  });
+  ASSERT_TRUE(Asked.Wait());
+  std::atomic<bool> Closed_B{false};
+  std::thread Closer([&] {
+    const CApiCallGate Call_O;
+    EXPECT_EQ(pSlot->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    Closed_B = true;
+  });
+  EXPECT_TRUE(NewCallsFind(Handle, false));
+  EXPECT_FALSE(Closed_B.load());
+  Release.Open();
+  Outer.join();
+  Closer.join();
+  EXPECT_TRUE(Closed_B.load());
+}
+
 TEST(HandleEntry, ACloseOfAHolderWaitsForTheCallsInsideWhatItHolds) {
   auto pBoard = std::make_unique<CObject>();
   auto pStream = std::make_unique<CObject>(pBoard.get());
