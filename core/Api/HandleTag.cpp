@@ -190,15 +190,23 @@ public:
   }
 
   // The calling thread's entries of a gate that goes (it closed the gate,
-  // so no other thread has any).
+  // so no other thread has any) become entries of its holder: the call goes
+  // on inside the holder (a stream's close goes on with its board).
   static void Forget(CEntryGate &Gate_X) {
     if (TL_NbEntries_UL == 0)
       return;
     CHandleRegistry &R = Registry();
     std::lock_guard<std::mutex> Guard(R.Lock_X);
-    for (uint32_t i = TL_NbEntries_UL; i-- > 0;)
-      if (TL_ppEntries[i] == &Gate_X)
+    for (uint32_t i = TL_NbEntries_UL; i-- > 0;) {
+      if (TL_ppEntries[i] != &Gate_X)
+        continue;
+      if (Gate_X.mpHolder == nullptr) {
         Leave(i);
+        continue;
+      }
+      --Gate_X.mCallsInside_UL;
+      TL_ppEntries[i] = Gate_X.mpHolder;
+    }
   }
 };
 
