@@ -67,14 +67,18 @@ bool CSdiBrdExt::FirmwareLoopbackActive() {
 }
 
 uint32_t CSdiBrdExt::SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
+  ZEP_OPERATION;
   uint32_t Error_UL = GenlockAvailability(Source_UL, n);
   if (Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE && !mpSdiBrd_O->SDI_SupportsVirtualGenlock())
     Error_UL = ZEPERR_BADARG;
   // With the firmware loopback on, the board follows what RX0 receives.
   if (FirmwareLoopbackActive() && Source_UL != ZEP_GENLOCK_RX0)
     return ZEPERR_OPERATIONFAILED;
-  if (Error_UL != ZEPERR_NOERROR)
+  if (Error_UL != ZEPERR_NOERROR) {
+    // A source this board's circuit cannot lock to.
+    ZEP_ERROR("Invalid genlock source value (%08xh)", Source_UL);
     return Error_UL;
+  }
   Error_UL = GetBoard()->LockBoardToSetParam(AnyTxConnectedToGenlockIsStarted(n));
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;

@@ -460,7 +460,7 @@ uint32_t Board_QuarlG_DeviceAdd(KDEVICE *pDev_X) {
   if (HasAnyDvTXStream(pDev_X))
     Hpd_Init(pDev_X, &BoardData(pDev_X)->Dv_X, pDev_X->pBar1_UB + 0x210, 128);
   uint32_t Result_UL = Board_Quarl_HWFirmwareCheck(pDev_X, QGPROP_FW_EXPECTED, QGPROP_FW_RUNNING, 0x12345678);
-  if (PropertiesMngr_TestBits(pDev_X, QGPROP_FEATURES_B, 0x400) && Identified(pDev_X))
+  if (PropertiesMngr_TestBits(pDev_X, QGPROP_FEATURES_B, 0x400))
     Board_QuarlG_InitializeBramStatusData(pDev_X);
   return Result_UL;
 }

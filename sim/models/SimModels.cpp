@@ -42,7 +42,7 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL_FIELDS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_FIELDS_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, Ns::IpMailbox, Ns::TxHeld, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_AUDIO(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, Ns::ReceiveAudio},
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_AUDIO(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, nullptr, nullptr, nullptr, Ns::ReceiveAudio},
 // The same with the transmitter's own playing of its ANC playlists
 // (PlayFrame) and the fields of 3G over two HD links (LinkFields).
 #define ZEP_SIM_MODEL_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
@@ -225,8 +225,11 @@ uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimSta
 }
 
 void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
-  if (std::strcmp(pShared_X->pDevice_X[Device_UL].pDriverName_c, "kavra-quarla") == 0)
+  const char *pDriver_c = pShared_X->pDevice_X[Device_UL].pDriverName_c;
+  if (std::strcmp(pDriver_c, "kavra-quarla") == 0)
     SimQuarlA_NS::ReceiveQueueOpened(pShared_X, Device_UL, Rx_UL);
+  else if (std::strcmp(pDriver_c, "kavra-quarlmb") == 0)
+    SimQuarlMb_NS::ReceiveQueueOpened(pShared_X, Device_UL, Rx_UL);
 }
 
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X) {

@@ -157,6 +157,22 @@ TEST_F(QuarlGFixture, UnidentifiedBoardProgramsNothingAndLogsSparingly) {
   EXPECT_TRUE(K.Writes.empty());
 }
 
+// The board status structure is set up whenever feature bit 10 (property
+// 350) says the board has one, identified or not, and never without it.
+TEST_F(QuarlGFixture, StatusStructureFollowsItsFeatureBit) {
+  for (const uint32_t Vendor_UL : {QUARLG_VENDOR_ID, 0x1234u})
+    for (const uint32_t Features_UL : {0x400u, 0u}) {
+      SCOPED_TRACE(std::to_string(Vendor_UL) + " " + std::to_string(Features_UL));
+      K.Vendor_UL = Vendor_UL;
+      K.DeviceId_UL = QUARLG_DEVID_SDI_HDMI;
+      K.Prop[QGPROP_FEATURES_B] = Features_UL;
+      Bd().pBramState_ULL[0] = 0;
+      Board_QuarlG_PreInit(pDev_X);
+      Board_QuarlG_DeviceAdd(pDev_X);
+      EXPECT_EQ(Bd().pBramState_ULL[0], Features_UL != 0 ? 0xB5u : 0u);
+    }
+}
+
 TEST_F(QuarlGFixture, SerialNumberFailureMarksTheWrongState) {
   K.ScpFails_b = true;
   K.DeviceId_UL = QUARLG_DEVID_SDI_A;

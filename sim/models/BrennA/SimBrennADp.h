@@ -30,5 +30,6 @@ using SimBrennAHmi_NS::Register;
 using SimBrennAHmi_NS::ShadowWritten;
 using SimBrennAHmi_NS::StampSet;
 using SimBrennAHmi_NS::TxChannel;
+using SimBrennAHmi_NS::TxHeld;
 
 } // namespace SimBrennADp_NS

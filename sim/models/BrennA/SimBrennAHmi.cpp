@@ -65,6 +65,16 @@ bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
+// An output plays while its command word (shadow register 19 + n) has the
+// channel-enable bit: not while stopped (word 0) nor while only its preload
+// is armed (the preload bit alone), so nothing plays before the start that
+// follows the preload count.
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t) {
+  constexpr uint32_t TX_CMD_SHADOW_0 = 19, TX_CMD_ENABLE = 0x1, OUTPUTS = 4;
+  return Tx_UL < OUTPUTS &&
+         SimModels_NS::NotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL], TX_CMD_ENABLE);
+}
+
 // The same DV words as the other HDMI boards: fully captured, audio type,
 // audio infoframe and channel status.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t) { SimQuarlFHmi_NS::StampDvWords(pDriverWord_UL); }

@@ -19,6 +19,8 @@ constexpr uint32_t FEATURES_B = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 7 | 1u << 8;
 constexpr uint32_t FPGA_VERSION = 0x00020105;
 
 #include "sim/models/SimModelHooks.inc"
+// An output whose command word lacks the channel-enable bit plays nothing.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 // The board information and channel types both BrennA variants share, with
 // the variant's second feature word and driver channel type.
 void InitBrennADevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X,

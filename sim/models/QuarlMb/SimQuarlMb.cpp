@@ -42,6 +42,7 @@ constexpr uint32_t RTP_VIDEO_WORD = 5, RTP_AUDIO_WORD = 6, RTP_ANC_WORD = 7;
 constexpr uint32_t FLASH_CTRL_DATA = 0x60, FLASH_ADDRESS = 0x68;
 constexpr uint32_t BOARD_STATUS_DATA = 0x3A0, BOARD_STATUS_SELECT = 0x3B0;
 constexpr uint32_t CHANNEL_WINDOW_PORT0 = 0x3C8, CHANNEL_SELECT_PORT1 = 0x3D0, CHANNEL_DATA_PORT1 = 0x350;
+constexpr uint32_t RX_COMMAND_SHADOW_0 = 21;
 
 uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
 uint32_t Reg(const SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
@@ -386,6 +387,16 @@ uint32_t Feed(const SimDevice &Device_X, uint32_t Rx_UL) {
   return Feed_UL != 0 ? Feed_UL - 1 : Rx_UL;
 }
 
+// A receiver runs once its start wrote its command word (shadow register
+// 21 + n), the last step of the start, until the stop clears it; a looped
+// one also needs a flow its video filter accepts.
+void RunReceiver(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL,
+                                  Device_X.pShadow_UL[RX_COMMAND_SHADOW_0 + Rx_UL] != 0 &&
+                                      Reg(Device_X, RX_HELD_STORE + 4 * Rx_UL) == 0);
+}
+
 // The loopback as a network: a looped receiver whose video filter of port 0
 // is in effect takes the transmitter whose video flow it accepts (its own
 // wire first), and nothing when it accepts none; without a filter in effect
@@ -396,10 +407,13 @@ void RouteLoopback(SimShared *pShared_X, uint32_t Device_UL) {
   for (uint32_t Rx_UL = 0; Rx_UL < DECODED_CHANNELS; Rx_UL++) {
     const uint32_t Wire_UL = Stream_X.pRxLoopback_UL[Rx_UL];
     Reg(Device_X, RX_FEED_STORE + 4 * Rx_UL) = Stream_X.pRxLoopbackDevice_UL[Rx_UL] == 0 ? Wire_UL : 0;
-    if (Wire_UL == 0 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0)
-      continue;
-    const uint32_t *pFilter_UL = &Reg(Device_X, RxFilterStore(Rx_UL, 0, ESSENCE_VIDEO));
     uint32_t &Held_UL = Reg(Device_X, RX_HELD_STORE + 4 * Rx_UL);
+    if (Wire_UL == 0 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0) {
+      Held_UL = 0;
+      RunReceiver(pShared_X, Device_UL, Rx_UL);
+      continue;
+    }
+    const uint32_t *pFilter_UL = &Reg(Device_X, RxFilterStore(Rx_UL, 0, ESSENCE_VIDEO));
     uint32_t Tx_UL = Wire_UL - 1;
     if (pFilter_UL[FILTER_STATE] == RECORD_APPLIED && pFilter_UL[FILTER_ENABLE] != 0 &&
         !(Tx_UL < DECODED_CHANNELS && Accepts(Device_X, pFilter_UL, Tx_UL))) {
@@ -408,18 +422,13 @@ void RouteLoopback(SimShared *pShared_X, uint32_t Device_UL) {
         if (Accepts(Device_X, pFilter_UL, t))
           Tx_UL = t;
     }
-    if (Tx_UL == BUFQ_NONE) {
-      if (!Held_UL)
-        SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL, false);
-      Held_UL = 1;
-      continue;
+    Held_UL = Tx_UL == BUFQ_NONE ? 1 : 0;
+    if (!Held_UL) {
+      if (Tx_UL != Wire_UL - 1)
+        SimStream_NS::WireLoopback(pShared_X, Device_UL, Tx_UL, Rx_UL);
+      Reg(Device_X, RX_FEED_STORE + 4 * Rx_UL) = Tx_UL + 1;
     }
-    if (Tx_UL != Wire_UL - 1)
-      SimStream_NS::WireLoopback(pShared_X, Device_UL, Tx_UL, Rx_UL);
-    Reg(Device_X, RX_FEED_STORE + 4 * Rx_UL) = Tx_UL + 1;
-    if (Held_UL)
-      SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL, true);
-    Held_UL = 0;
+    RunReceiver(pShared_X, Device_UL, Rx_UL);
   }
 }
 
@@ -543,11 +552,19 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
 }
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 // The latch bit of the command register (shadow register 1) copies the
-// 27 MHz time counter into its two registers.
+// 27 MHz time counter into its two registers; a receiver's command word
+// starts or stops it.
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   constexpr uint32_t GCMD_SHADOW = 1, GCMD_TIME_LATCH = 0x20, TIME_HIGH = 0x338, TIME_LOW = 0x340;
   if (Index_UL == GCMD_SHADOW && (pShared_X->pDevice_X[Device_UL].pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0)
     SimClock_NS::LatchBoardTime(pShared_X, Device_UL, TIME_HIGH, TIME_LOW);
+  if (Index_UL >= RX_COMMAND_SHADOW_0 && Index_UL < RX_COMMAND_SHADOW_0 + DECODED_CHANNELS)
+    RunReceiver(pShared_X, Device_UL, Index_UL - RX_COMMAND_SHADOW_0);
+}
+
+void ReceiveQueueOpened(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  if (Rx_UL < DECODED_CHANNELS)
+    RunReceiver(pShared_X, Device_UL, Rx_UL);
 }
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 // The board time words, and the RTP timestamps of the set's essences: video and ancillary data on the

@@ -134,6 +134,9 @@ constexpr uint32_t TIMING_STORE = 0xF800;
 constexpr uint32_t TimingStore(uint32_t Channel_UL) { return TIMING_STORE + 0x40 * Channel_UL; }
 
 #include "sim/models/SimModelHooks.inc"
+// A receive queue opened: its receiver runs once its start wrote its command
+// word.
+void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
 // The words both QuarlM boards' driver stamps into a received set's
 // information: sub-frame index 0 (record word 115) and the 27 MHz board time
 // of the set's start (words 116 and 117).

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace CBrennADrvIF_NS;
 
@@ -104,6 +105,44 @@ protected:
   }
   CBrennABoard &Board() { return BoardAs<CBrennABoard>(); }
   SimBoardStore_NS::SimDvOutput Output() { return Controller().pOutput_X[0]; }
+  // An output started with a preload of two, its first set pushed and the
+  // second one four frames late: the armed output played nothing meanwhile,
+  // so no slot was dropped, then the second set starts it. On the virtual clock, then on the real one, where the four
+  // frames are a bounded wait on the simulator's clock; a slow host only
+  // makes the late push later.
+  void HoldsItsPreloadUntilTheCountIsPushed(uint32_t Mode_UL) {
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    for (const bool Real_B : {false, true}) {
+      SCOPED_TRACE(Real_B ? "real clock" : "virtual clock");
+      void *Tx = OpenStream(ZEP_ST_TX0);
+      ASSERT_NE(nullptr, Tx);
+      ASSERT_NO_FATAL_FAILURE(Configure(Tx, Mode_UL));
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+      SimControl_NS::UseRealClock(Real_B);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+      auto Push = [Tx] {
+        void *Slot = nullptr;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      };
+      ASSERT_NO_FATAL_FAILURE(Push());
+      EXPECT_EQ(uint32_t{BRENNA_TXCMD_PRELOAD}, Shadow(TX_CMD)) << "armed, not started";
+      const uint64_t Late_ULL = SimControl_NS::LocalClockNs() + 4 * FRAME_NS;
+      if (Real_B)
+        while (SimControl_NS::LocalClockNs() < Late_ULL)
+          usleep(1000);
+      else
+        SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
+      uint32_t Dropped_UL = 0;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL)) << ErrorText();
+      EXPECT_EQ(0u, Dropped_UL);
+      ASSERT_NO_FATAL_FAILURE(Push());
+      EXPECT_NE(0u, Shadow(TX_CMD) & 0x1) << "started";
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+      SimControl_NS::UseRealClock(false);
+    }
+  }
 };
 
 class BrennADpTxTest : public BrennATxTest {
@@ -391,6 +430,14 @@ TEST_F(BrennATxTest, AudioByteCountGoesWithTheBufferOrToOutputZerosRegister) {
   ASSERT_EQ(0u, DrvIF_X.Dv_Channel_Tx_Audio_SetByteCount(0, 3200, nullptr));
   ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, BRENNA_REG_TX0_AUDIO_BYTES, &Register_UL));
   EXPECT_EQ(3200u, Register_UL);
+}
+
+TEST_F(BrennATxTest, HdmiOutputHoldsItsPreloadUntilTheCountIsPushed) {
+  HoldsItsPreloadUntilTheCountIsPushed(ZEP_DV_MODE_HDMI);
+}
+
+TEST_F(BrennADpTxTest, DisplayPortOutputHoldsItsPreloadUntilTheCountIsPushed) {
+  HoldsItsPreloadUntilTheCountIsPushed(ZEP_DV_MODE_DISPLAYPORT);
 }
 
 // The DisplayPort output plays through the loopback like the HDMI one; it

@@ -37,6 +37,9 @@ TEST_F(QuarlFReference, OneDetectorServesOneBlackBurstInputAtATime) {
   EXPECT_EQ(ZEPERR_NOERROR, pExt_X->SetBlackBurstDetectionEnable(0, 0));
   EXPECT_EQ(ZEPERR_NOERROR, pExt_X->SetBlackBurstDetectionEnable(1, 1));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pExt_X->SetBlackBurstDetectionEnable(1, 0));
+  // Any non-zero value enables: input 1 set to 5 still holds the detector.
+  EXPECT_EQ(ZEPERR_NOERROR, pExt_X->SetBlackBurstDetectionEnable(1, 5));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pExt_X->SetBlackBurstDetectionEnable(0, 1));
   // The detector's format: none detected, then PAL's code.
   uint32_t Std_UL = 0, Divisor_UL = 0;
   EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board()->SDI_GetBlackburstFormat(1, &Std_UL, &Divisor_UL));

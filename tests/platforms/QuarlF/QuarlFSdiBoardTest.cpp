@@ -164,6 +164,30 @@ TEST_F(QuarlFSdiBoard, TwelveGigabitSignalIsAvailableOnTheFirstChannelOfItsLinkG
   }
 }
 
+// The receiver's carrier flag is read with its lock: a receiver with a
+// carrier and no lock reports no signal only, one without a carrier also
+// its missing carrier (0x200); a locked one neither.
+TEST_F(QuarlFSdiBoard, ChannelStatusTellsACarrierWithoutLock) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  constexpr uint32_t CARRIER_MISSING = 1u << 20;
+  const struct {
+    const char *pName_c;
+    uint32_t Register_UL, Bits_UL;
+  } pCase_X[] = {
+      {"no carrier", CARRIER_MISSING, 0x202},
+      {"carrier, no lock", 0, 0x2},
+      {"locked", LOCKED | 5 | SCAN | 10u << 11, 0},
+  };
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    ASSERT_TRUE(PokeRegister(Node(0), 1, 0xB8, C.Register_UL));
+    uint32_t Status_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_CORE_CP_STATUS, &Status_UL))
+        << ErrorText();
+    EXPECT_EQ(C.Bits_UL, Status_UL & 0x202);
+  }
+}
+
 TEST_F(QuarlFSdiBoard, VbiCaptureLinesFillTheWholeTable) {
   ASSERT_NO_FATAL_FAILURE(Open());
   SDI_VBILINE pLine_X[65] = {};

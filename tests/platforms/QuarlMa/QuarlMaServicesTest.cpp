@@ -11,6 +11,7 @@
 #include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,24 @@ TEST_F(QuarlMaTest, GenlockCallsStoreTheirValuesOrRefuseBeforeTheBoard) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), B.SDI_SetVirtualGnlkIncrement(0, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("Setting virtual genlock increment is not available on this board"));
+}
+
+// A genlock source the board cannot lock to (RX6, RX7, the second black
+// burst, the adjustable local clock, past the last source) is refused with 6
+// and says which value, the source kept.
+TEST_F(QuarlMaTest, AnUnavailableGenlockSourceIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (const uint32_t Source_UL : {8u, 9u, 10u, 11u, 25u}) {
+    SCOPED_TRACE(Source_UL);
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, Source_UL));
+    char pText_c[64];
+    std::snprintf(pText_c, sizeof(pText_c), "Invalid genlock source value (%08xh)", Source_UL);
+    EXPECT_NE(std::string::npos, ErrorText().find(pText_c)) << ErrorText();
+    uint32_t Value_UL = 0xABCD;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, &Value_UL));
+    EXPECT_EQ(uint32_t(ZEP_GENLOCK_LOCAL), Value_UL);
+  }
 }
 
 TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {

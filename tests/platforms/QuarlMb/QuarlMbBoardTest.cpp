@@ -20,10 +20,12 @@
 #include "support/UserParamQueue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 #include <unistd.h>
@@ -1063,6 +1065,55 @@ TEST_F(QuarlMbTest, ChannelsRunAtTheRateOfTheirVideoDescription) {
   for (void *S : {Tx, Rx}) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(S));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
+  }
+}
+
+// A receiver of the generated input runs once its start is over: the start
+// writes the receiver's command word last, a second after the essence
+// configuration, so the first set was captured after that second of board
+// time and nothing was dropped meanwhile. The library sleeps that second,
+// which the virtual clock does not see: there a second thread moves the
+// clock by it once the start applied the receiver's video description. On
+// the real clock only the order is checked: a slow host delays the first
+// set, never brings it earlier.
+TEST_F(QuarlMbTest, AReceiverRunsOnlyOnceItsStartIsOver) {
+  using namespace SimQuarlMb_NS;
+  constexpr uint64_t SECOND_NS = 1000000000, FRAME_NS = 20000000;
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlmb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (const bool Real_B : {false, true}) {
+    SCOPED_TRACE(Real_B ? "real clock" : "virtual clock");
+    void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+    ASSERT_NE(nullptr, Rx);
+    SimControl_NS::UseRealClock(Real_B);
+    int64_t Before_LL = 0, First_LL = 0;
+    uint32_t Hz_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardHardwareTimestamp(mBoard, &Before_LL, &Hz_UL)) << ErrorText();
+    std::thread Second_X([Real_B] {
+      const auto End_X = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!Real_B && Decoded(RxEssenceStore(0, ESSENCE_VIDEO), ESSENCE_STATE) != RECORD_APPLIED &&
+             std::chrono::steady_clock::now() < End_X)
+        usleep(1000);
+      if (!Real_B)
+        SimControl_NS::AdvanceClockNs(SECOND_NS);
+    });
+    const uint32_t Start_UL = ZEP_StartStream(Rx);
+    Second_X.join();
+    ASSERT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
+    uint32_t Dropped_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL)) << ErrorText();
+    if (!Real_B) {
+      EXPECT_EQ(0u, Dropped_UL);
+      SimControl_NS::AdvanceClockNs(2 * FRAME_NS);
+    }
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &First_LL, &Hz_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    EXPECT_LE(Before_LL + int64_t{Hz_UL}, First_LL) << "captured during the start";
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+    SimControl_NS::UseRealClock(false);
   }
 }
 
