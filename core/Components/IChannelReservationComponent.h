@@ -1,6 +1,6 @@
 #pragma once
-// Checks and marks the availability of the channels a stream needs
-// (CChannelReservationComponent says what each operation answers).
+// Checks and marks the availability of the channels a stream needs.
+// Its operations are declared with the component itself.
 
 #include "core/Components/IComponent.h"
 
@@ -12,10 +12,4 @@ struct CHN_AVAILABILITY_CHANNEL {
   uint32_t Rx_B;
 };
 
-class IChannelReservationComponent : public IComponent {
-public:
-  virtual uint32_t OnCreateChannelsAvailability(uint32_t Action_UL, uint32_t StreamType_UL) = 0;
-  virtual uint32_t OnStartChannelsAvailability(uint32_t Action_UL, uint32_t StreamType_UL) = 0;
-  virtual uint32_t GetChannelAvailabilityMask() = 0;
-  virtual uint32_t SupportChannelType(uint32_t ChannelType_UL) = 0;
-};
+class IChannelReservationComponent : public IComponent {};
