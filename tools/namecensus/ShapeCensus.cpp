@@ -4,14 +4,15 @@
 //
 //   shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE]
 //
-// With --compdb the translation units are those of BUILD_DIR's
-// compile_commands.json whose file is under one of ROOT's source folders
-// (core/, driver/, Repository/, audio/, vbi/, vbidata/, kernel/,
-// troubleshooter/, include/) or that are unity sources of the build tree,
-// parsed with their own flags; without it every
-// .cpp and .h file of those folders is parsed as C++17 with ROOT on the include
-// path. Only declarations in those folders are read. Function bodies are
-// skipped.
+// The headers (.h, .hpp) of ROOT's source folders (core/, driver/,
+// Repository/, audio/, vbi/, vbidata/, kernel/, troubleshooter/, include/) are
+// parsed, one translation unit a folder holding all its headers, function
+// bodies skipped; only declarations in those folders are read. With --compdb
+// the include paths, macros and language standard are those of BUILD_DIR's
+// compile_commands.json for the sources of those folders (and the build
+// tree's unity sources, which stand for them); without it ROOT alone is on the
+// include path. What only a .cpp declares is not read. A front-end error
+// leaves no verdict: the census stops with exit 2.
 //
 // SHAPES holds one shape a line, "kind<TAB>name<TAB>shape", and a fourth column
 // "otherwise: <the code's shape> — <why>" where the code shapes it otherwise;
