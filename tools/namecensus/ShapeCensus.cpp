@@ -571,6 +571,8 @@ int main(int argc, char **argv) {
       const size_t Dash = m.find("\u2014");
       MarkShape = Trim(m.substr(0, Dash));
       MarkWhy = Dash == std::string::npos ? "" : Trim(m.substr(Dash + 3));
+      if (MarkWhy.empty())
+        Failures.push_back("a mark without its why (" + At + ")");
       // Every rule the why names ("R-..." words) is one of the list's rules.
       for (size_t r = MarkWhy.find("R-"); r != std::string::npos; r = MarkWhy.find("R-", r + 2))
         if (r == 0 || !IsIdent(MarkWhy[r - 1]))
