@@ -25,6 +25,7 @@
 //   name            N an identifier of the sources
 //   parameter F P   P named in the parentheses of a declaration of F (F may
 //                   be S::F)
+//   unit            a source file N.h, N.cpp or N.def of those folders
 // --list writes "kind<TAB>name<TAB>found|otherwise|MISSING" for every name.
 // It exits 1, naming them, when a listed name is missing and not marked.
 
@@ -128,6 +129,7 @@ struct Census {
   std::set<std::string> TableNames; // named by a row of a data table (.def rows, .tsv columns)
   std::set<std::string> MacroDeclared; // "MACRO(N, ...)" at declaration level
   std::set<std::string> Destructors;   // "~N(" 
+  std::set<std::string> Units;         // the files' names without extension
 
   void Read(const std::vector<Token> &T, bool Table);
   // The names of the body opened at T[Open] of a class (Class) or a namespace.
@@ -354,6 +356,8 @@ bool Found(const Census &C, const std::string &Kind, const std::string &Name) {
     return Scope.empty() ? Has(C.FieldNames, Name) : InBody(C.BodyNames) || Has(C.Qualified, Name);
   if (Kind == "name")
     return Has(C.Idents, Name);
+  if (Kind == "unit")
+    return Has(C.Units, Name);
   if (Kind == "parameter") {
     const size_t Space = Name.find(' ');
     std::string Function = Name.substr(0, Space);
@@ -393,6 +397,7 @@ int main(int argc, char **argv) {
     for (const auto &E : fs::recursive_directory_iterator(Root / Dir)) {
       if (!E.is_regular_file() || !EXTENSIONS.count(E.path().extension().string()))
         continue;
+      C.Units.insert(E.path().stem().string());
       std::ifstream In(E.path(), std::ios::binary);
       std::stringstream Buffer;
       Buffer << In.rdbuf();

@@ -7,9 +7,9 @@
 
 #include "wrapper/board_component_creator.h"
 #include "wrapper/error.h"
-#include "wrapper/slots/ip2110_slot.h"
-#include "wrapper/streams/ip2022_stream.h"
-#include "wrapper/streams/ip2110_stream.h"
+#include "wrapper/slots/st2110_slot.h"
+#include "wrapper/streams/st2022_stream.h"
+#include "wrapper/streams/st2110_stream.h"
 
 #include <gtest/gtest.h>
 

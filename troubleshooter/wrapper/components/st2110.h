@@ -6,7 +6,7 @@
 #include "wrapper/component_map.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
-#include "wrapper/streams/ip2110_stream.h"
+#include "wrapper/streams/st2110_stream.h"
 
 namespace Trelvane::Wrapper::BoardComponents::IpComponents {
 

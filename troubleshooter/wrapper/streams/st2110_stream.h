@@ -5,8 +5,8 @@
 // are ST 2110 slots.
 
 #include "wrapper/capability_manager.h"
-#include "wrapper/slots/ip2110_slot.h"
-#include "wrapper/streams/ip_essences.h"
+#include "wrapper/slots/st2110_slot.h"
+#include "wrapper/streams/essence.h"
 #include "wrapper/streams/stream.h"
 
 namespace Trelvane::Wrapper {

@@ -5,7 +5,7 @@
 // switching, of its SPS path (video essences both).
 
 #include "wrapper/capability_manager.h"
-#include "wrapper/streams/ip_essences.h"
+#include "wrapper/streams/essence.h"
 #include "wrapper/streams/sdi_stream.h"
 
 namespace Trelvane::Wrapper {

@@ -1,4 +1,4 @@
-#include "wrapper/streams/ip2110_stream.h"
+#include "wrapper/streams/st2110_stream.h"
 
 namespace Trelvane::Wrapper {
 

@@ -1,4 +1,4 @@
-#include "wrapper/streams/ip_essences.h"
+#include "wrapper/streams/essence.h"
 
 #include "wrapper/to_string.h"
 
@@ -54,7 +54,7 @@ unsigned int Essence::datagram_count() const { return read(ids_.datagram_count);
                                 ZEP_WRAPPER_IP_ID(g), ZEP_WRAPPER_IP_ID(h), ZEP_WRAPPER_IP_ID(i),                   \
                                 ZEP_WRAPPER_IP_ID(j), ZEP_WRAPPER_IP_ID(k), ZEP_WRAPPER_IP_ID(l),                   \
                                 ZEP_WRAPPER_IP_ID(m)}) {}
-#include "wrapper/streams/ip_essences.def"
+#include "wrapper/streams/essence.def"
 #undef ZEP_WRAPPER_IP_ESSENCE
 #undef ZEP_WRAPPER_IP_ID
 

@@ -1,4 +1,4 @@
-#include "wrapper/slots/ip2110_slot.h"
+#include "wrapper/slots/st2110_slot.h"
 
 #include "wrapper/error.h"
 

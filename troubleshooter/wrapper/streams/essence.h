@@ -14,7 +14,7 @@ namespace Trelvane::Wrapper::StreamComponents::IpComponents {
 
 class Essence : public IComponent {
 public:
-  // The property ids of one essence, in the order of ip_essences.def.
+  // The property ids of one essence, in the order of essence.def.
   struct Ids {
     unsigned int time_to_live, type_of_service, mac_low, mac_high, destination_ip, destination_port, source_ip,
         source_port, maximum_packet_interval_time, ssrc, rtp_payload_type, filtering_mask, datagram_count;
@@ -72,7 +72,7 @@ private:
 #define ZEP_WRAPPER_IP_ESSENCE_EXTRA_AudioSpsEssence
 #define ZEP_WRAPPER_IP_ESSENCE_EXTRA_AncEssence
 #define ZEP_WRAPPER_IP_ESSENCE_EXTRA_AncSpsEssence
-#include "wrapper/streams/ip_essences.def"
+#include "wrapper/streams/essence.def"
 #undef ZEP_WRAPPER_IP_ESSENCE
 
 // The ST 2110-30 settings of the stream's audio.

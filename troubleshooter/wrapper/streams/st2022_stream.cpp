@@ -1,6 +1,6 @@
-#include "wrapper/streams/ip2022_stream.h"
+#include "wrapper/streams/st2022_stream.h"
 
-#include "wrapper/streams/ip2110_stream.h"
+#include "wrapper/streams/st2110_stream.h"
 
 namespace Trelvane::Wrapper {
 

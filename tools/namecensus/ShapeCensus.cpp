@@ -1,0 +1,617 @@
+// shapecensus: every shape of the reviewed list (Shapes.txt) is the shape the
+// code declares, read with the C++ front end (libclang), or the list says what
+// the code has instead and why.
+//
+//   shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE]
+//
+// The headers (.h, .hpp) of ROOT's source folders (core/, driver/,
+// Repository/, audio/, vbi/, vbidata/, kernel/, troubleshooter/, include/) are
+// parsed, one translation unit a folder holding all its headers, function
+// bodies skipped; only declarations in those folders are read. With --compdb
+// the include paths, macros and language standard are those of BUILD_DIR's
+// compile_commands.json for the sources of those folders (and the build
+// tree's unity sources, which stand for them); without it ROOT alone is on the
+// include path. What only a .cpp declares is not read. A front-end error
+// leaves no verdict: the census stops with exit 2.
+//
+// SHAPES holds one shape a line, "kind<TAB>name<TAB>shape", and a fourth column
+// "otherwise: <the code's shape> — <why>" where the code shapes it otherwise;
+// the why may be a rule, "rule<TAB>R-ID<TAB>text" ('#' starts a comment).
+//   function S::N  (T1, T2) -> R   some declaration of N in class or namespace
+//                  S (or of a free function N) takes exactly those parameter
+//                  types and returns R ("-> R" may be left out, "?" stands
+//                  for a type the list does not fix)
+//   fields S       n1: T1; n2: T2  the non-static data members of S, in order,
+//                  with their names ("?" for any) and types
+//   bases S        B1, B2          the direct bases of S, in order ("-": none;
+//                  "B1, ..." B1 among them, the others not fixed)
+// Types compare by their spelling or their canonical type, namespaces,
+// "struct"/"class"/"enum" and blanks apart, "T const*" as "const T*".
+// A marked line must give the code's shape as the census prints it: a mark that
+// no longer says what the code has (the code changed, or now matches the list)
+// fails too. It exits 1, naming them, on a difference not marked or a stale
+// mark.
+
+#include <clang-c/CXCompilationDatabase.h>
+#include <clang-c/Index.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
+                            "include"};
+
+std::string Str(CXString s) {
+  const char *c = clang_getCString(s);
+  std::string Out = c ? c : "";
+  clang_disposeString(s);
+  return Out;
+}
+
+std::string Trim(const std::string &s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  size_t e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// One form for a type's spelling: no namespace qualifiers, no elaborating
+// keyword, blanks only between two words, "T const*" turned to "const T*".
+std::string Normalize(const std::string &Type) {
+  std::vector<std::string> Tok;
+  for (size_t i = 0; i < Type.size();) {
+    if (std::isspace(static_cast<unsigned char>(Type[i]))) {
+      ++i;
+    } else if (IsIdent(Type[i])) {
+      size_t j = i;
+      while (j < Type.size() && IsIdent(Type[j]))
+        ++j;
+      Tok.push_back(Type.substr(i, j - i));
+      i = j;
+    } else if (Type.compare(i, 2, "::") == 0) {
+      Tok.push_back("::");
+      i += 2;
+    } else {
+      Tok.push_back(std::string(1, Type[i]));
+      ++i;
+    }
+  }
+  std::vector<std::string> Out;
+  for (size_t i = 0; i < Tok.size(); ++i) {
+    const std::string &t = Tok[i];
+    if (t == "struct" || t == "class" || t == "enum" || t == "union" || t == "typename")
+      continue;
+    if (t == "::") {
+      if (!Out.empty() && IsIdent(Out.back()[0]))
+        Out.pop_back(); // the qualifier before
+      continue;
+    }
+    // "X const" at the start (a simple type then const): "const X".
+    if (t == "const" && Out.size() >= 1 && IsIdent(Out.back()[0]) && Out.back() != "const" &&
+        std::find(Out.begin(), Out.end(), "const") == Out.end() &&
+        std::all_of(Out.begin(), Out.end(), [](const std::string &o) { return IsIdent(o[0]); })) {
+      Out.insert(Out.begin(), "const");
+      continue;
+    }
+    Out.push_back(t);
+  }
+  std::string s;
+  for (size_t i = 0; i < Out.size(); ++i) {
+    if (i > 0 && IsIdent(Out[i][0]) && IsIdent(Out[i - 1][0]))
+      s += ' ';
+    s += Out[i];
+  }
+  return s;
+}
+
+// Splits at the commas (or Sep) outside brackets.
+std::vector<std::string> SplitTop(const std::string &s, char Sep) {
+  std::vector<std::string> Out;
+  int Depth = 0;
+  std::string Cur;
+  for (char c : s) {
+    if (c == '<' || c == '(' || c == '[')
+      ++Depth;
+    else if (c == '>' || c == ')' || c == ']')
+      --Depth;
+    if (c == Sep && Depth == 0) {
+      Out.push_back(Trim(Cur));
+      Cur.clear();
+    } else {
+      Cur += c;
+    }
+  }
+  if (!Trim(Cur).empty() || !Out.empty())
+    Out.push_back(Trim(Cur));
+  return Out;
+}
+
+struct Type {
+  std::string Spelling, Canonical;
+};
+
+Type TypeOf(CXType T) {
+  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(clang_getCanonicalType(T)))};
+}
+
+bool Same(const std::string &Expected, const Type &Code) {
+  if (Expected == "?")
+    return true;
+  const std::string e = Normalize(Expected);
+  return e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical);
+}
+
+struct Function {
+  Type Result;
+  std::vector<Type> Params;
+  std::string Where;
+};
+
+struct Record {
+  std::vector<std::pair<std::string, Type>> Fields;
+  std::vector<std::string> Bases;
+  std::string Where;
+};
+
+struct Census {
+  std::mutex Lock;
+  std::set<std::string> Seen; // USRs read
+  std::map<std::string, std::vector<Function>> Functions; // "S::N" and "N"
+  std::map<std::string, Record> Records;                  // "N" and "S::N"
+  std::vector<std::string> Errors;
+};
+
+std::string Location(CXCursor C, const fs::path &Root) {
+  CXFile File;
+  unsigned Line = 0, Column = 0;
+  clang_getSpellingLocation(clang_getCursorLocation(C), &File, &Line, &Column, nullptr);
+  std::string Name = File ? Str(clang_getFileName(File)) : "";
+  std::error_code Ec;
+  const fs::path Rel = fs::relative(fs::path(Name), Root, Ec);
+  return (Ec ? Name : Rel.string()) + ":" + std::to_string(Line);
+}
+
+bool InTree(const std::string &Where) {
+  for (const char *d : DIRS)
+    if (Where.rfind(std::string(d) + "/", 0) == 0)
+      return true;
+  return false;
+}
+
+struct Visit {
+  Census *C;
+  fs::path Root;
+};
+
+void ReadRecord(CXCursor Cur, const std::string &Where, Census &C) {
+  Record R;
+  R.Where = Where;
+  clang_visitChildren(
+      Cur,
+      [](CXCursor Ch, CXCursor, CXClientData Data) {
+        auto *R = static_cast<Record *>(Data);
+        const CXCursorKind k = clang_getCursorKind(Ch);
+        if (k == CXCursor_FieldDecl)
+          R->Fields.push_back({Str(clang_getCursorSpelling(Ch)), TypeOf(clang_getCursorType(Ch))});
+        else if (k == CXCursor_CXXBaseSpecifier)
+          R->Bases.push_back(Normalize(Str(clang_getTypeSpelling(clang_getCursorType(Ch)))));
+        return CXChildVisit_Continue;
+      },
+      &R);
+  const std::string Name = Str(clang_getCursorSpelling(Cur));
+  const std::string Parent = Str(clang_getCursorSpelling(clang_getCursorSemanticParent(Cur)));
+  std::lock_guard<std::mutex> G(C.Lock);
+  C.Records.emplace(Name, R);
+  if (!Parent.empty())
+    C.Records.emplace(Parent + "::" + Name, R);
+}
+
+CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
+  auto *V = static_cast<Visit *>(Data);
+  const CXCursorKind k = clang_getCursorKind(Cur);
+  const bool Scope = k == CXCursor_Namespace || k == CXCursor_LinkageSpec || k == CXCursor_UnexposedDecl;
+  const bool IsRecord = k == CXCursor_ClassDecl || k == CXCursor_StructDecl || k == CXCursor_UnionDecl ||
+                        k == CXCursor_ClassTemplate;
+  const bool IsFunction = k == CXCursor_FunctionDecl || k == CXCursor_CXXMethod || k == CXCursor_Constructor ||
+                          k == CXCursor_FunctionTemplate;
+  if (!Scope && !IsRecord && !IsFunction)
+    return CXChildVisit_Continue;
+  const std::string Where = Location(Cur, V->Root);
+  if (!Scope && !InTree(Where))
+    return CXChildVisit_Continue;
+  if (Scope)
+    return CXChildVisit_Recurse;
+  const std::string Usr = Str(clang_getCursorUSR(Cur));
+  if (IsRecord) {
+    if (clang_isCursorDefinition(Cur)) {
+      bool New;
+      {
+        std::lock_guard<std::mutex> G(V->C->Lock);
+        New = V->C->Seen.insert("R" + Usr).second;
+      }
+      if (New)
+        ReadRecord(Cur, Where, *V->C);
+    }
+    return CXChildVisit_Recurse; // nested records and the methods
+  }
+  {
+    std::lock_guard<std::mutex> G(V->C->Lock);
+    if (!V->C->Seen.insert("F" + Usr).second)
+      return CXChildVisit_Continue;
+  }
+  Function F;
+  F.Where = Where;
+  F.Result = TypeOf(clang_getCursorResultType(Cur));
+  const int n = clang_Cursor_getNumArguments(Cur);
+  for (int i = 0; i < n; ++i)
+    F.Params.push_back(TypeOf(clang_getCursorType(clang_Cursor_getArgument(Cur, static_cast<unsigned>(i)))));
+  const std::string Name = Str(clang_getCursorSpelling(Cur));
+  const std::string Parent = Str(clang_getCursorSpelling(clang_getCursorSemanticParent(Cur)));
+  std::lock_guard<std::mutex> G(V->C->Lock);
+  V->C->Functions[Name].push_back(F);
+  if (!Parent.empty())
+    V->C->Functions[Parent + "::" + Name].push_back(F);
+  return CXChildVisit_Continue;
+}
+
+void Parse(const std::string &File, const std::string &Text, const std::vector<std::string> &Args,
+           const fs::path &Root, Census &C) {
+  CXIndex Index = clang_createIndex(0, 0);
+  std::vector<const char *> Argv;
+  for (const std::string &a : Args)
+    Argv.push_back(a.c_str());
+  CXTranslationUnit Tu = nullptr;
+  CXUnsavedFile Unsaved{File.c_str(), Text.c_str(), static_cast<unsigned long>(Text.size())};
+  const CXErrorCode Ec = clang_parseTranslationUnit2(
+      Index, File.c_str(), Argv.data(), static_cast<int>(Argv.size()), &Unsaved, 1,
+      CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &Tu);
+  if (Ec != CXError_Success || !Tu) {
+    std::lock_guard<std::mutex> G(C.Lock);
+    C.Errors.push_back(File + ": not parsed");
+    clang_disposeIndex(Index);
+    return;
+  }
+  for (unsigned i = 0, n = clang_getNumDiagnostics(Tu); i < n; ++i) {
+    CXDiagnostic D = clang_getDiagnostic(Tu, i);
+    if (clang_getDiagnosticSeverity(D) >= CXDiagnostic_Error) {
+      std::lock_guard<std::mutex> G(C.Lock);
+      C.Errors.push_back(Str(clang_formatDiagnostic(D, clang_defaultDiagnosticDisplayOptions())));
+    }
+    clang_disposeDiagnostic(D);
+  }
+  Visit V{&C, Root};
+  clang_visitChildren(clang_getTranslationUnitCursor(Tu), VisitDecl, &V);
+  clang_disposeTranslationUnit(Tu);
+  clang_disposeIndex(Index);
+}
+
+// The flags of a compile command that shape declarations: include paths,
+// macros and the language standard.
+void AddFlags(CXCompileCommand Cmd, std::vector<std::string> &Out) {
+  const unsigned n = clang_CompileCommand_getNumArgs(Cmd);
+  for (unsigned i = 1; i < n; ++i) {
+    std::string a = Str(clang_CompileCommand_getArg(Cmd, i));
+    if ((a == "-I" || a == "-isystem" || a == "-D") && i + 1 < n)
+      a += Str(clang_CompileCommand_getArg(Cmd, ++i));
+    const bool Keep = a.rfind("-I", 0) == 0 || a.rfind("-D", 0) == 0 || a.rfind("-std=", 0) == 0;
+    if (Keep && std::find(Out.begin(), Out.end(), a) == Out.end())
+      Out.push_back(a);
+  }
+}
+
+std::string FunctionShape(const Function &F) {
+  std::string s = "(";
+  for (size_t i = 0; i < F.Params.size(); ++i)
+    s += (i ? ", " : "") + Normalize(F.Params[i].Spelling);
+  return s + ") -> " + Normalize(F.Result.Spelling);
+}
+
+std::string FieldsShape(const Record &R) {
+  std::string s;
+  for (size_t i = 0; i < R.Fields.size(); ++i)
+    s += (i ? "; " : "") + R.Fields[i].first + ": " + Normalize(R.Fields[i].second.Spelling);
+  return s;
+}
+
+std::string BasesShape(const Record &R) {
+  if (R.Bases.empty())
+    return "-";
+  std::string s;
+  for (size_t i = 0; i < R.Bases.size(); ++i)
+    s += (i ? ", " : "") + R.Bases[i];
+  return s;
+}
+
+// "(T1, T2) -> R": the parameter types and the result ("?" when absent).
+bool ParseSignature(const std::string &Shape, std::vector<std::string> &Params, std::string &Result) {
+  const size_t Open = Shape.find('(');
+  if (Open == std::string::npos)
+    return false;
+  int Depth = 0;
+  size_t Close = std::string::npos;
+  for (size_t i = Open; i < Shape.size(); ++i) {
+    if (Shape[i] == '(')
+      ++Depth;
+    else if (Shape[i] == ')' && --Depth == 0) {
+      Close = i;
+      break;
+    }
+  }
+  if (Close == std::string::npos)
+    return false;
+  const std::string Inner = Trim(Shape.substr(Open + 1, Close - Open - 1));
+  Params = Inner.empty() || Inner == "void" ? std::vector<std::string>{} : SplitTop(Inner, ',');
+  const size_t Arrow = Shape.find("->", Close);
+  Result = Arrow == std::string::npos ? "?" : Trim(Shape.substr(Arrow + 2));
+  return true;
+}
+
+// The difference between the listed shape and the code, "" when they agree;
+// Code receives the code's shape as the census prints it.
+std::string Compare(const Census &C, const std::string &Kind, const std::string &Listed, const std::string &Shape,
+                    std::string &Code) {
+  // "A::B::N" is found as "B::N": the census knows a name by its innermost scope.
+  std::string Name = Listed;
+  const size_t Last = Name.rfind("::");
+  if (Last != std::string::npos && Last > 0) {
+    const size_t Before = Name.rfind("::", Last - 1);
+    if (Before != std::string::npos)
+      Name = Name.substr(Before + 2);
+  }
+  if (Kind == "function") {
+    std::vector<std::string> Params;
+    std::string Result;
+    if (!ParseSignature(Shape, Params, Result))
+      return "bad shape";
+    auto it = C.Functions.find(Name);
+    if (it == C.Functions.end()) {
+      Code = "none";
+      return "no declaration";
+    }
+    std::string Why = "parameter count";
+    for (const Function &F : it->second) {
+      Code += (Code.empty() ? "" : " | ") + FunctionShape(F);
+    }
+    for (const Function &F : it->second) {
+      if (F.Params.size() != Params.size())
+        continue;
+      Why = "";
+      for (size_t i = 0; i < Params.size() && Why.empty(); ++i)
+        if (!Same(Params[i], F.Params[i]))
+          Why = "parameter " + std::to_string(i + 1) + " type";
+      if (Why.empty() && !Same(Result, F.Result))
+        Why = "return type";
+      if (Why.empty())
+        return "";
+    }
+    return Why;
+  }
+  auto it = C.Records.find(Name);
+  if (it == C.Records.end()) {
+    Code = "none";
+    return "no definition";
+  }
+  const Record &R = it->second;
+  if (Kind == "bases") {
+    Code = BasesShape(R);
+    std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
+    // "B, ...": B among the bases, the others not fixed here.
+    if (!Want.empty() && Want.back() == "...") {
+      Want.pop_back();
+      size_t At = 0;
+      for (size_t i = 0; i < Want.size(); ++i) {
+        while (At < R.Bases.size() && R.Bases[At] != Normalize(Want[i]))
+          ++At;
+        if (At++ >= R.Bases.size())
+          return "base " + std::to_string(i + 1);
+      }
+      return "";
+    }
+    if (Want.size() != R.Bases.size())
+      return "base count";
+    for (size_t i = 0; i < Want.size(); ++i)
+      if (Normalize(Want[i]) != R.Bases[i])
+        return "base " + std::to_string(i + 1);
+    return "";
+  }
+  if (Kind == "fields") {
+    Code = FieldsShape(R);
+    std::vector<std::string> Want = SplitTop(Shape, ';');
+    for (size_t i = 0; i < Want.size() && i < R.Fields.size(); ++i) {
+      const size_t Colon = Want[i].find(':');
+      const std::string WantName = Trim(Want[i].substr(0, Colon));
+      const std::string WantType = Colon == std::string::npos ? "?" : Trim(Want[i].substr(Colon + 1));
+      if (WantName != "?" && WantName != R.Fields[i].first)
+        return "field " + std::to_string(i + 1) + " name or order";
+      if (!Same(WantType, R.Fields[i].second))
+        return "field " + std::to_string(i + 1) + " type";
+    }
+    if (Want.size() != R.Fields.size())
+      return "field count";
+    return "";
+  }
+  return "unknown kind " + Kind;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3) {
+    std::cerr << "usage: shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE]\n";
+    return 2;
+  }
+  const fs::path Root = fs::canonical(argv[1]);
+  const std::string ShapesFile = argv[2];
+  std::string CompDb, ListFile;
+  unsigned Jobs = 2;
+  for (int a = 3; a + 1 < argc; a += 2) {
+    const std::string Opt = argv[a];
+    if (Opt == "--compdb")
+      CompDb = argv[a + 1];
+    else if (Opt == "--list")
+      ListFile = argv[a + 1];
+    else if (Opt == "--jobs")
+      Jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[a + 1])));
+  }
+
+  std::vector<std::string> Args = {"-x", "c++", "-std=c++17", "-I" + Root.string()};
+  if (!CompDb.empty()) {
+    CXCompilationDatabase_Error Err;
+    CXCompilationDatabase Db = clang_CompilationDatabase_fromDirectory(CompDb.c_str(), &Err);
+    if (Err != CXCompilationDatabase_NoError) {
+      std::cerr << "shapecensus: no compile_commands.json in " << CompDb << "\n";
+      return 2;
+    }
+    CXCompileCommands All = clang_CompilationDatabase_getAllCompileCommands(Db);
+    for (unsigned i = 0, n = clang_CompileCommands_getSize(All); i < n; ++i) {
+      CXCompileCommand Cmd = clang_CompileCommands_getCommand(All, i);
+      fs::path File = Str(clang_CompileCommand_getFilename(Cmd));
+      if (File.is_relative())
+        File = fs::path(Str(clang_CompileCommand_getDirectory(Cmd))) / File;
+      std::error_code Ec;
+      const std::string Rel = fs::relative(File, Root, Ec).string();
+      // A unity source of the build tree stands for the sources it includes.
+      if (!Ec && (InTree(Rel) || File.string().find("/Unity/unity_") != std::string::npos))
+        AddFlags(Cmd, Args);
+    }
+    clang_CompileCommands_dispose(All);
+    clang_CompilationDatabase_dispose(Db);
+  }
+  Args.push_back("-Wno-everything");
+
+  // One translation unit a folder, of all its headers: the standard headers are
+  // read once a folder, not once a source.
+  std::vector<std::pair<std::string, std::string>> Work; // file, text
+  for (const char *Dir : DIRS) {
+    if (!fs::exists(Root / Dir))
+      continue;
+    std::vector<std::string> Headers;
+    for (const auto &E : fs::recursive_directory_iterator(Root / Dir)) {
+      const std::string Ext = E.path().extension().string();
+      if (E.is_regular_file() && (Ext == ".h" || Ext == ".hpp"))
+        Headers.push_back(fs::relative(E.path(), Root).string());
+    }
+    std::sort(Headers.begin(), Headers.end());
+    std::string Text;
+    for (const std::string &h : Headers)
+      Text += "#include \"" + h + "\"\n";
+    Work.push_back({(Root / Dir / "shapecensus-headers.cpp").string(), Text});
+  }
+
+  Census C;
+  std::atomic<size_t> Next{0};
+  std::vector<std::thread> Threads;
+  for (unsigned t = 0; t < Jobs; ++t)
+    Threads.emplace_back([&] {
+      for (size_t i; (i = Next++) < Work.size();)
+        Parse(Work[i].first, Work[i].second, Args, Root, C);
+    });
+  for (std::thread &t : Threads)
+    t.join();
+  if (!C.Errors.empty()) {
+    // A declaration the front end could not read has no sound type: no verdict.
+    std::cout << "shapecensus: " << C.Errors.size() << " errors in the sources, among them:\n";
+    for (size_t i = 0; i < C.Errors.size() && i < 10; ++i)
+      std::cout << "  " << C.Errors[i] << "\n";
+    return 2;
+  }
+
+  std::ifstream In(ShapesFile);
+  if (!In) {
+    std::cerr << "shapecensus: cannot read " << ShapesFile << "\n";
+    return 2;
+  }
+  std::ofstream List;
+  if (!ListFile.empty())
+    List.open(ListFile);
+  std::set<std::string> Rules;
+  std::vector<std::pair<int, std::string>> Marks; // line, rule named
+  std::map<std::string, size_t> DiffByKind, MarkedByKind, SameByKind;
+  std::vector<std::string> Failures;
+  std::string Line;
+  int LineNo = 0;
+  while (std::getline(In, Line)) {
+    ++LineNo;
+    if (Trim(Line).empty() || Trim(Line)[0] == '#')
+      continue;
+    std::vector<std::string> Cols;
+    std::stringstream S(Line);
+    std::string Col;
+    while (std::getline(S, Col, '\t'))
+      Cols.push_back(Trim(Col));
+    const std::string At = ShapesFile + ":" + std::to_string(LineNo);
+    if (Cols.size() < 3) {
+      std::cerr << At << ": expected kind<TAB>name<TAB>shape\n";
+      return 2;
+    }
+    if (Cols[0] == "rule") {
+      Rules.insert(Cols[1]);
+      continue;
+    }
+    std::string MarkShape, MarkWhy;
+    const bool Marked = Cols.size() > 3 && Cols[3].rfind("otherwise:", 0) == 0;
+    if (Marked) {
+      const std::string m = Cols[3].substr(10);
+      const size_t Dash = m.find("\u2014");
+      MarkShape = Trim(m.substr(0, Dash));
+      MarkWhy = Dash == std::string::npos ? "" : Trim(m.substr(Dash + 3));
+      if (MarkWhy.empty())
+        Failures.push_back("a mark without its why (" + At + ")");
+      // Every rule the why names ("R-..." words) is one of the list's rules.
+      for (size_t r = MarkWhy.find("R-"); r != std::string::npos; r = MarkWhy.find("R-", r + 2))
+        if (r == 0 || !IsIdent(MarkWhy[r - 1]))
+          Marks.push_back({LineNo, MarkWhy.substr(r, MarkWhy.find_first_of(" :,;.)", r) - r)});
+    }
+    std::string Code;
+    const std::string Why = Compare(C, Cols[0], Cols[1], Cols[2], Code);
+    const char *Verdict;
+    if (Why.empty() && !Marked) {
+      Verdict = "same";
+      ++SameByKind[Cols[0]];
+    } else if (Why.empty()) {
+      Verdict = "STALE";
+      Failures.push_back("stale mark (the code now has the listed shape): " + Cols[0] + "\t" + Cols[1] + " (" +
+                         At + ")");
+    } else if (Marked && Normalize(MarkShape) == Normalize(Code)) {
+      Verdict = "otherwise";
+      ++MarkedByKind[Cols[0]];
+    } else if (Marked) {
+      Verdict = "STALE";
+      Failures.push_back("stale mark (the code has " + Code + "): " + Cols[0] + "\t" + Cols[1] + " (" + At + ")");
+    } else {
+      Verdict = "DIFFERS";
+      ++DiffByKind[Cols[0]];
+      Failures.push_back(Why + ": " + Cols[0] + "\t" + Cols[1] + "\t" + Cols[2] + "\tcode: " + Code + " (" + At +
+                         ")");
+    }
+    if (List)
+      List << Cols[0] << '\t' << Cols[1] << '\t' << Verdict << '\t' << Code << '\n';
+  }
+  for (const auto &m : Marks)
+    if (!Rules.count(m.second))
+      Failures.push_back("no such rule " + m.second + " (" + ShapesFile + ":" + std::to_string(m.first) + ")");
+  std::cout << "shapecensus: " << Work.size() << " folders, " << C.Functions.size() << " function names, "
+            << C.Records.size() << " record names\n";
+  for (const char *k : {"function", "fields", "bases"})
+    std::cout << "  " << k << ": " << SameByKind[k] << " as listed, " << MarkedByKind[k] << " marked otherwise, "
+              << DiffByKind[k] << " differing\n";
+  for (const std::string &f : Failures)
+    std::cout << f << "\n";
+  return Failures.empty() ? 0 : 1;
+}
