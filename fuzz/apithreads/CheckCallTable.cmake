@@ -1,6 +1,7 @@
 # The threaded fuzzer's call table (FUZZER --list) names every call the shared
 # library LIBRARY exports (a C++ symbol by the name inside its mangling), and
 # nothing else.
+cmake_policy(SET CMP0007 NEW)
 find_program(NM nm REQUIRED)
 execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
   OUTPUT_VARIABLE raw RESULT_VARIABLE rc)
