@@ -5,7 +5,10 @@
  * their frame-accurate output together. Gateways are numbered 0 to count - 1,
  * apart from the boards. A gateway handle lives from ZEP_OpenGatewayHandle
  * to ZEP_CloseGatewayHandle; a handle that names no open gateway gives 8.
- * Thread-safe: opening, closing and counting serialise on the library mutex.
+ * Thread-safe: opening, closing and counting serialise on the library mutex;
+ * a close waits for the calls of other threads inside the gateway and
+ * refuses those that begin after it (ZEPERR_INVALIDHANDLE), as ZephrinHD_Core.h
+ * says of every handle.
  */
 #ifndef ZEPHRINHD_GATEWAY_H
 #define ZEPHRINHD_GATEWAY_H

@@ -3,7 +3,10 @@
  * A stream handle names one stream opened on a board, from ZEP_OpenStreamHandle
  * to ZEP_CloseStreamHandle. A slot handle names one buffer set of a started
  * stream, from ZEP_LockSlotHandle to ZEP_UnlockSlotHandle. Every call returns
- * a _ZEP_ERRORCODE; a handle of the wrong kind gives ZEPERR_INVALIDHANDLE. */
+ * a _ZEP_ERRORCODE; a handle of the wrong kind gives ZEPERR_INVALIDHANDLE.
+ * Thread-safe on any handle: a close waits for the calls of other threads
+ * inside the stream and its slots and refuses later ones; a stop waits for
+ * them and holds later ones until it is over (ZephrinHD_Core.h). */
 #ifndef ZEPHRINHD_STREAM_H
 #define ZEPHRINHD_STREAM_H
 

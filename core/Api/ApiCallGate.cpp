@@ -1,4 +1,5 @@
 #include "core/Api/ApiCallGate.h"
+#include "core/Api/HandleTag.h"
 
 #include <atomic>
 #include <chrono>
@@ -52,9 +53,11 @@ CApiCallGate::CApiCallGate() {
     S.Changed_X.wait(Lock, [] { return !GL_GateClosed_B.load(); });
   }
   ++TL_Depth_UL;
+  mEntryMark_UL = EnterCall();
 }
 
 CApiCallGate::~CApiCallGate() {
+  LeaveCall(mEntryMark_UL);
   --TL_Depth_UL;
   Leave();
 }

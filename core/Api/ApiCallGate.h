@@ -8,6 +8,8 @@
 // Thread class: thread-safe. The state is made once and never destroyed, so
 // that calls still running while the process exits find it.
 
+#include "Repository/Dbg/CallText.h"
+
 #include <cstdint>
 
 namespace Trelvane {
@@ -19,6 +21,9 @@ public:
   ~CApiCallGate();
   CApiCallGate(const CApiCallGate &) = delete;
   CApiCallGate &operator=(const CApiCallGate &) = delete;
+
+private:
+  uint32_t mEntryMark_UL;
 };
 
 // Closes the gate and waits up to Timeout_UL ms for the calls of other
@@ -29,3 +34,10 @@ void OpenApiCallGate();
 
 } // namespace Api
 } // namespace Trelvane
+
+// The start of an exported call that keeps no frame: it passes the gate like
+// a framed call (so it counts as running and its handles are entered), and
+// its error text starts empty unless it runs inside another call.
+#define ZEP_UNFRAMED_CALL                                                                                      \
+  const ::Trelvane::Api::CApiCallGate ZepApiGate_O;                                                           \
+  ::Trelvane::Dbg::StartUnframedCall()

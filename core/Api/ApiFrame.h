@@ -30,6 +30,7 @@
 #include "core/Api/ApiCallGate.h"
 #include "core/Api/ApiCallLogger.h"
 #include "core/Api/ApiRecords.h"
+#include "core/Api/HandleTag.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -121,6 +122,25 @@ private:
 inline void SetExceptionResult(uint32_t &Result_UL, uint32_t Code_UL) { Result_UL = Code_UL; }
 inline void SetExceptionResult(const char *&pResult_c, uint32_t) { pResult_c = nullptr; }
 inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
+
+// A close (or reset) of the object behind a handle: the object is closed to
+// the calls of other threads and those inside leave first; then Close_X runs.
+// When the object is still there afterwards (a close that failed, a reset),
+// calls are let in again. While another thread's close of it runs, the call
+// is refused as for a closed handle, with the handle check's message.
+template <typename Close>
+uint32_t CloseObject(CHandleTag &Object_X, void *Handle, const HandleKind &Kind_X, const char *pRefused_c,
+                     Close Close_X) {
+  const CEntryGate::TAKEN Closed_E = Object_X.CloseToCalls();
+  if (Closed_E == CEntryGate::GATE_REFUSED) {
+    ZEP_ERROR("%s", pRefused_c);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  const uint32_t Result_UL = Close_X();
+  if (Closed_E == CEntryGate::GATE_TAKEN && CheckHandleTag(Handle, Kind_X) != nullptr)
+    Object_X.ReopenToCalls();
+  return Result_UL;
+}
 
 } // namespace Api
 } // namespace Trelvane

@@ -10,19 +10,27 @@
 // while after they are deleted (the last RETIRED_HANDLES_MAX of them), so that
 // a closed handle does not at once name the next object of its kind.
 //
-// Each thread remembers the last few handles it found in the set, with the
-// count of tagged objects destroyed at that time: a check of such a handle
-// while no tagged object was destroyed since reads the tag without taking
-// the set's lock. A destruction on any thread moves the count, so a handle
-// closed before the check began (on this thread or another) is looked up in
-// the set again and refused.
+// A handle found live inside an exported call is entered for the rest of that
+// call: the object, and the objects that hold it (a slot's stream, a stream's
+// board), count the call as inside them until it returns. A close, stop or
+// reset first closes its object to calls (CEntryGate::CloseToCalls): new calls
+// of other threads are refused as if the handle were closed, and the close
+// waits for the calls inside to leave. So an object is never deleted or torn
+// down under a call that entered it.
 //
-// Thread class: the checks, construction and destruction are thread-safe.
+// Outside a call, each thread remembers the last few handles it found in the
+// set, with the count of tagged objects destroyed at that time: a check of
+// such a handle while no tagged object was destroyed since reads the tag
+// without taking the set's lock.
+//
+// Thread class: the checks, entries, closes, construction and destruction are
+// thread-safe.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <thread>
 
 namespace Trelvane {
 namespace Api {
@@ -67,10 +75,59 @@ constexpr HandleKind TIMER_HANDLE = {0xFFFFFFFF, HANDLE_TAG_TIMER};
 // may hold together.
 enum : size_t { RETIRED_HANDLES_MAX = 1024, RETIRED_HANDLE_BYTES_MAX = 64u << 20 };
 
+// The calls inside an object, and what keeps further calls out. A gate may
+// have a holder: the gate of the object whose close takes this one with it.
+// Entering a gate enters its holders too, so closing a holder waits for the
+// calls inside everything it holds.
+//
+// Two ways to keep calls out, each taken by one thread at a time:
+// - a close (before the object goes, or while it is reset): the calls of
+//   other threads that have not entered are refused, as for a closed handle;
+// - a pause (while a stream stops): they wait until it is over.
+// Either waits for the calls of other threads inside to leave. A thread that
+// is inside already goes on to the end of its call (its nested checks pass).
+class CEntryGate {
+public:
+  enum TAKEN : uint32_t {
+    GATE_TAKEN,        // this thread closed or paused the gate: it reopens it (or deletes its object)
+    GATE_ALREADY_MINE, // this thread's outer close or pause holds it already
+    GATE_REFUSED,      // another thread's close of the gate or of a holder runs: that close takes the object
+  };
+
+  CEntryGate() = default;
+  CEntryGate(const CEntryGate &) = delete;
+  CEntryGate &operator=(const CEntryGate &) = delete;
+  // Gives up the calling thread's own entries (a close from inside a call on
+  // the object); no other thread has any left by then.
+  ~CEntryGate();
+
+  // Set before the object is handed out; the holder outlives this gate.
+  void SetHolder(CEntryGate *pHolder) { mpHolder = pHolder; }
+
+  // Another thread's pause of this gate is waited for first: its calls were
+  // inside and leave at its end. A thread that waits so is not counted by
+  // the pause it waits for.
+  TAKEN CloseToCalls();
+  TAKEN PauseCalls();
+  // Lets calls in again (a close that failed, a stop or reset that is over).
+  void ReopenToCalls();
+
+private:
+  friend class CEntries;
+  enum STATE : uint8_t { GATE_OPEN, GATE_CLOSING, GATE_PAUSED };
+  CEntryGate *mpHolder = nullptr;
+  // Under the set's lock.
+  uint32_t mCallsInside_UL = 0;
+  // Entries of threads that wait for this gate's pause to end.
+  uint32_t mParked_UL = 0;
+  STATE mState_E = GATE_OPEN;
+  std::thread::id mOwner_X;
+};
+
 // First base of every object handed out as a handle. Construction enters the
 // object in the set of live handles, destruction takes it out and clears the
 // tag.
-class CHandleTag {
+class CHandleTag : public CEntryGate {
 public:
   explicit CHandleTag(uint32_t Tag_UL);
   CHandleTag(const CHandleTag &) = delete;
@@ -115,8 +172,16 @@ inline ENTRY &EntryOf(const void *Handle) {
 }
 } // namespace LiveHandleMemo
 
-// The check of a handle in the set of live objects, under its lock.
+// The check of a handle in the set of live objects, under its lock; inside a
+// call, the object found is entered (null when its close has begun).
 CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
+
+// The entries of the calling thread's exported calls. A call notes how many
+// entries its thread holds as it begins and gives back those it made as it
+// returns; checks made outside any call enter nothing.
+uint32_t EnterCall();
+void LeaveCall(uint32_t Mark_UL);
+extern __thread uint32_t TL_CallDepth_UL;
 
 // The tag object behind a handle when the handle names a live tagged object
 // whose tag is of the kind; null otherwise. Nothing is read through a handle
@@ -124,6 +189,8 @@ CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
 inline CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X) {
   if (Handle == nullptr)
     return nullptr;
+  if (TL_CallDepth_UL != 0)
+    return CheckHandleTagInSet(Handle, Kind_X);
   const LiveHandleMemo::ENTRY &Memo_X = LiveHandleMemo::EntryOf(Handle);
   if (Memo_X.Handle != Handle || Memo_X.Deaths_ULL != LiveHandleMemo::GL_Deaths_ULL.load(std::memory_order_acquire))
     return CheckHandleTagInSet(Handle, Kind_X);

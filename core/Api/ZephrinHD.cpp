@@ -118,7 +118,8 @@ uint32_t ZEP_CloseBoardHandle(void *BoardHandle) {
   if (!pBoard)
     Result_UL = ZEPERR_INVALIDHANDLE;
   else if (CApi *pApi = LibraryObject())
-    Result_UL = pApi->DestroyBoard(pBoard);
+    Result_UL = Trelvane::Api::CloseObject(*pBoard, BoardHandle, Trelvane::Api::BOARD_HANDLE, INVALID_BOARD_HANDLE,
+                                           [&] { return pApi->DestroyBoard(pBoard); });
   else
     Result_UL = ZEPERR_NOTINITIALIZED;
   ZEP_API_FRAME_END(Result_UL)
@@ -184,7 +185,7 @@ uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32
 
 // Not framed: the nested call records itself.
 uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetBoardHardwareTimestamp(BoardHandle, pTime, &Frequency_UL);
@@ -193,7 +194,7 @@ uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
 
 // No frame of its own: the nested call records itself.
 uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetSlotHardwareTimestamp(SlotHandle, pTime, &Frequency_UL);

@@ -101,7 +101,7 @@ uint32_t ZEP_GetGPIO(void *BoardHandle, uint32_t GpioIndex, uint32_t *pValue) {
 }
 
 uint32_t ZEPI_SetASITXPolarity(void *StreamHandle, ZEP_ASI_POLARITY Polarity) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CAsiStream *pStream = CAsiStream::ValidateHandle(StreamHandle);
   CAsiBrdExt *pExt = pStream ? pStream->GetAsiBrdExt() : nullptr;

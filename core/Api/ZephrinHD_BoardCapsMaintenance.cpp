@@ -86,31 +86,31 @@ uint32_t ZEP_GetBoardCapBufferPacking(void *BoardHandle, ZEP_BUFFERPACKING Packi
 }
 
 uint32_t ZEPI_GetBoardCapabilitiesInfo(unsigned int Capability, uint32_t *pType, const char **ppName) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return GetBoardCapabilitiesInfo(Capability, pType, ppName);
 }
 
 uint32_t ZEPI_GetBoardCapabilitiesNb(unsigned int ExtensionIdentifier, unsigned int *pEnd) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return GetBoardCapabilitiesNb(ExtensionIdentifier, pEnd);
 }
 
 uint32_t ZEPI_IsDynamicBiDirActived(int BoardIndex) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirActived);
 }
 
 uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirSupported);
 }
 
 uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   if (!pBoard)
@@ -119,19 +119,19 @@ uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted) {
 }
 
 uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return GetInterfaceNb(pCount);
 }
 
 const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return Interface2Str(static_cast<uint32_t>(Interface));
 }
 
 uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address, uint32_t Value) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? pBoard->EEPROMRead(pBuffer, pSize, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
@@ -139,20 +139,20 @@ uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, u
 
 uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, uint32_t Size, uint32_t Address,
                           uint32_t Value) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? pBoard->EEPROMWrite(pBuffer, Size, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 void *ZEPI_GetFwUpdateInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(HIDDEN_BOARD(BoardHandle));
 }
 
 void *ZEPI_GetFabInfoInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (CGateway *pGateway = CGateway::ValidateHandle(BoardHandle)) {
     CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = pGateway->GetGatewayDrvIF();
@@ -162,86 +162,86 @@ void *ZEPI_GetFabInfoInterface(void *BoardHandle) {
 }
 
 void *ZEPI_GetIBoardIdentification(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<IBoardIdentification>(HIDDEN_BOARD(BoardHandle));
 }
 
 void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? static_cast<void *>(pBoard->GetIFlash(DrvIF)) : nullptr;
 }
 
 void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<IArmUpdateOldWay>(HIDDEN_BOARD(BoardHandle));
 }
 
 void *ZEPI_GetMacAddrInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<IMacAddr>(HIDDEN_BOARD(BoardHandle));
 }
 
 void *ZEPI_GetNorFlashInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<INorFlashInterface>(HIDDEN_BOARD(BoardHandle));
 }
 
 void *ZEPI_GetGspiInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<IGSPIIF>(HIDDEN_BOARD(BoardHandle));
 }
 
 void *ZEPI_GetSpiInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return DriverPart<ISPIInterface>(HIDDEN_BOARD(BoardHandle));
 }
 
 uint32_t ZEP_SetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE State) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetGpioState, Gpio, State);
 }
 
 uint32_t ZEP_GetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE *pState) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetGpioState, Gpio, pState);
 }
 
 uint32_t ZEP_SetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR Direction) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetGpioDirection, Gpio, Direction);
 }
 
 uint32_t ZEP_GetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR *pDirection) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetGpioDirection, Gpio, pDirection);
 }
 
 uint32_t ZEP_SetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION Position) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetSwitchPosition, Switch, Position);
 }
 
 uint32_t ZEP_GetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION *pPosition) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetSwitchPosition, Switch, pPosition);
 }
 
 void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *pSlot) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   // The record is the caller's; a null one names no slot.
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);

@@ -190,7 +190,7 @@ uint32_t ZEP_SetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
 }
 
 uint32_t ZEP_GetDbgInfo(void *BoardHandle, uint32_t *pFirst, uint32_t *pSecond) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetDbgInfo(pFirst, pSecond) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
@@ -214,32 +214,32 @@ uint32_t ZEPI_StartDMAEx(void *BoardHandle, unsigned int Size, int ToBoard, unsi
 }
 
 uint32_t ZEPI_GetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t *pValue, uint32_t DrvIF) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetHwRegister(Bar, Offset, pValue, DrvIF) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_SetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t Value, uint32_t DrvIF) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->SetHwRegister(Bar, Offset, Value, DrvIF) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_SendScpDmaBuffer(void *, void *, uint32_t) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return ZEPERR_NOTIMPLEMENTED;
 }
 uint32_t ZEPI_ReadScpDmaBuffer(void *, void *, uint32_t) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return ZEPERR_NOTIMPLEMENTED;
 }
 
 uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   // The board's own answer (a platform may ask another device), given as
   // the type's bit of the register-key word.
@@ -250,7 +250,7 @@ uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE Fi
 }
 
 uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return StatusOfBoard(BoardIndex, [&](CBoard &Board_X) {
     CSkelDrvIF *pDrvIF = Board_X.GetDrvIF(63);
@@ -259,28 +259,28 @@ uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component) 
 }
 
 void *ZEPI_GetSkelDriverInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<CSkelDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
 }
 
 void *ZEPI_GetStreamDriverInterface(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<IStreamDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
 }
 
 uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetDebugBoardInfo(pText, pSize) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSize) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream) {
@@ -292,7 +292,7 @@ uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSiz
 
 uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMTYPE StreamType, uint32_t *pIndex,
                                                   uint32_t *pBase) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamIndexAndBaseFromStreamType(static_cast<uint32_t>(StreamType), pIndex, pBase)
@@ -301,7 +301,7 @@ uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMT
 
 uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t Property,
                                          int AllowSignalDetection, uint32_t *pValue) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamProperty(Index, Base, Property, AllowSignalDetection, pValue)
@@ -310,7 +310,7 @@ uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint
 
 uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t *pUsed, uint32_t *pState,
                              uint32_t *pProcMode, uint32_t *pStreamType, uint32_t *pProcessId) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamState(Index, Base, pUsed, pState, pProcMode, pStreamType, pProcessId)
@@ -336,7 +336,7 @@ uint32_t ZEP_DisableTXMirroring(void *BoardHandle, ZEP_STREAMTYPE Source, ZEP_ST
 }
 
 uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   if (!pBoard)
@@ -346,7 +346,7 @@ uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle) {
 }
 
 uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   if (!pBoard)
@@ -356,14 +356,14 @@ uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle) {
 }
 
 ZEP_LOW_LEVEL_RECORD_LIST ZEPI_GetLowLevelAccessesRecords(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetLowLevelAccessesRecords() : ZEP_LOW_LEVEL_RECORD_LIST();
 }
 
 std::vector<ZEP_LOW_LEVEL_RECORD_LIST> ZEPI_GetLowLevelAccessesRecordsEx(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetLowLevelAccessesRecordsEx() : std::vector<ZEP_LOW_LEVEL_RECORD_LIST>();

@@ -213,7 +213,7 @@ uint32_t ZEP_GetDPLinkStatusEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, _
 
 // A compatibility form: no frame of its own.
 uint32_t ZEP_GetDPLinkStatus(void *BoardHandle, uint32_t Channel, _ZEP_DV_DPLINKSTATUS *pStatus) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     return ZEP_GetDPLinkStatusEx(
@@ -275,7 +275,7 @@ uint32_t ZEP_GetHPDState(void *BoardHandle, uint32_t Channel, ZEP_DV_HPDSTATE *p
 // No frame: no trace and no emptying of the error text.
 uint32_t ZEP_GetHPDStatusEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, uint32_t *pState, uint64_t *pFirst,
                             uint64_t *pSecond) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   const uint32_t StreamType = static_cast<uint32_t>(StreamType_E);
   try {

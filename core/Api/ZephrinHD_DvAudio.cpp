@@ -3,6 +3,7 @@
 // frame rate of a DV timing.
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Api/ApiCallGate.h"
 
 #include "core/Api/HiddenSource.h"
 #include "Repository/Dbg/CallText.h"
@@ -13,7 +14,7 @@
 #include "core/Dv/DvStream.h"
 
 uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (!pValue) {
     ZEPI_ERROR_TEXT("Invalid input pointer");
@@ -29,7 +30,7 @@ uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue)
 }
 
 uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CDvSlot *pSlot = CDvSlot::ValidateHandle(SlotHandle);
   if (!pSlot) {
@@ -40,7 +41,7 @@ uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value) {
 }
 
 uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (!pIndex) {
     ZEPI_ERROR_TEXT("Invalid input pointer");
@@ -56,7 +57,7 @@ uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex) 
 }
 
 uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
@@ -68,7 +69,7 @@ uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index) {
 
 uint32_t ZEPI_GetDvPreciseFramerate(ZEP_DV_STANDARD Standard, uint32_t ActiveWidth, uint32_t ActiveHeight,
                                     uint32_t VerticalRate, uint32_t Interlaced, double *pFramerate) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (!pFramerate) {
     ZEPI_ERROR_TEXT("Invalid pointer");

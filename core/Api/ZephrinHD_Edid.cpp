@@ -3,6 +3,7 @@
 // failure appends its line and no exception leaves them.
 
 #include "ZephrinHD.h"
+#include "core/Api/ApiCallGate.h"
 #include "ZephrinHD_Edid.h"
 #include "core/Edid/EdidParser.h"
 #include "Repository/Dbg/CallText.h"
@@ -111,7 +112,7 @@ ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEP_GetEDIDData(const uint8_t *pBuffer, uint32_t BufferSize, ZEP_EDID_DATA *pEdidData,
                          ZEP_EDID_WARNINGS *pWarnings) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (!pBuffer || !pEdidData || !pWarnings) {
@@ -127,7 +128,7 @@ uint32_t ZEP_GetEDIDData(const uint8_t *pBuffer, uint32_t BufferSize, ZEP_EDID_D
 
 uint32_t ZEP_GetEDIDBuffer(const ZEP_EDID_DATA *pEdidData, uint8_t *pBuffer, uint32_t *pBufferSize,
                            ZEP_EDID_WARNINGS *pWarnings) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (!pBufferSize || !pWarnings || !pBuffer || !pEdidData) {
@@ -144,7 +145,7 @@ uint32_t ZEP_GetEDIDBuffer(const ZEP_EDID_DATA *pEdidData, uint8_t *pBuffer, uin
 uint32_t ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMING Timing, uint32_t *pWidth,
                                                       uint32_t *pHeight, uint32_t *pRefreshRate,
                                                       uint32_t *pInterlaced) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
@@ -163,7 +164,7 @@ uint32_t ZEP_GetEstablishedTimingVideoCharacteristics(ZEP_EDID_ESTABLISHED_TIMIN
 
 uint32_t ZEP_GetStandardTimingVideoCharacteristics(ZEP_EDID_STANDARD_TIMING_INFORMATION Timing, uint32_t *pWidth,
                                                    uint32_t *pHeight, uint32_t *pRefreshRate, uint32_t *pInterlaced) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {
@@ -184,7 +185,7 @@ uint32_t ZEP_GetStandardTimingVideoCharacteristics(ZEP_EDID_STANDARD_TIMING_INFO
 
 uint32_t ZEP_GetCEA861BlockVideoCharacteristics(ZEP_EDID_CEA_861_SHORT_VIDEO_DESCRIPTOR Descriptor, uint32_t *pWidth,
                                                 uint32_t *pHeight, uint32_t *pRefreshRate, uint32_t *pInterlaced) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   EDID_CALL_BEGIN
     if (AnyNull(pWidth, pHeight, pRefreshRate, pInterlaced)) {

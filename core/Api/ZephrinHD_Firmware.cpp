@@ -226,7 +226,7 @@ uint32_t ZEP_GetBoardFirmwareInfoEx(uint32_t BoardIndex, ZEP_BRD_FIRMWARE_TYPE F
 uint32_t ZEP_GetBoardFirmwareInfo(uint32_t BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType, uint32_t *pVersion,
                                   uint32_t *pRequestedVersion, const char **ppFwName, uint32_t *pFwNameLength,
                                   int *pRestartNeeded) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   int Shutdown_i = 0;
   return ZEP_GetBoardFirmwareInfoEx(BoardIndex, FirmwareType, pVersion, pRequestedVersion, ppFwName, pFwNameLength,

@@ -115,7 +115,9 @@ uint32_t ZEP_CloseGatewayHandle(void *GatewayHandle) {
   if (!pGateway)
     Result_UL = ZEPERR_INVALIDHANDLE;
   else if (CApi *pApi = LibraryObject())
-    Result_UL = pApi->DestroyGateway(pGateway);
+    Result_UL = Trelvane::Api::CloseObject(*pGateway, GatewayHandle, Trelvane::Api::GATEWAY_HANDLE,
+                                           INVALID_RECEIVED_GATEWAY_HANDLE,
+                                           [&] { return pApi->DestroyGateway(pGateway); });
   else
     Result_UL = ZEPERR_NOTINITIALIZED;
   ZEP_API_FRAME_END(Result_UL)
@@ -204,7 +206,7 @@ uint32_t ZEP_GetGatewayFirmwareInfoEx(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TY
 uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType, uint32_t *pVersion,
                                     uint32_t *pRequestedVersion, const char **ppFwName, uint32_t *pFwNameLength,
                                     int *pRestartNeeded) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   int Shutdown_i = 0;
   return ZEP_GetGatewayFirmwareInfoEx(GatewayIndex, FirmwareType, pVersion, pRequestedVersion, ppFwName,
@@ -212,7 +214,7 @@ uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE
 }
 
 uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     return Gateway_X.IsFwCheckDisabled(static_cast<uint32_t>(FirmwareType));
@@ -220,7 +222,7 @@ uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType) {
 }
 
 uint32_t ZEPI_GetGatewayNeedRestartStatus(int GatewayIndex, unsigned int Component) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = Gateway_X.GetGatewayDrvIF();

@@ -1,6 +1,7 @@
 // Internal calls: the library object and the handle lookups.
 
 #include "core/Api/Api.h"
+#include "core/Api/ApiCallGate.h"
 #include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "Repository/Dbg/CallText.h"
@@ -27,7 +28,7 @@ void ZEPI_Destroy_ZephrinHD(void) { DestroyLibraryObject(); }
 
 // A handle tried as a board, then a stream, then a slot.
 void *ZEPI_GetUserData(void *Handle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (CBoard *pBoard = CBoard::ValidateHandle(Handle))
     return pBoard->GetUserData();
@@ -39,7 +40,7 @@ void *ZEPI_GetUserData(void *Handle) {
 }
 
 uint32_t ZEPI_SetUserData(void *Handle, void *pData) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (CBoard *pBoard = CBoard::ValidateHandle(Handle))
     pBoard->SetUserData(pData);
@@ -53,7 +54,7 @@ uint32_t ZEPI_SetUserData(void *Handle, void *pData) {
 }
 
 void *ZEPI_GetStreamHandle(void *SlotHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CSlot *pSlot = CSlot::ValidateHandle(SlotHandle);
   CStream *pStream = pSlot ? pSlot->GetStream() : nullptr;
@@ -61,14 +62,14 @@ void *ZEPI_GetStreamHandle(void *SlotHandle) {
 }
 
 void *ZEPI_GetBoardHandle(void *StreamHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
   return pStream ? pStream->GetBoard()->GetHandle() : nullptr;
 }
 
 IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
   if (!pStream) {
@@ -79,7 +80,7 @@ IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
 }
 
 uint32_t ZEPI_GetBufId(void *SlotHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdSlot *pSlot = CSlot::ValidateHandle(SlotHandle) ? CBrdSlot::ValidateHandle(SlotHandle) : nullptr;
   if (!pSlot) {
@@ -90,7 +91,7 @@ uint32_t ZEPI_GetBufId(void *SlotHandle) {
 }
 
 uint32_t ZEPI_AllocateBufferGpuExt(void *StreamHandle, uint32_t Enable) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream)
@@ -101,7 +102,7 @@ uint32_t ZEPI_AllocateBufferGpuExt(void *StreamHandle, uint32_t Enable) {
 
 uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint32_t BufferType, uint8_t **ppBuffer,
                                    uint32_t *pSize) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream) {
@@ -112,21 +113,21 @@ uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint3
 }
 
 uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   return pBoard ? pBoard->GetNbOfLogicalRx() : 0;
 }
 
 uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   return pBoard ? pBoard->GetNbOfLogicalTx() : 0;
 }
 
 uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
@@ -160,7 +161,7 @@ static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) 
 }
 
 ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_AN_SDI_STREAM);
   if (!pStream)
@@ -169,7 +170,7 @@ ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
 }
 
 ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_A_STREAM);
   if (!pStream)
@@ -188,7 +189,7 @@ static ZEP_CLOCKDIVISOR ClockDivisorOf(CSdiBrdExt *pExt, uint32_t Index) {
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
@@ -197,7 +198,7 @@ ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) 
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CSdiBrdExt *pExt = CSdiBrdExt::ValidateHandle(BoardHandle);
   if (!pExt || !pExt->GetSdiSharedInfo()) {
@@ -208,13 +209,13 @@ ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return ZEPI_GetClockDivisorEx(BoardHandle, 0);
 }
 
 uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
@@ -225,7 +226,7 @@ uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
 // ---- Blanking data of a slot --------------------------------------------------------------
 
 uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     if (!ppBlankingData)
@@ -242,7 +243,7 @@ uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) 
 }
 
 IBlankingData *ZEPI_CreateBlankingData() {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     return std::make_unique<CBlankingData>().release();
@@ -252,7 +253,7 @@ IBlankingData *ZEPI_CreateBlankingData() {
 }
 
 uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (!pBlankingData)
     return ZEPERR_BADARG;

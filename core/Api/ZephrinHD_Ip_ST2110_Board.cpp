@@ -29,7 +29,7 @@ uint32_t ZEP_GetSlotRTPTimeStamp(void *SlotHandle, uint32_t *pValue_UL) {
 // ---- Internal calls ---------------------------------------------------------------------------------
 
 uint32_t ZEPI_DisableEthernetPort(void *StreamHandle, uint32_t Port_E, uint32_t DataKind_UL, int32_t Value_i) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CIp2110Stream *pStream = CIp2110Stream::ValidateHandle(StreamHandle);
   if (!pStream) {
@@ -40,7 +40,7 @@ uint32_t ZEPI_DisableEthernetPort(void *StreamHandle, uint32_t Port_E, uint32_t 
 }
 
 uint32_t ZEPI_GetRxStreamTrOffset(void *StreamHandle, uint32_t *pValue_UL) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   CIp2110Stream *pStream = CIp2110Stream::ValidateHandle(StreamHandle);
   if (!pStream) {

@@ -142,13 +142,18 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
     ZEP_ERROR("Invalide ResetType value (%08xh)", ResetType);
     Result_UL = ZEPERR_BADARG;
   } else {
-    Result_UL = ZEPERR_NOERROR;
-    if (ResetType >= 1)
-      Result_UL = pBoard->DestroyAllStreams();
-    if (ResetType >= 2)
-      Result_UL = pBoard->ResetBoard();
-    if (ResetType == 3)
-      Result_UL = ZEPERR_NOTIMPLEMENTED;
+    // The calls of other threads on the board end before its streams or its
+    // driver interfaces go; those that come meanwhile are refused.
+    Result_UL = Trelvane::Api::CloseObject(*pBoard, BoardHandle, Trelvane::Api::BOARD_HANDLE, "Invalid board handle", [&] {
+      uint32_t Reset_UL = ZEPERR_NOERROR;
+      if (ResetType >= 1)
+        Reset_UL = pBoard->DestroyAllStreams();
+      if (ResetType >= 2)
+        Reset_UL = pBoard->ResetBoard();
+      if (ResetType == 3)
+        Reset_UL = ZEPERR_NOTIMPLEMENTED;
+      return Reset_UL;
+    });
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

@@ -175,7 +175,7 @@ uint32_t ZEP_CreatePTPDSFromProfile(ZEP_PTP_PROFILE Profile, ZEP_PTP_DEFAULT_DS 
 // ---- Internal calls ---------------------------------------------------------------------------------
 
 uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Configuration, uint32_t Value) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) {
     return B.IP_SetPTPProfile(PTP_PORT, Configuration, static_cast<int>(Value), 0);
@@ -183,7 +183,7 @@ uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Confi
 }
 
 uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   if (!pCount) {
     ZEPI_ERROR_TEXT("Invalid input pointers");
@@ -199,7 +199,7 @@ uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
 }
 
 uint32_t ZEPI_SetPTPTime(void *BoardHandle, uint32_t Time, uint32_t Second) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) { return B.IP_SetPTPTime(PTP_PORT, Time, Second); });
 }

@@ -213,7 +213,7 @@ uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCH
 uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL, uint32_t Unused_UL,
                                    uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                    ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return ZEP_PCIeBandwidthMeasure(BrdHandle, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(Direction_E), BufferSize_UL, Unused_UL, NbPasses_UL, NbLoopsPerPass_UL,
                                   nullptr, nullptr, pMeasure_X);
@@ -222,7 +222,7 @@ uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32
 uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
                                                   uint32_t BufferSize_UL, uint32_t Blocking_B, uint32_t NbPasses_UL,
                                                   uint32_t NbLoopsPerPass_UL, ZEP_PCIE_BANDWIDTH_CALLBACK pCallback) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return ZEP_StartContinuousPCIeBandwidthMeasure(BrdHandle, pThreadHandle,
                                                  static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(Direction_E), BufferSize_UL,
@@ -231,7 +231,7 @@ uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThrea
 }
 
 uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return ZEP_StopContinuousPCIeBenchmark(BrdHandle, ThreadHandle);
 }

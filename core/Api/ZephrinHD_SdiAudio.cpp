@@ -2,6 +2,7 @@
 // the slot between calls.
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Api/ApiCallGate.h"
 
 #include "core/Api/HiddenSource.h"
 #include "core/Sdi/BrdSdiSlot.h"
@@ -27,7 +28,7 @@ CBrdSdiSlot *AudioSlot(void *SlotHandle) {
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_t *pPosition) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     if (!pPosition) {
@@ -48,7 +49,7 @@ uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_
 }
 
 uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Position) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);
@@ -63,7 +64,7 @@ uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Posit
 }
 
 uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA *pData) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     if (!pData) {
@@ -78,7 +79,7 @@ uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_P
 }
 
 uint32_t ZEPI_SetTxSdiAudioProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA Data) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);

@@ -2,6 +2,7 @@
 // capabilities do not cover, and the SDI clamping of a stream.
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Api/ApiCallGate.h"
 
 #include "core/Api/HiddenSource.h"
 #include "core/Board/Board.h"
@@ -33,56 +34,56 @@ template <typename Op> uint32_t AskSdiBoard(void *BoardHandle, Op Operation) {
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_2048Support(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_Supports2048VidStd(); });
 }
 
 uint32_t ZEPI_4KSupport(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_4KStreamSupport(); });
 }
 
 uint32_t ZEPI_8KSupport(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_8KStreamSupport(); });
 }
 
 uint32_t ZEPI_1080pDLSupport(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_DL1080pSupport(); });
 }
 
 uint32_t ZEPI_HDMIMonitoringOutputsNb(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_HDMIMonitoringOutputsNb(); });
 }
 
 uint32_t ZEPI_CheckCrcLineSupport(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle,
                      [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_SupportsCheckCrcLine(nullptr, nullptr); });
 }
 
 uint32_t ZEPI_SupportsTxOffset(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_SupportsTxOffset(); });
 }
 
 uint32_t ZEPI_BiDirSupport(void *BoardHandle) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetBoard()->IsBiDir(); });
 }
 
 uint32_t ZEPI_DisableClamping(void *StreamHandle, int Disable) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     CBrdSdiStream *pStream = CStream::ValidateHandle(StreamHandle) ? CBrdSdiStream::ValidateHandle(StreamHandle) : nullptr;

@@ -1033,31 +1033,39 @@ uint32_t CStreamingBrdExt::DestroyStream(uint32_t Record_UL) {
 
 uint32_t CStreamingBrdExt::DestroyStream(CBrdStream *pStream) {
   ZEP_OPERATION;
-  auto It = std::find(mStreams.begin(), mStreams.end(), pStream);
-  if (It == mStreams.end()) {
+  // The list changes under the board lock (streams of other threads open).
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  const bool Listed_B = std::find(mStreams.begin(), mStreams.end(), pStream) != mStreams.end();
+  GetBoard()->UnlockBoard();
+  if (!Listed_B) {
     ZEP_ERROR("Invalid stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   // The calls of other threads that entered the stream end first (a lock
   // waits for its slot at most); those that come later are refused. So the
   // stop waits for no later call, and nothing reaches the deleted stream.
-  pStream->CloseToCalls();
-  uint32_t Error_UL = pStream->StopStream();
+  // A close of another thread already under way takes the stream itself.
+  using Trelvane::Api::CEntryGate;
+  const CEntryGate::TAKEN Closed_E = pStream->CloseToCalls();
+  if (Closed_E == CEntryGate::GATE_REFUSED) {
+    ZEP_ERROR("Invalid stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  Error_UL = pStream->StopStream();
   if (Error_UL == ZEPERR_NOERROR)
     Error_UL = DestroyStream(pStream->GetStrmIdx());
   if (Error_UL != ZEPERR_NOERROR) {
-    pStream->ReopenToCalls();
+    if (Closed_E == CEntryGate::GATE_TAKEN)
+      pStream->ReopenToCalls();
     return Error_UL;
   }
   Error_UL = GetBoard()->LockBoard();
   if (Error_UL == ZEPERR_NOERROR) {
     mStreams.erase(std::find(mStreams.begin(), mStreams.end(), pStream));
-    // Its application slots go with it: a call checking one of their handles
-    // meanwhile finds it whole or gone.
-    {
-      std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
-      delete pStream;
-    }
+    // Its application slots go with it.
+    delete pStream;
     GetBoard()->UnlockBoard();
   }
   FreeKilledStreams();

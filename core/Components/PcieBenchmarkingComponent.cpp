@@ -303,7 +303,8 @@ uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD
   if (!pInfo->Thread_O.Start(pInfo)) {
     ZEP_ERROR("Cannot start the PCIe benchmarking thread!");
     pInfo->Param_X.Running_UL = 0;
-    StopThread(pInfo_X.release(), 0);
+    pInfo_X.release();
+    StopThread(TakeThreadRecord(pInfo), 0);
     return ZEPERR_OPERATIONFAILED;
   }
   *ppHandle = pInfo_X.release();
@@ -364,14 +365,18 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, u
                      Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_B);
 }
 
-CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::ValidateThreadHandle(void *pHandle) {
+CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::TakeThreadRecord(void *pHandle) {
   // Only records of this component, still alive: a stale or foreign handle
   // is refused instead of read.
   std::lock_guard<std::mutex> Guard(mRecordsLock);
   auto *pInfo_X = static_cast<PCIE_THREAD_INFO *>(pHandle);
-  return mRecords.count(pInfo_X) && pInfo_X->Tag_UL == THREAD_TAG ? pInfo_X : nullptr;
+  if (mRecords.count(pInfo_X) == 0 || pInfo_X->Tag_UL != THREAD_TAG)
+    return nullptr;
+  mRecords.erase(pInfo_X);
+  return pInfo_X;
 }
 
+// Stops and deletes a record taken out of the set.
 uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int CheckRunning_B) {
   ZEP_OPERATION;
   if (!pInfo_X) {
@@ -393,23 +398,19 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int C
       mpShared_X->BlockingPid_UL = 0;
     UnlockShared();
   }
-  {
-    std::lock_guard<std::mutex> Guard(mRecordsLock);
-    mRecords.erase(pInfo_X);
-  }
   pInfo_X->Tag_UL = 0;
   delete pInfo_X;
   return Result_UL;
 }
 
 uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int CheckRunning_B) {
-  return StopThread(ValidateThreadHandle(pHandle), CheckRunning_B);
+  return StopThread(TakeThreadRecord(pHandle), CheckRunning_B);
 }
 
 uint32_t CPcieBenchmarkingComponent::StopAllPcieThread(const std::vector<void *> &Handles) {
   std::vector<PCIE_THREAD_INFO *> Records;
   for (void *pHandle : Handles) {
-    PCIE_THREAD_INFO *pInfo_X = ValidateThreadHandle(pHandle);
+    PCIE_THREAD_INFO *pInfo_X = TakeThreadRecord(pHandle);
     if (pInfo_X)
       pInfo_X->Param_X.Running_UL = 0;
     Records.push_back(pInfo_X);
@@ -450,7 +451,10 @@ uint32_t CPcieBenchmarkingComponent::FinishOneShot(uint32_t StartResult_UL, void
     ZEP_ERROR("%s", pFailure_c);
     return StartResult_UL;
   }
-  auto *pInfo_X = static_cast<PCIE_THREAD_INFO *>(pHandle);
+  // The record is this call's: no other stop takes it meanwhile.
+  PCIE_THREAD_INFO *pInfo_X = TakeThreadRecord(pHandle);
+  if (!pInfo_X)
+    return StopThread(nullptr, 0);
   pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
   // The run's own status: a failed run leaves no measure to report.
   uint32_t Result_UL = pInfo_X->LastStatus_UL.load();

@@ -3,6 +3,7 @@
 // _ZEP_HDRMETADATA_SLOT. The metadata bytes are moved, never interpreted.
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Api/ApiCallGate.h"
 
 #include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -42,7 +43,7 @@ ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VIDEOSTANDARD Standard, int FieldMode,
                                            int Parity, int LevelB, ZEP_HDRMETADATA_SLOT Slot) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -95,7 +96,7 @@ uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VID
 
 uint32_t ZEPI_BlankingDataExtractHdrMetadata(IBlankingData *pBlankingData, ZEP_HDRMETADATA_SLOT *pSlot,
                                              ZEP_VIDEOSTANDARD Standard, int LevelB) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Result_UL = ZEPERR_NOERROR;

@@ -2,6 +2,7 @@
 // SMPTE 266M D-VITC lines, read into and written from a _ZEP_TIMECODESLOT.
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Api/ApiCallGate.h"
 
 #include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -333,7 +334,7 @@ uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIME
                                           ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
                                           int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
                                           int FieldMode) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     if (!pBlankingData || !pTimecode) {
@@ -356,7 +357,7 @@ uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIME
 uint32_t ZEPI_BlankingDataEmbedTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
                                         ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
                                         int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity, int FieldMode) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     if (!pBlankingData || !pTimecode) {

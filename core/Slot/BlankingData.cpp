@@ -1,6 +1,7 @@
 // The blanking-data store of a slot.
 
 #include "core/Slot/BlankingData.h"
+#include "core/Api/ApiCallGate.h"
 
 #include "Repository/Dbg/CallText.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -371,7 +372,7 @@ uint32_t CBlankingData::VbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsig
 }
 
 CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   return pBlankingData && typeid(*pBlankingData) == typeid(CBlankingData) ? static_cast<CBlankingData *>(pBlankingData)
                                                                          : nullptr;
@@ -380,7 +381,7 @@ CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData) {
 uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line, ZEP_SAMPLETYPE SampleType, int InHANC,
                                            uint32_t Index, unsigned char DataCount, uint32_t Count,
                                            ZEP_ANCPACKET **ppPackets) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     return pStore && ppPackets
@@ -394,7 +395,7 @@ uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line, ZEP_
 uint32_t ZEPI_BlankingDataAppendNewPacketLines(CBlankingData *pStore, int FirstLine, ZEP_SAMPLETYPE SampleType,
                                                int InHANC, unsigned char DataCount, uint32_t NbLines,
                                                const uint8_t *pCounts, ZEP_ANCPACKET **ppPackets) {
-  Trelvane::Dbg::StartUnframedCall();
+  ZEP_UNFRAMED_CALL;
   ZEP_OPERATION;
   try {
     return pStore && pCounts && ppPackets ? pStore->AncAppendNewPacketLines(FirstLine, SampleType, InHANC != 0,

@@ -25,72 +25,30 @@ uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) {
   return Step_UL == 0 ? Value_UL : (Value_UL + Step_UL - 1) / Step_UL * Step_UL;
 }
 
-// Made once and never destroyed: calls still running while the process exits
-// find it.
-struct USE_STATE {
-  std::mutex Lock_X;
-  std::condition_variable Left_X;
-};
-USE_STATE &UseState() {
-  static USE_STATE *pState_X = new USE_STATE;
-  return *pState_X;
-}
 } // namespace
 
 // ---- Calls of the application ------------------------------------------------------------
 
-std::mutex &CStreamUse::Lock() { return UseState().Lock_X; }
-
-void CStreamUse::Wake() { UseState().Left_X.notify_all(); }
-
 CStreamUse CStreamUse::OfStream(void *StreamHandle) {
   CStreamUse Use_X;
-  std::lock_guard<std::mutex> Guard(Lock());
   // The cast of every slot cycle's handle check is worked out once.
-  auto *pStream = Trelvane::Api::ValidateTaggedHandleCached<CBrdStream>(StreamHandle, Trelvane::Api::STREAM_HANDLE);
-  if (pStream && !pStream->mClosing_B) {
-    ++pStream->mCallsInside_UL;
-    Use_X.mpStream = pStream;
-  }
+  Use_X.mpStream = Trelvane::Api::ValidateTaggedHandleCached<CBrdStream>(StreamHandle, Trelvane::Api::STREAM_HANDLE);
   return Use_X;
 }
 
 CStreamUse CStreamUse::OfSlot(void *SlotHandle) {
   CStreamUse Use_X;
-  std::lock_guard<std::mutex> Guard(Lock());
-  CSlot *pSlot = CSlot::ValidateHandle(SlotHandle);
-  auto *pStream = pSlot ? dynamic_cast<CBrdStream *>(pSlot->GetStream()) : nullptr;
-  // The slots of a stream that closes go with it.
-  if (pStream && pStream->mClosing_B)
-    return Use_X;
-  if (pStream)
-    ++pStream->mCallsInside_UL;
-  Use_X.mpStream = pStream;
-  Use_X.mpSlot = pSlot;
+  Use_X.mpSlot = CSlot::ValidateHandle(SlotHandle);
+  Use_X.mpStream = Use_X.mpSlot ? dynamic_cast<CBrdStream *>(Use_X.mpSlot->GetStream()) : nullptr;
   return Use_X;
 }
 
-CStreamUse::~CStreamUse() {
-  if (!mpStream)
-    return;
-  std::lock_guard<std::mutex> Guard(Lock());
-  if (--mpStream->mCallsInside_UL == 0 && mpStream->mClosing_B)
-    Wake();
-}
-
-void CBrdStream::CloseToCalls() {
-  std::unique_lock<std::mutex> Guard(CStreamUse::Lock());
-  mClosing_B = true;
-  UseState().Left_X.wait(Guard, [this] { return mCallsInside_UL == 0; });
-}
-
-void CBrdStream::ReopenToCalls() {
-  std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
-  mClosing_B = false;
-}
-
 CBrdStream::CBrdStream(CStreamingBrdExt *pExt, uint32_t StreamIndex_UL, void *pCreation)
-    : mpExt(pExt), mStrmIdx_UL(StreamIndex_UL), mpCreation(pCreation) {}
+    : mpExt(pExt), mStrmIdx_UL(StreamIndex_UL), mpCreation(pCreation) {
+  // A close of the board waits for the calls inside its streams.
+  if (pExt)
+    SetHolder(pExt->GetBoard());
+}
 
 // The extension stops the stream before it deletes it; the slots go with the
 // queues.
@@ -499,6 +457,8 @@ uint32_t CBrdStream::CreateBrdSlot(uint32_t Index_UL, IDMABuffer::TYPE Type_E,
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   CBrdSlot *pMade = pSlot.get();
+  // A stop or close of the stream waits for the calls inside its slots.
+  pMade->SetHolder(this);
   mpMainQ->AddSlot(std::move(pSlot));
   if (mpExt->GetLowLatencyMode(GetStreamType()) == ZEP_LLM_DATA_BLOCK) {
     Error_UL = TransferBufferDescriptors(*pMade);
@@ -513,8 +473,6 @@ uint32_t CBrdStream::CreateBrdSlot(uint32_t Index_UL, IDMABuffer::TYPE Type_E,
 }
 
 void CBrdStream::DestroyAllSlots() {
-  // A call that checks a slot handle meanwhile finds the slot whole or gone.
-  std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
   mFreeSlots.clear();
   if (mpLinkedQ)
     mpLinkedQ->DestroySlots();
@@ -620,6 +578,23 @@ uint32_t CBrdStream::StartLocked() {
 }
 
 uint32_t CBrdStream::StopStream() {
+  // The calls of other threads inside the stream and its slots end first (a
+  // lock waits for its slot at most); those that come meanwhile wait for the
+  // stop's end. A stop inside this thread's start, which holds the stream
+  // mutex, deletes only the slots that start made: no other call has one.
+  using Trelvane::Api::CEntryGate;
+  const CEntryGate::TAKEN Paused_E = mStreamMutex.HeldByMe() ? CEntryGate::GATE_ALREADY_MINE : PauseCalls();
+  if (Paused_E == CEntryGate::GATE_REFUSED) {
+    ZEP_ERROR("Invalid stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  uint32_t Error_UL = StopLocked();
+  if (Paused_E == CEntryGate::GATE_TAKEN)
+    ReopenToCalls();
+  return Error_UL;
+}
+
+uint32_t CBrdStream::StopLocked() {
   std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (GetStreamState() == STREAM_STATE_OPENED && !mpMainQ)
     return ZEPERR_NOERROR;

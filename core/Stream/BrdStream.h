@@ -120,10 +120,6 @@ public:
   const uint32_t *GetBufferSizes() const { return mpBufferSize_UL.data(); }
   uint32_t SetBufQueueDepth(uint32_t Depth_UL);
   uint32_t SetTxOutput(uint32_t Mode_UL);
-  // The close: no call of the application enters any more, and those of
-  // other threads inside leave first. Reopen undoes it (a close that failed).
-  void CloseToCalls();
-  void ReopenToCalls();
   // Data-block mode: a slot reported all its buffers (n = slot ID + 1).
   uint32_t OnSlotFillingsReported(uint32_t Pushed_UL) { return CheckStartStreamAfterPreload(Pushed_UL); }
   void OnSlotFillingStarted(uint32_t Pushed_UL) { CheckEngagePreload(Pushed_UL, false); }
@@ -175,6 +171,8 @@ private:
                          CBrdSlot **ppSlot);
   void DestroyAllSlots();
   uint32_t StartLocked();
+  uint32_t StopLocked();
+  uint32_t DestroyAppBufSlotLocked(CBrdSlot *pSlot);
   uint32_t PushInSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot);
   // Report_B: the push answers what OnPush reported of the slot's content
   // (the start's blank slots report nothing).
@@ -208,45 +206,27 @@ private:
   std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
   // Application slots of a stopped stream, without driver buffers.
   std::list<std::unique_ptr<CDmaSlot>> mRetiredSlots;
-  // Calls of the application inside the stream, and whether its close has
-  // begun (both under CStreamUse's lock).
-  uint32_t mCallsInside_UL = 0;
-  bool mClosing_B = false;
-  friend class CStreamUse;
 };
 
 // One call of the application on a stream, or on a slot and its stream, from
-// the check of its handle to its return. The check and the entry are one
-// step under a lock of the process that the deletion of slots and the close
-// of a stream take too: a call never reaches a stream deleted under it, nor
-// the stream of a slot deleted before it entered.
+// the check of its handle to its return: the check enters the objects for
+// the rest of the call (HandleTag.h), so a close or a stop of another thread
+// waits for the call, and a call never reaches a stream or slot deleted
+// under it.
 //
 // Thread class: thread-safe.
 class CStreamUse {
 public:
-  // A stream handle: the stream, entered; null for a handle that is not a
-  // live stream's or whose close has begun.
+  // A stream handle: the stream; null for a handle that is not a live
+  // stream's or whose close has begun.
   static CStreamUse OfStream(void *StreamHandle);
-  // A slot handle: the slot, and its stream entered when it has one; null
-  // for a handle that is not a live slot's or whose stream's close has
-  // begun.
+  // A slot handle: the slot, and its stream when it has one; null for a
+  // handle that is not a live slot's or whose stream's close has begun.
   static CStreamUse OfSlot(void *SlotHandle);
-  CStreamUse(CStreamUse &&Other_X) noexcept
-      : mpStream(std::exchange(Other_X.mpStream, nullptr)), mpSlot(Other_X.mpSlot) {}
-  CStreamUse(const CStreamUse &) = delete;
-  CStreamUse &operator=(const CStreamUse &) = delete;
-  CStreamUse &operator=(CStreamUse &&) = delete;
-  ~CStreamUse();
   CBrdStream *Stream() const { return mpStream; }
   CSlot *Slot() const { return mpSlot; }
 
-  // Held while slots are deleted.
-  static std::mutex &Lock();
-
 private:
-  CStreamUse() = default;
-  static void Wake();
-  friend class CBrdStream;
   CBrdStream *mpStream = nullptr;
   CSlot *mpSlot = nullptr;
 };

@@ -125,11 +125,25 @@ uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
 
 uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
   ZEP_OPERATION;
+  // The calls of other threads inside the slot end first; those that come
+  // later are refused, or find the slot whole again when it stays.
+  using Trelvane::Api::CEntryGate;
+  const CEntryGate::TAKEN Closed_E = pSlot ? pSlot->CloseToCalls() : CEntryGate::GATE_ALREADY_MINE;
+  if (Closed_E == CEntryGate::GATE_REFUSED) {
+    ZEP_ERROR("Invalid slot handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  const uint32_t Error_UL = DestroyAppBufSlotLocked(pSlot);
+  if (Error_UL != ZEPERR_NOERROR && Closed_E == CEntryGate::GATE_TAKEN)
+    pSlot->ReopenToCalls();
+  return Error_UL;
+}
+
+uint32_t CBrdStream::DestroyAppBufSlotLocked(CBrdSlot *pSlot) {
   std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   auto Retired = std::find_if(mRetiredSlots.begin(), mRetiredSlots.end(),
                               [pSlot](const auto &p) { return p.get() == pSlot; });
   if (pSlot && Retired != mRetiredSlots.end()) {
-    std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
     mRetiredSlots.erase(Retired);
     return ZEPERR_NOERROR;
   }
@@ -140,7 +154,6 @@ uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
     ZEP_ERROR("Cannot destroy a pushed slot\n");
     return ZEPERR_RESOURCELOCKED;
   }
-  std::lock_guard<std::mutex> Guard(CStreamUse::Lock());
   mpMainQ->DestroyBrdSlot(pSlot);
   return ZEPERR_NOERROR;
 }

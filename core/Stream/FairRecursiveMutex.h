@@ -37,6 +37,12 @@ public:
     mTurn.notify_all();
   }
 
+  // Whether the calling thread holds the mutex.
+  bool HeldByMe() {
+    std::lock_guard<std::mutex> Guard(mLock);
+    return mDepth_UL != 0 && mOwner == std::this_thread::get_id();
+  }
+
 private:
   std::mutex mLock;
   std::condition_variable mTurn;

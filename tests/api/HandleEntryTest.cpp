@@ -1,0 +1,236 @@
+// A handle checked inside a call keeps its object, and the objects that hold
+// it, until the call returns: a close of another thread refuses the calls
+// that come after it and waits for those inside; a pause holds the later
+// calls back instead. Driven over test-only objects through the gate every
+// exported call passes.
+
+#include "core/Api/ApiCallGate.h"
+#include "core/Api/HandleTag.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace Trelvane::Api;
+
+namespace {
+
+class CObject : public CHandleTag {
+public:
+  explicit CObject(CEntryGate *pHolder = nullptr) : CHandleTag(HANDLE_TAG_STREAM) { SetHolder(pHolder); }
+};
+
+// The object behind a handle as a call of this thread finds it.
+CObject *CheckObject(void *Handle) { return ValidateTaggedHandle<CObject>(Handle, STREAM_HANDLE); }
+
+// A latch the test opens; waits are bounded so that a fault fails, not hangs.
+class CEntryLatch {
+public:
+  void Open() {
+    std::lock_guard<std::mutex> Guard(mLock);
+    mOpen_B = true;
+    mChanged.notify_all();
+  }
+  bool Wait() {
+    std::unique_lock<std::mutex> Lock(mLock);
+    return mChanged.wait_for(Lock, std::chrono::seconds(30), [this] { return mOpen_B; });
+  }
+
+private:
+  std::mutex mLock;
+  std::condition_variable mChanged;
+  bool mOpen_B = false;
+};
+
+// A call of another thread on Handle that stays inside until released.
+class CCallInside {
+public:
+  explicit CCallInside(void *Handle)
+      : mThread([this, Handle] {
+          const CApiCallGate Call_O;
+          mFound_B = CheckObject(Handle) != nullptr;
+          mInside.Open();
+          mRelease.Wait();
+        }) {
+    EXPECT_TRUE(mInside.Wait());
+  }
+  ~CCallInside() { Leave(); }
+  void Leave() {
+    mRelease.Open();
+    if (mThread.joinable())
+      mThread.join();
+  }
+  bool Found() const { return mFound_B; }
+
+private:
+  CEntryLatch mInside, mRelease;
+  bool mFound_B = false;
+  std::thread mThread;
+};
+
+// Checks Handle from a new call of a new thread until the answer is Want_B
+// (bounded): true when it was.
+bool NewCallsFind(void *Handle, bool Want_B) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    bool Found_B = std::async(std::launch::async, [Handle] {
+                     const CApiCallGate Call_O;
+                     return CheckObject(Handle) != nullptr;
+                   }).get();
+    if (Found_B == Want_B)
+      return true;
+    if (std::chrono::steady_clock::now() > End)
+      return false;
+    std::this_thread::yield();
+  }
+}
+
+TEST(HandleEntry, ACloseWaitsForTheCallsInsideAndRefusesLaterOnes) {
+  auto pObject = std::make_unique<CObject>();
+  void *Handle = pObject->GetHandle();
+  CCallInside Inside_O(Handle);
+  ASSERT_TRUE(Inside_O.Found());
+  std::atomic<bool> Closed_B{false};
+  std::thread Closer([&] {
+    const CApiCallGate Call_O;
+    ASSERT_NE(CheckObject(Handle), nullptr);
+    EXPECT_EQ(pObject->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    Closed_B = true;
+    pObject.reset();
+  });
+  // Later calls are refused once the close has begun, while the first call
+  // is still inside: the close has not ended.
+  EXPECT_TRUE(NewCallsFind(Handle, false));
+  EXPECT_FALSE(Closed_B.load());
+  Inside_O.Leave();
+  Closer.join();
+  EXPECT_TRUE(Closed_B.load());
+  EXPECT_EQ(CheckObject(Handle), nullptr);
+}
+
+TEST(HandleEntry, ACloseOfAHolderWaitsForTheCallsInsideWhatItHolds) {
+  auto pBoard = std::make_unique<CObject>();
+  auto pStream = std::make_unique<CObject>(pBoard.get());
+  auto pSlot = std::make_unique<CObject>(pStream.get());
+  CCallInside Inside_O(pSlot->GetHandle());
+  std::atomic<bool> Closed_B{false};
+  std::thread Closer([&] {
+    const CApiCallGate Call_O;
+    EXPECT_EQ(pBoard->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    Closed_B = true;
+    pSlot.reset();
+    pStream.reset();
+    pBoard.reset();
+  });
+  // What the board holds is closed with it.
+  EXPECT_TRUE(NewCallsFind(pStream->GetHandle(), false));
+  EXPECT_FALSE(Closed_B.load());
+  Inside_O.Leave();
+  Closer.join();
+  EXPECT_TRUE(Closed_B.load());
+}
+
+TEST(HandleEntry, APauseHoldsLaterCallsBackUntilItEnds) {
+  auto pStream = std::make_unique<CObject>();
+  void *Handle = pStream->GetHandle();
+  CEntryLatch Paused, Resume;
+  std::thread Stopper([&] {
+    const CApiCallGate Call_O;
+    ASSERT_NE(CheckObject(Handle), nullptr);
+    EXPECT_EQ(pStream->PauseCalls(), CEntryGate::GATE_TAKEN);
+    // Nested checks of the pausing thread pass.
+    EXPECT_NE(CheckObject(Handle), nullptr);
+    Paused.Open();
+    Resume.Wait();
+    pStream->ReopenToCalls();
+  });
+  ASSERT_TRUE(Paused.Wait());
+  auto Later = std::async(std::launch::async, [Handle] {
+    const CApiCallGate Call_O;
+    return CheckObject(Handle) != nullptr;
+  });
+  EXPECT_EQ(Later.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  Resume.Open();
+  EXPECT_TRUE(Later.get());
+  Stopper.join();
+}
+
+TEST(HandleEntry, SecondCloseOrPauseOfOneObjectNeverWaitsForTheFirst) {
+  auto pStream = std::make_unique<CObject>();
+  void *Handle = pStream->GetHandle();
+  // Two threads inside, each closing: the first waits for the second to
+  // leave; the second is refused at once.
+  CEntryLatch BothInside, FirstClosing;
+  std::atomic<int> Inside_i{0};
+  auto Close = [&](bool First_B) {
+    const CApiCallGate Call_O;
+    EXPECT_NE(CheckObject(Handle), nullptr);
+    if (++Inside_i == 2)
+      BothInside.Open();
+    BothInside.Wait();
+    if (!First_B) {
+      FirstClosing.Wait();
+      EXPECT_TRUE(NewCallsFind(Handle, false));
+      return pStream->CloseToCalls();
+    }
+    FirstClosing.Open();
+    return pStream->CloseToCalls();
+  };
+  auto First = std::async(std::launch::async, Close, true);
+  auto Second = std::async(std::launch::async, Close, false);
+  EXPECT_EQ(Second.get(), CEntryGate::GATE_REFUSED);
+  EXPECT_EQ(First.get(), CEntryGate::GATE_TAKEN);
+
+  // Two stops of one stream: the second waits for the first one's end, and
+  // the first does not wait for the second (which is inside too).
+  auto pOther = std::make_unique<CObject>();
+  void *Other = pOther->GetHandle();
+  CEntryLatch BothIn, Go;
+  std::atomic<int> In_i{0};
+  auto Pause = [&] {
+    const CApiCallGate Call_O;
+    EXPECT_NE(CheckObject(Other), nullptr);
+    if (++In_i == 2)
+      BothIn.Open();
+    BothIn.Wait();
+    Go.Wait();
+    CEntryGate::TAKEN Taken_E = pOther->PauseCalls();
+    if (Taken_E == CEntryGate::GATE_TAKEN)
+      pOther->ReopenToCalls();
+    return Taken_E;
+  };
+  auto A = std::async(std::launch::async, Pause);
+  auto B = std::async(std::launch::async, Pause);
+  Go.Open();
+  EXPECT_EQ(A.get(), CEntryGate::GATE_TAKEN);
+  EXPECT_EQ(B.get(), CEntryGate::GATE_TAKEN);
+}
+
+TEST(HandleEntry, AnObjectDeletedInsideACallOfItsOwnThreadLeavesNoEntryBehind) {
+  auto pBoard = std::make_unique<CObject>();
+  void *Handle = pBoard->GetHandle();
+  {
+    const CApiCallGate Outer_O;
+    ASSERT_NE(CheckObject(Handle), nullptr);
+    {
+      // A close nested in the call (a call by index that opens and closes a
+      // handle of its own): both entries are the closing thread's.
+      const CApiCallGate Inner_O;
+      ASSERT_NE(CheckObject(Handle), nullptr);
+      EXPECT_EQ(pBoard->CloseToCalls(), CEntryGate::GATE_TAKEN);
+      pBoard.reset();
+    }
+    // The outer call's end gives back nothing of the deleted object.
+  }
+  auto pNext = std::make_unique<CObject>();
+  CCallInside Inside_O(pNext->GetHandle());
+  EXPECT_TRUE(Inside_O.Found());
+}
+
+} // namespace
