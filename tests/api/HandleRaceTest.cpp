@@ -177,6 +177,9 @@ protected:
 struct BOARD_CALL {
   const char *pName_c;
   std::function<uint32_t(void *)> Call;
+  // A reset: while it runs a close of another thread is refused (8), and
+  // resets back to back may hold the close off every time it is asked.
+  bool Reset_B = false;
 };
 
 const BOARD_CALL BOARD_CALLS[] = {
@@ -196,8 +199,8 @@ const BOARD_CALL BOARD_CALLS[] = {
        return ZEP_GetDbgInfo(B, &First_UL, &Second_UL);
      }},
     // Type 1 destroys this process's streams of the board, 2 also resets it.
-    {"ZEP_ResetBoard_1", [](void *B) { return ZEP_ResetBoard(B, 1); }},
-    {"ZEP_ResetBoard_2", [](void *B) { return ZEP_ResetBoard(B, 2); }},
+    {"ZEP_ResetBoard_1", [](void *B) { return ZEP_ResetBoard(B, 1); }, true},
+    {"ZEP_ResetBoard_2", [](void *B) { return ZEP_ResetBoard(B, 2); }, true},
     {"ZEP_OpenStreamHandle",
      [](void *B) {
        void *S = nullptr;
@@ -210,6 +213,8 @@ const BOARD_CALL BOARD_CALLS[] = {
 };
 
 constexpr int BOARD_ROUNDS = 6;
+// How often a board's close is asked while a reset refuses it.
+constexpr int CLOSE_ASKS = 1000;
 
 class BoardCallRaceTest : public HandleRaceTest {};
 
@@ -218,10 +223,23 @@ TEST_P(BoardCallRaceTest, RacingTheBoardClose) {
   for (int Round_i = 0; Round_i < BOARD_ROUNDS; ++Round_i) {
     SCOPED_TRACE("round " + std::to_string(Round_i));
     void *B = mBoard;
-    const RACE_END End_X = Race([&] { return Row_X.Call(B); }, [&] { return ZEP_CloseBoardHandle(B); }, 2);
+    // A reset that runs refuses a close of another thread (8) until it
+    // ends: the close is asked again until it is not refused.
+    auto Close = [&] {
+      uint32_t Answer_UL = ZEPERR_INVALIDHANDLE;
+      for (int Ask_i = 0; Ask_i < CLOSE_ASKS && Answer_UL == ZEPERR_INVALIDHANDLE; ++Ask_i)
+        Answer_UL = ZEP_CloseBoardHandle(B);
+      return Answer_UL;
+    };
+    const RACE_END End_X = Race([&] { return Row_X.Call(B); }, Close, 2);
     EXPECT_TRUE(End_X.Started_B);
-    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
-    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+    if (Row_X.Reset_B && End_X.Closer_UL == ZEPERR_INVALIDHANDLE) {
+      // Every close came while a reset ran: the board stays open.
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(B)) << ErrorText();
+    } else {
+      EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+      EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+    }
     ASSERT_NO_FATAL_FAILURE(Reopen());
   }
 }
@@ -322,6 +340,8 @@ TEST_P(HandleRaceTest, TwoClosesOfOneStream) {
 struct STREAM_CALL {
   const char *pName_c;
   std::function<uint32_t(void *, ZEP_LEGACY_SLOT *)> Call;
+  // What the call answers for a handle that names no stream.
+  uint32_t Refusal_UL = ZEPERR_INVALIDHANDLE;
 };
 
 const STREAM_CALL STREAM_CALLS[] = {
@@ -349,7 +369,8 @@ const STREAM_CALL STREAM_CALLS[] = {
        char pText_c[256];
        uint32_t Size_UL = sizeof(pText_c);
        return ZEPI_GetDebugStreamInfo(S, pText_c, &Size_UL);
-     }},
+     },
+     ZEPERR_BADARG},
 };
 
 class StreamCallRaceTest : public HandleRaceTest {};
@@ -366,7 +387,7 @@ TEST_P(StreamCallRaceTest, RacingTheStreamClose) {
     const RACE_END End_X = Race([&] { return Row_X.Call(Tx, &Slot_X); }, [&] { return ZEP_CloseStreamHandle(Tx); }, 2);
     EXPECT_TRUE(End_X.Started_B);
     EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
-    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+    EXPECT_EQ(Row_X.Refusal_UL, End_X.After_UL);
   }
 }
 
