@@ -1,0 +1,489 @@
+// A call on a handle while another thread closes, stops or resets what the
+// handle names. A handle stays valid until its close returns: the call that
+// entered first finishes on a live object (whatever it answers), a call that
+// comes after the close answers 8, and none reads freed memory (the
+// sanitizer trees see it; a plain build may crash or answer with a dead
+// object's data).
+//
+// Each row runs its call back to back on a thread and closes (stops) the
+// object once the thread is calling, a few rounds over: a close that frees
+// the object under a call is met in about every round.
+
+#include "conformance/ConformanceFixture.h"
+
+#include "audio/ZephrinHD_Audio.h"
+#include "core/Api/ZephrinHD_Internal.h"
+
+#include "ZephrinHD_PcieBenchmark.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace Conformance_NS;
+
+constexpr auto WAIT_BOUND = std::chrono::seconds(60);
+
+// What a race saw: the closer's answer, the answer of the call made once the
+// closer had returned, and the calls the thread made.
+struct RACE_END {
+  uint32_t Closer_UL = ZEPERR_NOERROR;
+  uint32_t After_UL = ZEPERR_NOERROR;
+  uint32_t Calls_UL = 0;
+  bool Started_B = false;
+};
+
+// Runs Call back to back on a thread; once it has returned Warmup_UL times
+// (0: once the thread runs) and Delay has passed, runs Closer on this thread.
+// The thread ends with the first call it began after the closer returned.
+RACE_END Race(const std::function<uint32_t()> &Call, const std::function<uint32_t()> &Closer, uint32_t Warmup_UL,
+              std::chrono::milliseconds Delay = std::chrono::milliseconds(0)) {
+  RACE_END End_X;
+  std::atomic<bool> Closed_B{false};
+  std::mutex Lock;
+  std::condition_variable Changed;
+  uint32_t Calls_UL = 0;
+  bool Running_B = false, Ended_B = false;
+  std::thread Caller([&] {
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      Running_B = true;
+      Changed.notify_all();
+    }
+    for (;;) {
+      const bool Last_B = Closed_B.load();
+      const uint32_t Answer_UL = Call();
+      std::lock_guard<std::mutex> Guard(Lock);
+      ++Calls_UL;
+      Changed.notify_all();
+      if (Last_B) {
+        End_X.After_UL = Answer_UL;
+        break;
+      }
+    }
+    std::lock_guard<std::mutex> Guard(Lock);
+    Ended_B = true;
+    Changed.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> Guard(Lock);
+    End_X.Started_B =
+        Changed.wait_for(Guard, WAIT_BOUND, [&] { return Ended_B || (Running_B && Calls_UL >= Warmup_UL); });
+  }
+  // How long after its start the closer meets the call (the one-shot calls
+  // that last: the closer must come while they run).
+  if (Delay.count() > 0)
+    std::this_thread::sleep_for(Delay);
+  End_X.Closer_UL = Closer();
+  Closed_B.store(true);
+  Caller.join();
+  End_X.Calls_UL = Calls_UL;
+  return End_X;
+}
+
+// The variants the races run on: a board of each family whose calls were met
+// reading a closed object (QuarlA: the debug words; QuarlF: the reset of its
+// ancillary-line capture; QuarlG 90: the playlist component's slots; the QuarlF
+// HDMI board: the hot-plug state of a DV extension), looped back.
+const VARIANT BOARD_VARIANTS[] = {
+    {"QuarlA", "quarla:loopback=1", 0, 0},
+    {"QuarlF_7", "quarlf:loopback=1", 0, 0},
+    {"QuarlG_90", "quarlg:model=90:loopback=1", 0, 0},
+    {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", 0, 0},
+};
+// The stream races: the first family's lead and the playlist component's.
+const VARIANT STREAM_VARIANTS[] = {
+    {"QuarlA", "quarla:loopback=1", 0, 0},
+    {"QuarlG_90", "quarlg:model=90:loopback=1", 0, 0},
+};
+
+// One CTest-visible case for each row of a table of calls on each variant:
+// the variant's machine, named "<variant>_<call>" (the row is found again
+// by its name, so that a row that fails is run alone).
+template <class ROW, size_t NV, size_t NR>
+std::vector<VARIANT> Cases(const VARIANT (&Variants)[NV], const ROW (&Rows)[NR]) {
+  static std::deque<std::string> Names;
+  std::vector<VARIANT> Out;
+  for (const VARIANT &V : Variants)
+    for (const ROW &Row_X : Rows) {
+      Names.push_back(std::string(V.pName_c) + "_" + Row_X.pName_c);
+      VARIANT Case_X = V;
+      Case_X.pName_c = Names.back().c_str();
+      Out.push_back(Case_X);
+    }
+  return Out;
+}
+
+template <class ROW, size_t NR> const ROW &RowOf(const VARIANT &V, const ROW (&Rows)[NR]) {
+  const std::string Name = V.pName_c;
+  for (const ROW &Row_X : Rows) {
+    const std::string Suffix = std::string("_") + Row_X.pName_c;
+    if (Name.size() > Suffix.size() && Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) == 0)
+      return Row_X;
+  }
+  ADD_FAILURE() << "no row for " << Name;
+  return Rows[0];
+}
+
+std::string CaseName(const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; }
+
+class HandleRaceTest : public CConformanceTest {
+protected:
+  void TearDown() override {
+    SimControl_NS::UseAutoAdvance(false);
+    SimControl_NS::UseRealClock(false);
+    CConformanceTest::TearDown();
+  }
+
+  // The board closed by the last race comes back for the next one.
+  void Reopen() {
+    mTxBoard = mBoard = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+    mTxBoard = mBoard;
+  }
+
+  // Transmitter mTx_UL opened and started (playing what it has), with one
+  // slot played; null when it is refused.
+  void *StartedTransmitter() {
+    void *Tx = nullptr;
+    if (ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr) !=
+        ZEPERR_NOERROR) {
+      ADD_FAILURE() << "open TX: " << ErrorText();
+      return nullptr;
+    }
+    uint32_t Divisor_UL = 0;
+    std::string Reasons;
+    void *Slot = nullptr;
+    if (StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons) != ZEPERR_NOERROR ||
+        ZEP_LockSlotHandle(Tx, &Slot) != ZEPERR_NOERROR || ZEP_UnlockSlotHandle(Slot) != ZEPERR_NOERROR) {
+      ADD_FAILURE() << "start TX: " << Reasons << " " << ErrorText();
+      ZEP_CloseStreamHandle(Tx);
+      return nullptr;
+    }
+    return Tx;
+  }
+};
+
+// Board calls while the board's handle is closed.
+struct BOARD_CALL {
+  const char *pName_c;
+  std::function<uint32_t(void *)> Call;
+  // A reset: while it runs a close of another thread is refused (8), and
+  // resets back to back may hold the close off every time it is asked.
+  bool Reset_B = false;
+};
+
+const BOARD_CALL BOARD_CALLS[] = {
+    {"ZEP_GetHPDState",
+     [](void *B) {
+       ZEP_DV_HPDSTATE State_E{};
+       return ZEP_GetHPDState(B, 0, &State_E);
+     }},
+    {"ZEP_GetHPDStateEx",
+     [](void *B) {
+       ZEP_DV_HPDSTATE State_E{};
+       return ZEP_GetHPDStateEx(B, ZEP_ST_TX0, &State_E);
+     }},
+    {"ZEP_GetDbgInfo",
+     [](void *B) {
+       uint32_t First_UL = 0, Second_UL = 0;
+       return ZEP_GetDbgInfo(B, &First_UL, &Second_UL);
+     }},
+    // Type 1 destroys this process's streams of the board, 2 also resets it.
+    {"ZEP_ResetBoard_1", [](void *B) { return ZEP_ResetBoard(B, 1); }, true},
+    {"ZEP_ResetBoard_2", [](void *B) { return ZEP_ResetBoard(B, 2); }, true},
+    {"ZEP_OpenStreamHandle",
+     [](void *B) {
+       void *S = nullptr;
+       const uint32_t Answer_UL =
+           ZEP_OpenStreamHandle(B, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &S, nullptr);
+       if (Answer_UL == ZEPERR_NOERROR)
+         ZEP_CloseStreamHandle(S);
+       return Answer_UL;
+     }},
+};
+
+constexpr int BOARD_ROUNDS = 6;
+// How often a board's close is asked while a reset refuses it.
+constexpr int CLOSE_ASKS = 1000;
+
+class BoardCallRaceTest : public HandleRaceTest {};
+
+TEST_P(BoardCallRaceTest, RacingTheBoardClose) {
+  const BOARD_CALL &Row_X = RowOf(GetParam(), BOARD_CALLS);
+  for (int Round_i = 0; Round_i < BOARD_ROUNDS; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *B = mBoard;
+    // A reset that runs refuses a close of another thread (8) until it
+    // ends: the close is asked again until it is not refused.
+    auto Close = [&] {
+      uint32_t Answer_UL = ZEPERR_INVALIDHANDLE;
+      for (int Ask_i = 0; Ask_i < CLOSE_ASKS && Answer_UL == ZEPERR_INVALIDHANDLE; ++Ask_i)
+        Answer_UL = ZEP_CloseBoardHandle(B);
+      return Answer_UL;
+    };
+    const RACE_END End_X = Race([&] { return Row_X.Call(B); }, Close, 2);
+    EXPECT_TRUE(End_X.Started_B);
+    if (Row_X.Reset_B && End_X.Closer_UL == ZEPERR_INVALIDHANDLE) {
+      // Every close came while a reset ran: the board stays open.
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(B)) << ErrorText();
+    } else {
+      EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+      EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+    }
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, BoardCallRaceTest, ::testing::ValuesIn(Cases(BOARD_VARIANTS, BOARD_CALLS)),
+                         CaseName);
+
+// A one-shot benchmark (about 370 ms of transfers) with the board closed 30 ms
+// into it.
+class BenchmarkRaceTest : public HandleRaceTest {};
+
+TEST_P(BenchmarkRaceTest, OneShotRacingTheBoardClose) {
+  for (int Round_i = 0; Round_i < 3; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *B = mBoard;
+    const RACE_END End_X = Race(
+        [&] {
+          ZEP_PCIE_BENCHMARK_MEASURE Measure_X{};
+          return ZEP_PCIeBenchmark(B, ZEP_FULLDUPLEX_BENCHMARK_RX, 0xC000000, 13, 1, 2, &Measure_X);
+        },
+        [&] { return ZEP_CloseBoardHandle(B); }, 0, std::chrono::milliseconds(30));
+    EXPECT_TRUE(End_X.Started_B);
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lead, BenchmarkRaceTest, ::testing::Values(STREAM_VARIANTS[0]), CaseName);
+
+// A transmitter locks and unlocks slots back to back while the stream is
+// stopped 50 to 250 ms later, and started again, many times: each lock hands
+// out a live slot or fails. On the real clock a lock mostly waits for its
+// frame when the stop comes, and the stop takes the stream the moment the
+// lock lets it go.
+TEST_P(HandleRaceTest, SlotLockRacingTheStop) {
+  SimControl_NS::UseRealClock(true);
+  void *Tx = StartedTransmitter();
+  ASSERT_NE(nullptr, Tx);
+  for (int Round_i = 0; Round_i < 12; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    uint32_t BadSlotAnswer_UL = ZEPERR_NOERROR;
+    if (Round_i > 0)
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    const RACE_END End_X = Race(
+        [&] {
+          void *Slot = nullptr;
+          const uint32_t Answer_UL = ZEP_LockSlotHandle(Tx, &Slot);
+          if (Answer_UL != ZEPERR_NOERROR)
+            return Answer_UL;
+          uint32_t Id_UL = 0;
+          // A slot the stop took back is refused as such (7) or as a handle
+          // gone (8).
+          for (uint32_t Slot_Answer_UL : {ZEP_GetSlotID(Slot, &Id_UL), ZEP_UnlockSlotHandle(Slot)})
+            if (Slot_Answer_UL != ZEPERR_NOERROR && Slot_Answer_UL != ZEPERR_INVALIDPOINTER &&
+                Slot_Answer_UL != ZEPERR_INVALIDHANDLE)
+              BadSlotAnswer_UL = Slot_Answer_UL;
+          return Answer_UL;
+        },
+        [&] { return ZEP_StopStream(Tx); }, 2, std::chrono::milliseconds(50 + 50 * (Round_i % 5)));
+    EXPECT_TRUE(End_X.Started_B);
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, End_X.After_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, BadSlotAnswer_UL);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+}
+
+// Two threads close one stream at once: one close answers 0, the other 8.
+TEST_P(HandleRaceTest, TwoClosesOfOneStream) {
+  SimControl_NS::UseAutoAdvance(true);
+  for (int Round_i = 0; Round_i < 20; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *Tx = Round_i % 2 ? StartedTransmitter() : nullptr;
+    if (!Tx)
+      ASSERT_EQ(ZEPERR_NOERROR,
+                ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr))
+          << ErrorText();
+    std::atomic<int> Ready_i{0};
+    uint32_t Answers_UL[2] = {};
+    auto Close = [&](int Index_i) {
+      ++Ready_i;
+      while (Ready_i.load() < 2)
+        std::this_thread::yield();
+      Answers_UL[Index_i] = ZEP_CloseStreamHandle(Tx);
+    };
+    std::thread Other(Close, 1);
+    Close(0);
+    Other.join();
+    EXPECT_EQ(ZEPERR_NOERROR, std::min(Answers_UL[0], Answers_UL[1]));
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, std::max(Answers_UL[0], Answers_UL[1]));
+  }
+}
+
+// The calls of the legacy, ancillary, SDI, timecode and hidden API files on a
+// started transmitter's stream handle (with a legacy slot it locked), while
+// the stream is closed.
+struct STREAM_CALL {
+  const char *pName_c;
+  std::function<uint32_t(void *, ZEP_LEGACY_SLOT *)> Call;
+  // What the call answers for a handle that names no stream.
+  uint32_t Refusal_UL = ZEPERR_INVALIDHANDLE;
+};
+
+const STREAM_CALL STREAM_CALLS[] = {
+    {"ZEP_EmbedAudio",
+     [](void *S, ZEP_LEGACY_SLOT *pSlot) {
+       ZEP_AUDIOINFO Info_X{};
+       return ZEP_EmbedAudio(S, pSlot, &Info_X);
+     }},
+    {"ZEPI_GetSlotHandle",
+     [](void *S, ZEP_LEGACY_SLOT *pSlot) {
+       return ZEPI_GetSlotHandle(S, pSlot) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;
+     }},
+    {"ZEP_AncGetNbPackets",
+     [](void *S, ZEP_LEGACY_SLOT *pSlot) {
+       int32_t Packets_i = 0;
+       return ZEP_AncGetNbPackets(S, pSlot, 9, ZEP_SAMPLE_Y, &Packets_i);
+     }},
+    {"ZEP_ExtractTimecode",
+     [](void *S, ZEP_LEGACY_SLOT *pSlot) {
+       ZEP_TIMECODESLOT Timecode_X{};
+       return ZEP_ExtractTimecode(S, pSlot, &Timecode_X);
+     }},
+    {"ZEPI_GetDebugStreamInfo",
+     [](void *S, ZEP_LEGACY_SLOT *) {
+       char pText_c[256];
+       uint32_t Size_UL = sizeof(pText_c);
+       return ZEPI_GetDebugStreamInfo(S, pText_c, &Size_UL);
+     },
+     ZEPERR_BADARG},
+};
+
+class StreamCallRaceTest : public HandleRaceTest {};
+
+TEST_P(StreamCallRaceTest, RacingTheStreamClose) {
+  const STREAM_CALL &Row_X = RowOf(GetParam(), STREAM_CALLS);
+  SimControl_NS::UseAutoAdvance(true);
+  for (int Round_i = 0; Round_i < 4; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *Tx = StartedTransmitter();
+    ASSERT_NE(nullptr, Tx);
+    ZEP_LEGACY_SLOT Slot_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlot(Tx, &Slot_X)) << ErrorText();
+    const RACE_END End_X = Race([&] { return Row_X.Call(Tx, &Slot_X); }, [&] { return ZEP_CloseStreamHandle(Tx); }, 2);
+    EXPECT_TRUE(End_X.Started_B);
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(Row_X.Refusal_UL, End_X.After_UL);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, StreamCallRaceTest, ::testing::ValuesIn(Cases(STREAM_VARIANTS, STREAM_CALLS)),
+                         CaseName);
+
+// A locked slot's own calls while its stream is stopped: the stop takes the
+// slot back, and the calls after it answer 8.
+struct SLOT_CALL {
+  const char *pName_c;
+  std::function<uint32_t(void *)> Call;
+};
+
+const SLOT_CALL SLOT_CALLS[] = {
+    {"ZEP_GetSlotID",
+     [](void *Slot) {
+       uint32_t Id_UL = 0;
+       return ZEP_GetSlotID(Slot, &Id_UL);
+     }},
+    {"ZEP_SlotAncGetNbPackets",
+     [](void *Slot) {
+       int32_t Packets_i = 0;
+       return ZEP_SlotAncGetNbPackets(Slot, 9, ZEP_SAMPLE_Y, &Packets_i);
+     }},
+    {"ZEP_SlotEmbedAudio",
+     [](void *Slot) {
+       ZEP_AUDIOINFO Info_X{};
+       return ZEP_SlotEmbedAudio(Slot, &Info_X);
+     }},
+};
+
+class SlotCallRaceTest : public HandleRaceTest {};
+
+TEST_P(SlotCallRaceTest, RacingTheStop) {
+  const SLOT_CALL &Row_X = RowOf(GetParam(), SLOT_CALLS);
+  SimControl_NS::UseAutoAdvance(true);
+  for (int Round_i = 0; Round_i < 4; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *Tx = StartedTransmitter();
+    ASSERT_NE(nullptr, Tx);
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    const RACE_END End_X = Race([&] { return Row_X.Call(Slot); }, [&] { return ZEP_StopStream(Tx); }, 2);
+    EXPECT_TRUE(End_X.Started_B);
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, SlotCallRaceTest, ::testing::ValuesIn(Cases(STREAM_VARIANTS, SLOT_CALLS)), CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Leads, HandleRaceTest, ::testing::ValuesIn(STREAM_VARIANTS), CaseName);
+
+// Gateway calls that ask its micro-controller while the gateway's handle is
+// closed.
+struct GATEWAY_CALL {
+  const char *pName_c;
+  std::function<uint32_t(void *)> Call;
+};
+
+const GATEWAY_CALL GATEWAY_CALLS[] = {
+    {"ZEP_GatewaySync", [](void *G) { return ZEP_GatewaySync(G); }},
+    {"ZEP_GetGatewayCapability",
+     [](void *G) {
+       uint32_t Value_UL = 0;
+       return ZEP_GetGatewayCapability(G, ZEP_CORE_GATEWAY_CAP_SYNC_SIGNAL, &Value_UL);
+     }},
+};
+
+class GatewayCallRaceTest : public ::testing::TestWithParam<size_t> {
+protected:
+  void SetUp() override { ASSERT_EQ(1, ZEPI_Create_ZephrinHD()); }
+  void TearDown() override { ZEPI_Destroy_ZephrinHD(); }
+};
+
+TEST_P(GatewayCallRaceTest, RacingTheGatewayClose) {
+  const GATEWAY_CALL &Row_X = GATEWAY_CALLS[GetParam()];
+  SimControl_NS::CSimNamespace Namespace_X(
+      std::string("GatewayHandleRace.") + Row_X.pName_c + "." + std::to_string(getpid()), "gwy");
+  ASSERT_TRUE(Namespace_X.IsValid()) << Namespace_X.Error();
+  for (int Round_i = 0; Round_i < 6; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *G = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenGatewayHandle(0, &G)) << ErrorText();
+    const RACE_END End_X = Race([&] { return Row_X.Call(G); }, [&] { return ZEP_CloseGatewayHandle(G); }, 2);
+    EXPECT_TRUE(End_X.Started_B);
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayCallRaceTest,
+                         ::testing::Range(size_t(0), sizeof(GATEWAY_CALLS) / sizeof(GATEWAY_CALLS[0])),
+                         [](const ::testing::TestParamInfo<size_t> &Info) {
+                           return std::string(GATEWAY_CALLS[Info.param].pName_c);
+                         });
+
+} // namespace
