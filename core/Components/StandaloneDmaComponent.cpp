@@ -48,6 +48,12 @@ uint32_t CStandaloneDmaComponent::AllocateDmaBuffer(uint32_t Size_UL, const Allo
     *pDescriptor_X = Allocate_X(Size_UL);
     *ppBuffer_X = mpDrvIF->CreateDMABuffer(Size_UL, IDMABuffer::TYPE_USER_SPACE, pDescriptor_X->pBuffer,
                                            pDescriptor_X->Rdma_i);
+    // A descriptor without memory gets the driver's own: it is ours to free,
+    // not the application's to release.
+    if (!pDescriptor_X->pBuffer && *ppBuffer_X) {
+      pDescriptor_X->pBuffer = (*ppBuffer_X)->GetBuffer();
+      pDescriptor_X->Owned_B = true;
+    }
   } else {
     IDMABuffer::TYPE Type_E =
         mpDrvIF->StreamFeatures_Check(1) ? IDMABuffer::TYPE_USER_SPACE : IDMABuffer::TYPE_COMMON_BUFFER;
