@@ -35,6 +35,7 @@
 // last else that sets an error; default: a switch default that goes on; case:
 // a switch case; catch: a caught exception; macro: each use of a function-like
 // macro whose body tests and leaves (QUARL_TRY); loop: any loop condition;
+// mask: an index or an argument masked to a table's size (g & 1);
 // troubleshooter: the guards of the troubleshooter and its wrapper.
 //
 // The census is keyed without line numbers: file, function, kind, condition
@@ -800,10 +801,26 @@ struct Scanner {
         continue;
       }
       if (t.Kind == TokKind::IDENT && (t.Text == "min" || t.Text == "max" || t.Text == "clamp") && i + 1 < Last &&
-          T[i + 1].Text == "(") {
-        size_t Close = Matching(T, i + 1);
+          (T[i + 1].Text == "(" || T[i + 1].Text == "<")) {
+        // std::min<uint32_t>(...) as std::min(...).
+        size_t Open = i + 1;
+        if (T[Open].Text == "<") {
+          Open = ClosingAngle(T, Open, Last) + 1;
+          if (Open >= Last || T[Open].Text != "(")
+            continue;
+        }
+        size_t Close = Matching(T, Open);
         if (!Covered[i])
           Add("clamp", i, Close + 1, "clamp", t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::PUNCT && t.Text == "&" && On("mask") && i > First && i + 1 < Last &&
+          T[i + 1].Kind == TokKind::NUMBER && i + 2 < Last && (T[i + 2].Text == "]" || T[i + 2].Text == ")")) {
+        // An index or an argument masked to a table's size: g & 1.
+        size_t a = ExpressionStart(i, First, {","});
+        if (a > First && (T[a - 1].Text == "[" || (T[a - 1].Text == "(" && a > First + 1 &&
+                                                   T[a - 2].Kind == TokKind::IDENT && !IsKeyword(T[a - 2].Text))))
+          Add("mask", a, i + 2, "mask", t.Line);
         continue;
       }
       if (t.Kind == TokKind::PUNCT && t.Text == "%" && i + 1 < Last &&
@@ -1079,7 +1096,7 @@ const char *const BY_RULE_HEADER =
     "# Rules.txt states it, then its places, one line a function, \"file: function\" with (xN) where the\n"
     "# function holds N of them; then the mended places. No line numbers: edits elsewhere leave it as it is.\n"
     "# Regenerate with: zephrinhd_guardcensus . --kinds catch,macro --partial troubleshooter,state,call,\n"
-    "#   nullcall,zero,enum,other,default,case,loop --reviewed tools/guardcensus/Reviewed.txt\n"
+    "#   nullcall,zero,enum,other,default,case,loop,mask --reviewed tools/guardcensus/Reviewed.txt\n"
     "#   --rules tools/guardcensus/Rules.txt --by-rule tools/guardcensus/ByRule.txt --write\n"
     "# (the kinds as tests/abi/CMakeLists.txt gives them to the test abi_guards).\n";
 

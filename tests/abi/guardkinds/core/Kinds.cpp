@@ -103,3 +103,5 @@ unsigned Masked(unsigned Value_UL) {
     return 1;
   return 0;
 }
+
+const GENLOCK_DESCRIPTION &CQuarlMaDrvIF::GetGenlock(unsigned g) const { return mpGenlock_X[g & 1]; }
