@@ -200,6 +200,9 @@ uint32_t CKeyerBrd::KEYER_SetPaletteTable(uint32_t FirstEntry_UL, const uint32_t
   ZEP_OPERATION;
   if (NoKeyer())
     return ZEPERR_INCOHERENTLIBSTATE;
+  // Entries that cannot be read leave the palette's address as it was.
+  if (!pEntries_UL && Count_UL)
+    return ZEPERR_INVALIDPOINTER;
   uint32_t Error_UL = KEYER_SetPaletteTableParamA(FirstEntry_UL << 8);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -207,8 +210,6 @@ uint32_t CKeyerBrd::KEYER_SetPaletteTable(uint32_t FirstEntry_UL, const uint32_t
     ZEP_ERROR("Invalid number of components per entry!");
     return ZEPERR_BADARG;
   }
-  if (!pEntries_UL)
-    return Count_UL ? static_cast<uint32_t>(ZEPERR_INVALIDPOINTER) : static_cast<uint32_t>(ZEPERR_NOERROR);
   for (uint32_t i = 0; i < Count_UL; ++i) {
     const uint32_t *c = pEntries_UL + 4 * static_cast<size_t>(i);
     KEYER_SetPaletteTableParamD(((c[3] & 0xFF) << 24) | ((c[0] & 0xFF) << 16) | ((c[1] & 0xFF) << 8) | (c[2] & 0xFF));

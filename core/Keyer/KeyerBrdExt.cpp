@@ -192,7 +192,10 @@ uint32_t CKeyerBrdExt::CheckKeyerSetup(uint32_t StreamType_UL, uint32_t Keyer_UL
   ZEP_OPERATION;
   KEYERBRDEXT_SHAREDINFO *p = mpKeyerBrdExtSharedInfo_X;
   CKeyerBrd *pKeyer = GetKeyerBrd();
-  if (!p || !pKeyer || Keyer_UL >= KEYER_NB_MODULES)
+  if (!p || !pKeyer)
+    return ZEPERR_NOERROR;
+  // A TX that no keyer serves (the board names keyer -1) is not keyed.
+  if (Keyer_UL >= KEYER_NB_MODULES)
     return ZEPERR_NOERROR;
   uint32_t Tx_UL = GetBoard()->GetTxIdxEx(StreamType_UL);
   if (Tx_UL == NO_CHANNEL || !p->pKeyerEnabled_B[Keyer_UL] || IsHwProcessStream(StreamType_UL) ||

@@ -373,10 +373,14 @@ uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
 uint32_t CSdiBrdExt::SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL,
                                 const char *pWhat_c) {
   ZEP_HELPER;
-  // The stored value again: accepted before any other check, as the other
-  // per-stream setters accept it.
+  // A record past the per-type words is refused once; the stored value
+  // again is accepted before any other check. The other per-stream setters
+  // do both alike.
   uint32_t Type_UL = 0;
-  if (SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL); pInfo && (pInfo->*Array)[Type_UL] == Value_UL)
+  SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
+  if (!pInfo)
+    return ZEPERR_BADARG;
+  if ((pInfo->*Array)[Type_UL] == Value_UL)
     return ZEPERR_NOERROR;
   if (!mpSdiBrd_O->SDI_SupportsHdrSignaling()) {
     ZEP_ERROR("HDR signaling not supported");

@@ -264,6 +264,12 @@ TEST_F(KeyerTest, PaletteIsPackedPerEntryBehindOneAddress) {
   EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{KEYER_TEST_PALETTE_A, 1u << 8}}), Writes());
   EXPECT_EQ(ZEPERR_BADARG, ZEP_SendStreamPalette(Tx, Palette, 257, 4));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SendStreamPalette(Tx, nullptr, 1, 4));
+  // Below the call's own check: entries that cannot be read write nothing,
+  // not even the address; no entries at all is an empty load.
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, mpKeyer->KEYER_SetPaletteTable(5, nullptr, 1, 4));
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(ZEPERR_NOERROR, mpKeyer->KEYER_SetPaletteTable(5, nullptr, 0, 4));
+  EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{KEYER_TEST_PALETTE_A, 5u << 8}}), Writes());
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SendStreamPalette(SdiBoard(), Palette, 1, 4));
   void *Rx = OpenSdi(ZEP_ST_RX0);
   EXPECT_EQ(ZEPERR_TXPROPERTY, ZEP_SendStreamPalette(Rx, Palette, 1, 4));
@@ -335,6 +341,9 @@ TEST_F(KeyerTest, SetupCheckSetsTheAlphaSourceOfAKeyedStream) {
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(ZEPERR_NOERROR, mpKeyer->Keyer()->CheckKeyerSetup(ZEP_ST_TX0, 0));
   EXPECT_EQ(2u, Writes().size());
+  // A TX that no keyer serves (keyer -1) is not keyed: nothing to check.
+  EXPECT_EQ(ZEPERR_NOERROR, mpKeyer->Keyer()->CheckKeyerSetup(ZEP_ST_TX0, 0xFFFFFFFF));
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(KeyerTest, WithoutKeyerHardwareNothingIsWritten) {

@@ -66,6 +66,21 @@ TEST_F(SdiTest, BadStreamTypeReadsMinusOneWithAMessage) {
   }
 }
 
+TEST_F(SdiTest, HdrSetterPastTheRecordsIsRefusedOnce) {
+  for (auto Setter : {&CSdiBrdExt::SetTransferCharacteristics, &CSdiBrdExt::SetColorimetry,
+                      &CSdiBrdExt::SetSignalPacking}) {
+    for (uint32_t Value_UL : {0u, 1u}) {
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(ZEPERR_BADARG, (Ext().*Setter)(0xFFFF, Value_UL));
+      const std::string Text = ErrorText();
+      const size_t First = Text.find("Invalid stream type value (00000800h)");
+      EXPECT_NE(std::string::npos, First) << Text;
+      EXPECT_EQ(First, Text.rfind("Invalid stream type value")) << Text;
+      EXPECT_EQ(std::string::npos, Text.find("HDR signaling")) << Text;
+    }
+  }
+}
+
 TEST_F(SdiTest, ReceiveUseMaskPerProcessingMode) {
   struct Case {
     uint32_t Mode_UL, Mask_UL;

@@ -5,7 +5,7 @@
 // as tokens, so every place is found, not only those a run reaches.
 //
 //   guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE]
-//               [--by-rule FILE] [--write]
+//               [--by-rule FILE] [--kinds K,...] [--partial K,...] [--write]
 //
 // A guard is found by its condition: an if, a ternary, a loop condition with
 // more than its bound, a clamp (std::min/max/clamp with a constant), a shift
@@ -23,6 +23,20 @@
 // The answer is what the guard does: "return X", "continue", "break",
 // "skip" (the block runs only under the condition), "else return X", the
 // arms of a ternary, "clamp", "modulo" or "loop".
+//
+// Beyond the guards, every other conditional exit can be taken, kind by kind:
+// --kinds names the kinds taken whole (every place must be in the reviewed
+// list), --partial those of which only the places the list holds are kept,
+// the others counted and said as left out. The further kinds: a test no guard
+// kind names, by what it tests (state: a flag; call: a call's answer or a
+// status against a code; nullcall: a call handed a pointer parameter, a helper
+// that tests it; zero: a value against 0; enum: a value against an
+// enumeration member or constant; other), its answer as for a guard, with a
+// last else that sets an error; default: a switch default that goes on; case:
+// a switch case; catch: a caught exception; macro: each use of a function-like
+// macro whose body tests and leaves (QUARL_TRY); loop: any loop condition;
+// mask: an index or an argument masked to a table's size (g & 1);
+// troubleshooter: the guards of the troubleshooter and its wrapper.
 //
 // The census is keyed without line numbers: file, function, kind, condition
 // and answer, with a count where one function holds the same guard more than
@@ -43,6 +57,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -172,6 +187,12 @@ struct Scanner {
   std::string Function;
   std::set<std::string> Params; // the enclosing function's
   std::vector<bool> Covered;    // tokens of a condition already classified
+  // The further kinds taken (--kinds): every other conditional exit, by kind.
+  const std::set<std::string> &Extra;
+  // The function-like macros of the tree that hide a test and leave.
+  const std::map<std::string, std::string> &Leaving;
+
+  bool On(const std::string &Kind) const { return Extra.count(Kind) != 0; }
 
   // What a term tests; empty: no guard.
   std::string TermKind(size_t First, size_t Last, size_t BodyStart) {
@@ -341,6 +362,127 @@ struct Scanner {
     for (const std::string &k : Kinds)
       Out += (Out.empty() ? "" : "+") + k;
     return Out;
+  }
+
+  // The further kinds, for a term the guard kinds above leave: what else it
+  // tests.
+  //   state     a flag: a variable or member read bare (maybe negated);
+  //   call      the answer of a call (a step that failed, a predicate), or a
+  //             status compared with a success or error code;
+  //   nullcall  a call handed a pointer parameter: a helper that tests it;
+  //   zero      a value compared with 0 (a count, a divisor);
+  //   enum      a value compared with an enumeration member or a constant;
+  //   other     any other comparison or value.
+  std::string OtherTermKind(size_t First, size_t Last) {
+    while (First < Last && T[First].Text == "!")
+      ++First;
+    if (First >= Last)
+      return "";
+    if (T[First].Text == "(" && Matching(T, First) + 1 == Last) {
+      for (const Range &r : Terms(T, First + 1, Last - 1))
+        if (std::string k = OtherTermKind(r.first, r.second); !k.empty())
+          return k;
+      return "";
+    }
+    int Depth = 0;
+    size_t Op = Last;
+    bool Call = false, PointerArgument = false;
+    for (size_t i = First; i < Last; ++i) {
+      if (size_t Close = SkipTemplate(i, Last); Close != i) {
+        i = Close;
+        continue;
+      }
+      const Token &t = T[i];
+      if (t.Text == "(" || t.Text == "[") {
+        Call = Call || (t.Text == "(" && i > First && T[i - 1].Kind == TokKind::IDENT && !IsKeyword(T[i - 1].Text));
+        ++Depth;
+      } else if (t.Text == ")" || t.Text == "]") {
+        --Depth;
+      } else if (Depth == 0 && t.Kind == TokKind::PUNCT &&
+                 (t.Text == "==" || t.Text == "!=" || t.Text == "<" || t.Text == ">" || t.Text == "<=" ||
+                  t.Text == ">=")) {
+        Op = i;
+      } else if (Depth > 0 && t.Kind == TokKind::IDENT && Params.count(t.Text) && IsPointerName(t.Text) &&
+                 i + 1 < Last && (T[i + 1].Text == "," || T[i + 1].Text == ")") &&
+                 !(T[i - 1].Text == "." || T[i - 1].Text == "->" || T[i - 1].Text == "*" || T[i - 1].Text == "&")) {
+        PointerArgument = true;
+      }
+    }
+    if (Op == Last) {
+      if (Call)
+        return PointerArgument ? "nullcall" : "call";
+      for (size_t i = First; i < Last; ++i) {
+        if (T[i].Text == "[")
+          i = Matching(T, i);
+        else if (T[i].Kind != TokKind::IDENT && T[i].Text != "." && T[i].Text != "->" && T[i].Text != "::" &&
+                 T[i].Text != "*")
+          return "other";
+      }
+      return "state";
+    }
+    if (T[Op].Text != "==" && T[Op].Text != "!=")
+      return "other";
+    auto Status = [&](size_t a, size_t b) {
+      for (size_t i = a; i < b; ++i) {
+        const std::string &w = T[i].Text;
+        if (w.find("SUCCESS") != std::string::npos || w.find("NOERROR") != std::string::npos ||
+            w.rfind("ZEPERR_", 0) == 0 || w.rfind("DRV_STS_", 0) == 0 || w.find("Status") != std::string::npos ||
+            w.find("Error") != std::string::npos || w.find("Sts_") != std::string::npos ||
+            w.rfind("Err_", 0) == 0 || w.rfind("Result", 0) == 0 || w.rfind("Ret_", 0) == 0 || w.rfind("Try_", 0) == 0)
+          return true;
+      }
+      return false;
+    };
+    if (Status(First, Op) || Status(Op + 1, Last))
+      return "call";
+    auto Zero = [&](size_t a, size_t b) {
+      if (b != a + 1 || T[a].Kind != TokKind::NUMBER)
+        return false;
+      std::string v = T[a].Text;
+      while (!v.empty() && std::strchr("uUlLfF", v.back()))
+        v.pop_back();
+      return v == "0" || v == "0x0" || v == "0x00" || v == "0.0" || v == "0x00000000";
+    };
+    if (Zero(First, Op) || Zero(Op + 1, Last))
+      return Call ? "call" : "zero";
+    auto Constant = [&](size_t a, size_t b) {
+      for (size_t i = b; i-- > a;)
+        if (T[i].Kind == TokKind::IDENT)
+          return IsConstantName(T[i].Text) || T[i].Text == "true" || T[i].Text == "false";
+      return T[b - 1].Kind == TokKind::NUMBER || T[b - 1].Kind == TokKind::CHAR;
+    };
+    if (Constant(First, Op) || Constant(Op + 1, Last))
+      return Call ? "call" : "enum";
+    return Call ? "call" : "other";
+  }
+
+  // The further kinds of a condition's terms, joined; empty when a kind is
+  // not taken.
+  std::string OtherConditionKind(size_t First, size_t Last) {
+    if (Extra.empty())
+      return "";
+    std::set<std::string> Kinds;
+    for (const Range &r : Terms(T, First, Last))
+      if (std::string k = OtherTermKind(r.first, r.second); !k.empty())
+        Kinds.insert(k);
+    std::string Out;
+    for (const std::string &k : Kinds) {
+      if (!On(k))
+        return "";
+      Out += (Out.empty() ? "" : "+") + k;
+    }
+    return Out;
+  }
+
+  // Whether a statement sets an error: writes an error text or stores an
+  // error code.
+  bool SetsError(size_t First, size_t Last) {
+    for (size_t i = First; i < Last; ++i)
+      if (T[i].Kind == TokKind::IDENT &&
+          (T[i].Text.find("ERROR") != std::string::npos || T[i].Text.rfind("ZEPERR_", 0) == 0 ||
+           (T[i].Text.rfind("DRV_STS_", 0) == 0 && T[i].Text != "DRV_STS_SUCCESS")))
+        return true;
+    return false;
   }
 
   // The expression around token i: back to a ',', '=', 'return', an opening
@@ -527,6 +669,9 @@ struct Scanner {
             break;
           }
         std::string Kind = ConditionKind(c, Close, i);
+        const bool Guard = !Kind.empty();
+        if (!Guard)
+          Kind = OtherConditionKind(c, Close);
         if (Kind.empty()) {
           for (size_t k = c; k < Close; ++k)
             Covered[k] = true;
@@ -535,14 +680,44 @@ struct Scanner {
         size_t BodyEnd = StatementEnd(Close + 1, Last);
         std::string Answer = Exit(Close + 1, BodyEnd);
         if (Answer.empty()) {
-          Answer = Failing(c, Close) ? "then " + Shorten(Close + 1, BodyEnd) : "skip";
+          Answer = !Guard || Failing(c, Close) ? "then " + Shorten(Close + 1, BodyEnd) : "skip";
           if (BodyEnd + 1 < Last && T[BodyEnd + 1].Text == "else" && T[BodyEnd + 2].Text != "if") {
-            std::string Else = Exit(BodyEnd + 2, StatementEnd(BodyEnd + 2, Last));
+            const size_t ElseEnd = StatementEnd(BodyEnd + 2, Last);
+            std::string Else = Exit(BodyEnd + 2, ElseEnd);
+            if (Else.empty() && !Guard && SetsError(BodyEnd + 2, ElseEnd))
+              Else = Shorten(BodyEnd + 2, ElseEnd);
             if (!Else.empty())
               Answer = "else " + Else;
           }
         }
         Add(Kind, c, Close, Answer, t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::IDENT && t.Text == "catch" && On("catch") && i + 1 < Last && T[i + 1].Text == "(") {
+        const size_t Close = Matching(T, i + 1);
+        const size_t BodyEnd = StatementEnd(Close + 1, Last);
+        std::string Answer = Exit(Close + 1, BodyEnd);
+        if (Answer.empty())
+          Answer = BodyEnd == Close + 2 ? "swallow" : "then " + Shorten(Close + 1, BodyEnd);
+        Add("catch", i + 2, Close, Answer, t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::IDENT && On("macro") && Leaving.count(t.Text) && i + 1 < Last && T[i + 1].Text == "(" &&
+          !(i > First && (T[i - 1].Text == "." || T[i - 1].Text == "->" || T[i - 1].Text == "::"))) {
+        const size_t Close = Matching(T, i + 1);
+        Add("macro", i, Close + 1, Leaving.at(t.Text), t.Line);
+        i = Close;
+        continue;
+      }
+      if (t.Kind == TokKind::IDENT && t.Text == "case" && On("case")) {
+        size_t Colon = i + 1;
+        while (Colon < Last && T[Colon].Text != ":")
+          Colon = T[Colon].Text == "(" ? Matching(T, Colon) + 1 : Colon + 1;
+        if (Colon + 1 < Last && T[Colon + 1].Text != "case" && T[Colon + 1].Text != "default") {
+          const size_t e = StatementEnd(Colon + 1, Last);
+          std::string x = Exit(Colon + 1, e);
+          Add("case", i + 1, Colon, "case " + (x.empty() ? Shorten(Colon + 1, e) : x), t.Line);
+        }
         continue;
       }
       if (t.Kind == TokKind::IDENT && (t.Text == "for" || t.Text == "while") && i + 1 < Last &&
@@ -577,8 +752,12 @@ struct Scanner {
         if (Kinds.empty() || (Parts.size() > 1 && Kinds.size() == 1 && *Kinds.begin() == "index" &&
                               std::count_if(Parts.begin(), Parts.end(), [&](const Range &r) {
                                 return TermKind(r.first, r.second, i) == "index";
-                              }) < 2))
+                              }) < 2)) {
+          // Any other loop condition: where the loop stops.
+          if (On("loop") && a < b)
+            Add("loop", a, b, "loop", t.Line);
           continue;
+        }
         std::string Kind;
         for (const std::string &k : Kinds)
           Kind += (Kind.empty() ? "" : "+") + k;
@@ -615,15 +794,33 @@ struct Scanner {
         if (Kind.empty() && Relational && (Number(i + 1, Colon) || Number(Colon + 1, End)))
           Kind = "clamp";
         if (Kind.empty())
+          Kind = OtherConditionKind(a, i);
+        if (Kind.empty())
           continue;
         Add(Kind, a, i, "? " + Join(T, i + 1, Colon) + " : " + Join(T, Colon + 1, End), t.Line);
         continue;
       }
       if (t.Kind == TokKind::IDENT && (t.Text == "min" || t.Text == "max" || t.Text == "clamp") && i + 1 < Last &&
-          T[i + 1].Text == "(") {
-        size_t Close = Matching(T, i + 1);
+          (T[i + 1].Text == "(" || T[i + 1].Text == "<")) {
+        // std::min<uint32_t>(...) as std::min(...).
+        size_t Open = i + 1;
+        if (T[Open].Text == "<") {
+          Open = ClosingAngle(T, Open, Last) + 1;
+          if (Open >= Last || T[Open].Text != "(")
+            continue;
+        }
+        size_t Close = Matching(T, Open);
         if (!Covered[i])
           Add("clamp", i, Close + 1, "clamp", t.Line);
+        continue;
+      }
+      if (t.Kind == TokKind::PUNCT && t.Text == "&" && On("mask") && i > First && i + 1 < Last &&
+          T[i + 1].Kind == TokKind::NUMBER && i + 2 < Last && (T[i + 2].Text == "]" || T[i + 2].Text == ")")) {
+        // An index or an argument masked to a table's size: g & 1.
+        size_t a = ExpressionStart(i, First, {","});
+        if (a > First && (T[a - 1].Text == "[" || (T[a - 1].Text == "(" && a > First + 1 &&
+                                                   T[a - 2].Kind == TokKind::IDENT && !IsKeyword(T[a - 2].Text))))
+          Add("mask", a, i + 2, "mask", t.Line);
         continue;
       }
       if (t.Kind == TokKind::PUNCT && t.Text == "%" && i + 1 < Last &&
@@ -640,28 +837,38 @@ struct Scanner {
       if (t.Kind == TokKind::IDENT && t.Text == "default" && i + 1 < Last && T[i + 1].Text == ":") {
         size_t e = StatementEnd(i + 2, Last);
         std::string x = Exit(i + 2, e);
-        if (x.rfind("return", 0) == 0 || x == "break") {
-          // The switch's value: the nearest switch before.
-          size_t s = i;
-          int Depth = 0;
-          while (s > First) {
-            --s;
-            if (T[s].Text == "}")
-              ++Depth;
-            else if (T[s].Text == "{" && Depth-- == 0)
+        // The switch's value: the nearest switch before.
+        size_t s = i;
+        int Depth = 0;
+        while (s > First) {
+          --s;
+          if (T[s].Text == "}")
+            ++Depth;
+          else if (T[s].Text == "{" && Depth-- == 0)
+            break;
+        }
+        size_t Open = First;
+        if (s > First + 1 && T[s - 1].Text == ")") {
+          int d = 0;
+          for (Open = s - 1; Open > First; --Open) {
+            if (T[Open].Text == ")")
+              ++d;
+            else if (T[Open].Text == "(" && --d == 0)
               break;
           }
-          if (s > First + 1 && T[s - 1].Text == ")") {
-            size_t Open = s - 1;
-            int d = 0;
-            for (; Open > First; --Open) {
-              if (T[Open].Text == ")")
-                ++d;
-              else if (T[Open].Text == "(" && --d == 0)
-                break;
+        }
+        if (Open > First && T[Open - 1].Text == "switch") {
+          if (x.rfind("return", 0) == 0)
+            Add("value", Open + 1, s - 1, "default " + x, t.Line);
+          else if (On("default") && T[i + 2].Text != "}") {
+            // A default that goes on: what it does before it leaves.
+            std::string Answer = Shorten(i + 2, e);
+            if (x.empty()) {
+              const size_t Next = e + 1 < Last ? StatementEnd(e + 1, Last) : Last;
+              if (Next < Last && T[e + 1].Text != "case" && T[e + 1].Text != "}")
+                Answer += " ; " + Shorten(e + 1, Next);
             }
-            if (Open > First && T[Open - 1].Text == "switch" && x != "break")
-              Add("value", Open + 1, s - 1, "default " + x, t.Line);
+            Add("default", Open + 1, s - 1, "default " + Answer, t.Line);
           }
         }
         continue;
@@ -672,6 +879,8 @@ struct Scanner {
         if (e < Last && T[e].Text == "?")
           continue; // a ternary's condition: read at its '?'
         std::string Kind = ConditionKind(a, e, a);
+        if (Kind.empty())
+          Kind = OtherConditionKind(a, e);
         for (size_t k = a; k < e; ++k)
           Covered[k] = true;
         if (!Kind.empty())
@@ -886,8 +1095,10 @@ const char *const BY_RULE_HEADER =
     "# Rules.txt; the test abi_guards fails when it is stale). Each rule that some place follows, as\n"
     "# Rules.txt states it, then its places, one line a function, \"file: function\" with (xN) where the\n"
     "# function holds N of them; then the mended places. No line numbers: edits elsewhere leave it as it is.\n"
-    "# Regenerate with: zephrinhd_guardcensus . --reviewed tools/guardcensus/Reviewed.txt\n"
-    "#   --rules tools/guardcensus/Rules.txt --by-rule tools/guardcensus/ByRule.txt --write\n";
+    "# Regenerate with: zephrinhd_guardcensus . --kinds catch,macro --partial troubleshooter,state,call,\n"
+    "#   nullcall,zero,enum,other,default,case,loop,mask --reviewed tools/guardcensus/Reviewed.txt\n"
+    "#   --rules tools/guardcensus/Rules.txt --by-rule tools/guardcensus/ByRule.txt --write\n"
+    "# (the kinds as tests/abi/CMakeLists.txt gives them to the test abi_guards).\n";
 
 const char *const MENDED_HEADING = "mended: places whose fault was mended in the code; the guard is the sound answer.";
 
@@ -992,11 +1203,12 @@ int CompareByRule(const std::string &File, const std::vector<Section> &Want) {
 int main(int argc, char **argv) {
   if (argc < 2) {
     std::cerr << "usage: guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE]"
-                 " [--by-rule FILE] [--write]\n";
+                 " [--by-rule FILE] [--kinds K,K...] [--write]\n";
     return 2;
   }
   fs::path Root = argv[1];
   std::string Reviewed, Expect, ListFile, RulesFile, ByRuleFile;
+  std::set<std::string> Extra, Partial;
   bool Write = false;
   for (int a = 2; a < argc; ++a) {
     std::string Arg = argv[a];
@@ -1012,6 +1224,15 @@ int main(int argc, char **argv) {
       ByRuleFile = argv[++a];
     else if (Arg == "--write")
       Write = true;
+    else if ((Arg == "--kinds" || Arg == "--partial") && a + 1 < argc) {
+      std::stringstream List(argv[++a]);
+      for (std::string k; std::getline(List, k, ',');)
+        if (!k.empty()) {
+          Extra.insert(k);
+          if (Arg == "--partial")
+            Partial.insert(k);
+        }
+    }
     else {
       std::cerr << "guardcensus: unknown argument " << Arg << "\n";
       return 2;
@@ -1025,12 +1246,40 @@ int main(int argc, char **argv) {
     ByRuleFile = (fs::path(Reviewed).parent_path() / "ByRule.txt").string();
   // The library's folders, and the simulator's driver boundary: the
   // interposed calls and the request handlers, not the board models.
-  std::vector<Source> Sources = ReadFolders(Root, {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel",
-                                                   "sim/interposer", "sim/core/SimDriver.cpp"});
+  std::vector<std::string> Folders = {"core",   "driver",         "Repository",
+                                      "audio",  "vbi",            "vbidata",
+                                      "kernel", "sim/interposer", "sim/core/SimDriver.cpp"};
+  if (Extra.count("troubleshooter"))
+    Folders.push_back("troubleshooter");
+  std::vector<Source> Sources = ReadFolders(Root, Folders);
+  // The function-like macros that hide a test and leave (QUARL_TRY): each
+  // use is a place of the function that uses it, answered as the macro's
+  // own test says.
+  std::map<std::string, std::string> Leaving;
+  for (const Source &S : Sources)
+    for (const auto &[Name, M] : S.Macros) {
+      if (!M.FunctionLike)
+        continue;
+      const std::vector<Token> &B = M.Body;
+      for (size_t i = 0; i + 1 < B.size(); ++i) {
+        if (B[i].Text != "if" || B[i + 1].Text != "(")
+          continue;
+        const size_t Close = Matching(B, i + 1);
+        size_t e = Close + 1;
+        while (e < B.size() && B[e].Text != ";")
+          ++e;
+        if (Close + 1 < B.size() &&
+            (B[Close + 1].Text == "return" || B[Close + 1].Text == "break" || B[Close + 1].Text == "continue" ||
+             B[Close + 1].Text == "throw" || B[Close + 1].Text == "goto")) {
+          Leaving[Name] = "if " + Join(B, i + 1, Close + 1) + " " + Join(B, Close + 1, e);
+          break;
+        }
+      }
+    }
   std::map<Key, Found> Census;
   for (const Source &S : Sources) {
     for (const Body &B : Functions(S.Tokens)) {
-      Scanner Sc{S, S.Tokens, Census, B.Name, B.Params, {}};
+      Scanner Sc{S, S.Tokens, Census, B.Name, B.Params, {}, Extra, Leaving};
       Sc.Scan(B.First + 1, B.Last);
     }
     // A macro's body that guards: scanned as a function of that name.
@@ -1042,9 +1291,36 @@ int main(int argc, char **argv) {
         continue;
       Source Macro{S.Path, M.Body, {}};
       std::set<std::string> Params(M.Params.begin(), M.Params.end());
-      Scanner Sc{Macro, Macro.Tokens, Census, "#define " + Name, Params, {}};
+      Scanner Sc{Macro, Macro.Tokens, Census, "#define " + Name, Params, {}, Extra, Leaving};
       Sc.Scan(0, Macro.Tokens.size());
     }
+  }
+  // The kinds taken in part: only the places the reviewed list holds stay in
+  // the census; the others are counted, kind by kind, as left out.
+  std::map<std::string, size_t> Left;
+  if (!Partial.empty()) {
+    std::map<Key, int> Listed;
+    std::vector<std::vector<std::string>> Rows;
+    if (!Reviewed.empty() && !ReadRows(Reviewed, 7, false, &Rows))
+      return 2;
+    for (const std::vector<std::string> &f : Rows)
+      Listed[{f[0], f[1], f[2], f[3], f[4]}] = std::stoi(f[5]);
+    for (auto c = Census.begin(); c != Census.end();) {
+      std::string Part;
+      std::stringstream Kinds(c->first.Kind);
+      for (std::string k; std::getline(Kinds, k, '+');)
+        if (Partial.count(k))
+          Part = k;
+      if (c->first.File.rfind("troubleshooter/", 0) == 0 && Partial.count("troubleshooter"))
+        Part = "troubleshooter";
+      auto l = Listed.find(c->first);
+      const int Keep = Part.empty() ? c->second.Count : l == Listed.end() ? 0 : std::min(l->second, c->second.Count);
+      Left[Part] += static_cast<size_t>(c->second.Count - Keep);
+      c->second.Count = Keep;
+      c->second.Lines.resize(static_cast<size_t>(Keep));
+      c = Keep == 0 ? Census.erase(c) : std::next(c);
+    }
+    Left.erase("");
   }
   size_t Places = 0;
   std::map<std::string, size_t> ByKind;
@@ -1173,8 +1449,14 @@ int main(int argc, char **argv) {
         std::ofstream(ByRuleFile) << ByRuleText(Sections);
         std::cout << "written " << ByRuleFile << ": " << Sections.size() << " headings\n";
       } else if (int Differences = CompareByRule(ByRuleFile, Sections)) {
+        std::string Kinds;
+        for (const std::string &k : Extra)
+          if (!Partial.count(k))
+            Kinds += (Kinds.empty() ? " --kinds " : ",") + k;
+        for (const std::string &k : Partial)
+          Kinds += (k == *Partial.begin() ? " --partial " : ",") + k;
         std::cerr << ByRuleFile << " is not what the census writes; regenerate it with: " << argv[0] << " "
-                  << Root.string() << " --reviewed "
+                  << Root.string() << Kinds << " --reviewed "
                   << Reviewed << " --rules " << RulesFile << " --by-rule " << ByRuleFile << " --write\n";
         Faults += Differences;
       }
@@ -1191,5 +1473,14 @@ int main(int argc, char **argv) {
     First = false;
   }
   std::cout << "), " << Faults << " faults\n";
+  if (!Left.empty()) {
+    size_t All = 0;
+    std::cout << "left out, of the kinds taken in part:";
+    for (const auto &[Kind, n] : Left) {
+      std::cout << " " << Kind << " " << n;
+      All += n;
+    }
+    std::cout << " (" << All << " places)\n";
+  }
   return Faults == 0 ? 0 : 1;
 }

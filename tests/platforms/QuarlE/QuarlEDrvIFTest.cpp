@@ -313,8 +313,13 @@ TEST_F(QuarlEDrvIFTest, RefusedStartsWriteNoCommandWord) {
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF_X->Channel_HDMIRx_Start(0, &P_X));
   EXPECT_EQ(0u, Shadow(21));
   EXPECT_EQ(0u, Shadow(2));
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF_X->Channel_HDMIRx_Start(2, &P_X));
+  EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "Invalid Channel Index"));
+  // A missing record is no bad channel: refused without naming one.
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF_X->Channel_HDMIRx_Start(0, nullptr));
+  EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage());
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF_X->Channel_HDMIRx_Stop(2));
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF_X->Channel_DvRx_EnableDataType(2, 2));
   // The processor refusing the format stops the start before any register.

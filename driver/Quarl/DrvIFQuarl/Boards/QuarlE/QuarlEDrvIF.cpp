@@ -385,10 +385,12 @@ uint32_t CQuarlEDrvIF::FillRxDriverProperties(uint32_t Channel_UL, const RX_CHAN
 uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X) {
   ZEP_OPERATION;
   DBG_ENTER("");
-  if (BadChannel(Channel_UL) || pParam_X == nullptr) {
+  if (BadChannel(Channel_UL)) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
+  if (pParam_X == nullptr)
+    return DRV_STS_BAD_ARG;
   uint32_t Status_UL = Channel_HDMIRx_SetStatus(Channel_UL, pParam_X->Status_X);
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = FillRxDriverProperties(Channel_UL, *pParam_X);
