@@ -14,6 +14,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "platforms/PlatformTestSupport.h"
 #include "sim/control/SimControl.h"
 
 #include "ZephrinHD_ClockReconstruction.h"
@@ -797,19 +798,11 @@ const FAMILY FAMILIES[] = {
 };
 
 uint32_t ModeOfChannel(uint32_t ChannelType_UL) {
-  switch (ChannelType_UL) {
-  case ZEP_CHNTYPE_HDSDI:
-  case ZEP_CHNTYPE_3GSDI:
-  case ZEP_CHNTYPE_12GSDI:
-  case ZEP_CHNTYPE_3GSDI_ASI:
-  case ZEP_CHNTYPE_12GSDI_ASI:
-    return ZEP_SDI_STPROC_JOINED;
-  case ZEP_CHNTYPE_ASI:
-    return ZEP_ASI_STPROC_DEFAULT;
-  case ZEP_CHNTYPE_IP_2110:
-    return ZEP_ST2110_STPROC_JOINED;
-  default:
-    return ZEP_DV_STPROC_JOINED;
+  switch (PlatformTest_NS::ChannelKindOf(ChannelType_UL)) {
+  case PlatformTest_NS::CHANNEL_KIND::SDI: return ZEP_SDI_STPROC_JOINED;
+  case PlatformTest_NS::CHANNEL_KIND::ASI: return ZEP_ASI_STPROC_DEFAULT;
+  case PlatformTest_NS::CHANNEL_KIND::IP2110: return ZEP_ST2110_STPROC_JOINED;
+  default: return ZEP_DV_STPROC_JOINED;
   }
 }
 
