@@ -40,6 +40,14 @@ void StoreSlot(void **pSlotHandle, CBrdSlot *pSlot) {
     *pSlotHandle = pSlot ? pSlot->GetHandle() : nullptr;
 }
 
+// The wait clears the caller's variable once the stream is in
+// application-buffer mode, before it waits: a stream that is not leaves it
+// as it was.
+void StoreWaitedSlot(void **pSlotHandle, uint32_t Error_UL, CBrdSlot *pSlot) {
+  if (Error_UL != ZEPERR_BADCONFIG)
+    StoreSlot(pSlotHandle, pSlot);
+}
+
 } // namespace
 
 ZEP_EXTERN_C_BEGIN
@@ -98,7 +106,7 @@ uint32_t ZEP_WaitSlotSent(void *StreamHandle, void **pSlotHandle, uint32_t Timeo
   Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
     CBrdSlot *pSlot = nullptr;
     uint32_t Error_UL = S.WaitSlotSent(pSlotHandle ? &pSlot : nullptr, Timeout);
-    StoreSlot(pSlotHandle, pSlot);
+    StoreWaitedSlot(pSlotHandle, Error_UL, pSlot);
     return Error_UL;
   });
   ZEP_API_FRAME_END(Result_UL)
@@ -111,7 +119,7 @@ uint32_t ZEP_WaitSlotFilled(void *StreamHandle, void **pSlotHandle, uint32_t Tim
   Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
     CBrdSlot *pSlot = nullptr;
     uint32_t Error_UL = S.WaitSlotFilled(pSlotHandle ? &pSlot : nullptr, Timeout);
-    StoreSlot(pSlotHandle, pSlot);
+    StoreWaitedSlot(pSlotHandle, Error_UL, pSlot);
     return Error_UL;
   });
   ZEP_API_FRAME_END(Result_UL)

@@ -55,9 +55,13 @@ uint32_t ZEP_OpenStreamHandle(void *BoardHandle, ZEP_STREAMTYPE StreamType, uint
     uint32_t Flag_UL = 0;
     Result_UL = pBoard->CreateStream(static_cast<uint32_t>(StreamType), ProcessingMode,
                                      pSetupLock ? &Flag_UL : nullptr, &pStream, Event);
-    *pStreamHandle = pStream ? pStream->GetHandle() : nullptr;
-    if (pSetupLock && pStream)
-      *pSetupLock = static_cast<int32_t>(Flag_UL);
+    // Written only with a stream made (which a refusal may also give, with
+    // the configuration of its type held by another handle).
+    if (pStream) {
+      *pStreamHandle = pStream->GetHandle();
+      if (pSetupLock)
+        *pSetupLock = static_cast<int32_t>(Flag_UL);
+    }
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
@@ -126,8 +130,8 @@ uint32_t ZEP_LockSlotHandle(void *StreamHandle, void **pSlotHandle) {
   Result_UL = OnStream(StreamHandle, [&](CStream &S) {
     CSlot *pSlot = nullptr;
     uint32_t Error_UL = S.LockSlot(pSlotHandle ? &pSlot : nullptr);
-    if (pSlotHandle)
-      *pSlotHandle = Error_UL == ZEPERR_NOERROR && pSlot ? pSlot->GetHandle() : nullptr;
+    if (Error_UL == ZEPERR_NOERROR && pSlot)
+      *pSlotHandle = pSlot->GetHandle();
     return Error_UL;
   });
   ZEP_API_FRAME_END(Result_UL)
@@ -224,7 +228,8 @@ uint32_t ZEP_GetSoftwareBufferFilling(void *SlotHandle, uint32_t BufferType, uin
     }
     int Full_i = 0;
     uint32_t Error_UL = S.GetBufferFilling(BufferType, pValue, &Full_i);
-    *pFull = Full_i;
+    if (Error_UL == ZEPERR_NOERROR)
+      *pFull = Full_i;
     return Error_UL;
   });
   ZEP_API_FRAME_END(Result_UL)

@@ -177,7 +177,8 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   // A line of the frame under the geometry of the current settings.
   // What a line was found is kept by line for the sub-frame.
   auto LineValid = [Line, Subframe_UL](ANC_GEOMETRY &Geometry_X) {
-    if (Geometry_X.ValidLine_i == Line && Geometry_X.ValidSubframe_UL == Subframe_UL)
+    // 0 remembers no line (no frame has a line 0).
+    if (Geometry_X.ValidLine_i != 0 && Geometry_X.ValidLine_i == Line && Geometry_X.ValidSubframe_UL == Subframe_UL)
       return true;
     std::vector<uint8_t> &States_X = Geometry_X.LineState_UB;
     if (Geometry_X.LinesSubframe_UL != Subframe_UL) {

@@ -202,15 +202,18 @@ uint32_t EmbedTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, cons
   ZEP_OPERATION;
   const bool Pal_B = Ctx_X.Standard_UL == ZEP_VIDEOSTD_S259M_PAL;
   const bool Ntsc_B = Ctx_X.Standard_UL == ZEP_VIDEOSTD_S259M_NTSC_487;
-  if (pTc_X->LineNumber_i == 0 && pTc_X->SecondLineNumber_i == 0) {
+  // The standard's default lines are drawn on but not written back: the
+  // record keeps asking for them.
+  int First_i = pTc_X->LineNumber_i, Second_i = pTc_X->SecondLineNumber_i;
+  if (First_i == 0 && Second_i == 0) {
     if (!Pal_B && !Ntsc_B) {
       ZEP_ERROR("D-VITC supported in SD only");
       return ZEPERR_BADCONFIG;
     }
-    pTc_X->LineNumber_i = Pal_B ? 19 : 14;
-    pTc_X->SecondLineNumber_i = Pal_B ? 332 : 277;
+    First_i = Pal_B ? 19 : 14;
+    Second_i = Pal_B ? 332 : 277;
   } else {
-    if (!LineValid(Ctx_X, pTc_X->LineNumber_i) || !LineValid(Ctx_X, pTc_X->SecondLineNumber_i))
+    if (!LineValid(Ctx_X, First_i) || !LineValid(Ctx_X, Second_i))
       return ZEPERR_BADARG;
     if (!Pal_B && !Ntsc_B) {
       ZEP_ERROR("D-VITC supported in SD only");
@@ -238,10 +241,10 @@ uint32_t EmbedTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, cons
     int Line_i;
     bool First_B;
   };
-  std::vector<TARGET> Targets = {{pTc_X->LineNumber_i, true}, {pTc_X->SecondLineNumber_i, false}};
+  std::vector<TARGET> Targets = {{First_i, true}, {Second_i, false}};
   if (pTc_X->RedundantLines_B) {
-    Targets.push_back({pTc_X->LineNumber_i + 2, true});
-    Targets.push_back({pTc_X->SecondLineNumber_i + 2, false});
+    Targets.push_back({First_i + 2, true});
+    Targets.push_back({Second_i + 2, false});
   }
   for (size_t Index_UL = 0; Index_UL < Targets.size(); Index_UL++) {
     const TARGET &T_X = Targets[Index_UL];

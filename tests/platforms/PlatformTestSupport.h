@@ -175,4 +175,31 @@ inline void ExpectBoardTimeCountsTheClock(void *Board, const std::string &Node) 
   EXPECT_EQ(1080000, pTime_LL[1] - pTime_LL[0]);
 }
 
+// The kind of stream a channel type carries.
+enum class CHANNEL_KIND { NONE, SDI, DV, ASI, IP2110 };
+inline CHANNEL_KIND ChannelKindOf(uint32_t ChannelType_UL) {
+  switch (ChannelType_UL) {
+  case ZEP_CHNTYPE_HDSDI:
+  case ZEP_CHNTYPE_3GSDI:
+  case ZEP_CHNTYPE_12GSDI:
+  case ZEP_CHNTYPE_3GSDI_ASI:
+  case ZEP_CHNTYPE_12GSDI_ASI:
+    return CHANNEL_KIND::SDI;
+  case ZEP_CHNTYPE_DVI:
+  case ZEP_CHNTYPE_HDMI_TMDS:
+  case ZEP_CHNTYPE_DISPLAYPORT:
+  case ZEP_CHNTYPE_HDMI_FRL3:
+  case ZEP_CHNTYPE_HDMI_FRL4:
+  case ZEP_CHNTYPE_HDMI_FRL5:
+  case ZEP_CHNTYPE_HDMI_FRL6:
+    return CHANNEL_KIND::DV;
+  case ZEP_CHNTYPE_ASI:
+    return CHANNEL_KIND::ASI;
+  case ZEP_CHNTYPE_IP_2110:
+    return CHANNEL_KIND::IP2110;
+  default:
+    return CHANNEL_KIND::NONE;
+  }
+}
+
 } // namespace PlatformTest_NS

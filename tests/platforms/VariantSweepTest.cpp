@@ -256,32 +256,8 @@ const uint32_t TX_TYPE_PROPERTY[] = {ZEP_CORE_BP_TX0_TYPE, ZEP_CORE_BP_TX1_TYPE,
                                      ZEP_CORE_BP_TX9_TYPE, ZEP_CORE_BP_TX10_TYPE, ZEP_CORE_BP_TX11_TYPE};
 constexpr uint32_t MAX_CHANNELS = 12;
 
-// The kind of stream a channel type carries.
-enum class KIND { NONE, SDI, DV, ASI, IP2110 };
-KIND KindOf(uint32_t ChannelType_UL) {
-  switch (ChannelType_UL) {
-  case ZEP_CHNTYPE_HDSDI:
-  case ZEP_CHNTYPE_3GSDI:
-  case ZEP_CHNTYPE_12GSDI:
-  case ZEP_CHNTYPE_3GSDI_ASI:
-  case ZEP_CHNTYPE_12GSDI_ASI:
-    return KIND::SDI;
-  case ZEP_CHNTYPE_DVI:
-  case ZEP_CHNTYPE_HDMI_TMDS:
-  case ZEP_CHNTYPE_DISPLAYPORT:
-  case ZEP_CHNTYPE_HDMI_FRL3:
-  case ZEP_CHNTYPE_HDMI_FRL4:
-  case ZEP_CHNTYPE_HDMI_FRL5:
-  case ZEP_CHNTYPE_HDMI_FRL6:
-    return KIND::DV;
-  case ZEP_CHNTYPE_ASI:
-    return KIND::ASI;
-  case ZEP_CHNTYPE_IP_2110:
-    return KIND::IP2110;
-  default:
-    return KIND::NONE;
-  }
-}
+using KIND = PlatformTest_NS::CHANNEL_KIND;
+KIND KindOf(uint32_t ChannelType_UL) { return PlatformTest_NS::ChannelKindOf(ChannelType_UL); }
 uint32_t ModeOf(KIND Kind_E) {
   switch (Kind_E) {
   case KIND::SDI: return ZEP_SDI_STPROC_DISJOINED_VIDEO;

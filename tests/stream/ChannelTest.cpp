@@ -122,7 +122,7 @@ TEST_F(StreamTest, AStreamNoReservationComponentServesIsRefused) {
   Trelvane::Dbg::ClearErrorMessage();
   void *Stream = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_STREAMUSED, ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0, nullptr, &Stream, nullptr));
-  EXPECT_EQ(nullptr, Stream);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Stream); // a refused open hands out nothing
   const std::string Text = Trelvane::Dbg::GetErrorMessage();
   EXPECT_NE(std::string::npos, Text.find("Stream already used")) << Text;
   EXPECT_EQ(std::string::npos, Text.find("Component not found")) << Text;
@@ -200,7 +200,7 @@ TEST_F(MixedChannelTest, OpenRefusedForWantOfARecordTouchesNothing) {
     Streams.push_back(Open(ZEP_ST_RX1, TEST_EXT_ID + i, i == 0 ? ZEPERR_NOERROR : ZEPERR_SETUPLOCKED));
   Tx = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE, ZEP_OpenStreamHandle(Board(), ZEP_ST_TX0, TEST_EXT_ID, nullptr, &Tx, nullptr));
-  EXPECT_EQ(nullptr, Tx);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Tx); // a refused open hands out nothing
   EXPECT_EQ(uint32_t(MODE_ASI), mpBoard->GetChnMode(MIXED_CHANNEL));
   EXPECT_EQ(3u, mpBoard->Ext()->GetSharedInfo()->pBufferPack_E[ZEP_ST_TX0]);
   for (void *One : Streams)

@@ -55,9 +55,10 @@ TEST_F(StreamTest, LockWithNothingCapturedTimesOut) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 5));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
   SimControl_NS::AdvanceClockFrames(2);
+  // A lock that gets no slot leaves the caller's variable as it was.
   void *Slot = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot));
-  EXPECT_EQ(nullptr, Slot);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Slot);
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
                                    .find("mpBufQ_O->BufferPop failed [" + std::to_string(DRV_STS_TIMEOUT) + "]"))
       << Trelvane::Dbg::GetErrorMessage();
@@ -156,7 +157,7 @@ TEST_F(StreamTest, SecondHandlesOfAType) {
   // The same part of the channel again, and a second TX handle: refused.
   void *Third = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_STREAMUSED, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, 0x02000001, nullptr, &Third, nullptr));
-  EXPECT_EQ(nullptr, Third);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Third); // a refused open hands out nothing
   void *Tx = Open(ZEP_ST_TX0);
   Open(ZEP_ST_TX0, 0, ZEPERR_STREAMUSED);
   for (void *Stream : {First, Second, Tx})
@@ -191,7 +192,7 @@ TEST_F(StreamTest, AllRecordsUsedRefusesCleanly) {
   void *Stream = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE,
             ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 30, nullptr, &Stream, nullptr));
-  EXPECT_EQ(nullptr, Stream);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Stream); // a refused open hands out nothing
   EXPECT_EQ(STREAMINGBRDEXT_NB_RECORDS, mpBoard->Ext()->GetRefCnt(ZEP_ST_RX0));
   for (void *One : Streams)
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(One));
@@ -205,7 +206,7 @@ TEST_F(StreamTest, ProcessingModeFamilies) {
   EXPECT_EQ(TEST_EXT_ID + 5, Kind(Stream)->GetProcMode());
   void *Missing = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_BADARG, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX1, 0x10000002, nullptr, &Missing, nullptr));
-  EXPECT_EQ(nullptr, Missing);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Missing); // a refused open hands out nothing
   EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "This board doesn't handle this board extension (10000000h)"));
 }
 
@@ -505,7 +506,7 @@ TEST_F(StreamTest, AZeroSlotTimeOutAnswersAtOnce) {
   // The virtual clock stands still: a lock that waited at all would never end.
   void *Slot = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot));
-  EXPECT_EQ(nullptr, Slot);
+  EXPECT_EQ(reinterpret_cast<void *>(1), Slot);
   // With a frame there, the same lock takes it.
   ASSERT_TRUE(SimControl_NS::SetInputPattern(Node(0), 0, SimState_NS::SIM_PATTERN_COUNTER, 0));
   SimControl_NS::AdvanceClockFrames(2);
