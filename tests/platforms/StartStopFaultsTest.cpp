@@ -23,6 +23,8 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlK/QuarlKDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMb/QuarlMbDrvIF.h"
+#include "platforms/BrennB/BrennBTestFixture.h"
+#include "platforms/QuarlC/QuarlCTestFixture.h"
 #include "platforms/QuarlF/QuarlFStartParams.h"
 #include "sim/SimTestFixture.h"
 
@@ -35,6 +37,15 @@ using namespace SequenceFaults_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
+
+// An HDMI input's start record: 8-bit YUV.
+_DV_RX_CHANNEL_START_PARAM DvRxStart() {
+  _DV_RX_CHANNEL_START_PARAM P_X{};
+  P_X.ChannelEnable_UL = 1;
+  P_X.ColorDepth_UL = 1;
+  P_X.ColorSpace_UL = 1;
+  return P_X;
+}
 
 // One device of a platform and its driver interface.
 template <class DrvIfT> class CSequenceTest : public CSimTest {
@@ -102,13 +113,6 @@ protected:
       return std::make_unique<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF>(BoardDescription{});
     }));
   }
-  static _DV_RX_CHANNEL_START_PARAM Start() {
-    _DV_RX_CHANNEL_START_PARAM P_X{};
-    P_X.ChannelEnable_UL = 1;
-    P_X.ColorDepth_UL = 1;
-    P_X.ColorSpace_UL = 1;
-    return P_X;
-  }
 };
 
 TEST_F(QuarlFHmiSequences, ReceiveStart) {
@@ -116,20 +120,20 @@ TEST_F(QuarlFHmiSequences, ReceiveStart) {
       {Ends("IOCTL_MAILBOX", DRV_STS_FAILED), Ends("property set 153"), Ends("shadow get 25"),
        Ends("shadow setbits 2 0xa0000"), Ends("shadow set 25")},
       [&] { mpDrvIF_X->Dv_Channel_Rx_Stop(HDMI_RX, {}); },
-      [&] { return mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, Start()); });
+      [&] { return mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, DvRxStart()); });
 }
 
 TEST_F(QuarlFHmiSequences, ReceiveStopSendsEveryStep) {
   Run(
       {GoesOn("shadow clrbits 2 0xa0000"), GoesOn("shadow set 25 0x0"), GoesOn("property clrbits 117 0x1")},
-      [&] { ASSERT_EQ(0u, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, Start())); },
+      [&] { ASSERT_EQ(0u, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, DvRxStart())); },
       [&] { return mpDrvIF_X->Dv_Channel_Rx_Stop(HDMI_RX, {}); });
 }
 
 // An unusable record ends the start after the command word is read, with
 // one message for each field it cannot take.
 TEST_F(QuarlFHmiSequences, AnUnusableRecordNamesEveryFieldItCannotTake) {
-  _DV_RX_CHANNEL_START_PARAM P_X = Start();
+  _DV_RX_CHANNEL_START_PARAM P_X = DvRxStart();
   P_X.ColorDepth_UL = 9;
   P_X.ColorSampling_UL = 3;
   P_X.ColorSpace_UL = 7;
@@ -258,32 +262,11 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Open("quarlc:rx=8:tx=8", "kavra-quarlc0",
                                  [] { return std::make_unique<CQuarlCDrvIF_NS::CQuarlCDrvIF>(BoardDescription{}); }));
   }
-  static CQuarlCDrvIF_NS::RX_CHANNEL_START_PARAM Rx() {
-    CQuarlCDrvIF_NS::RX_CHANNEL_START_PARAM P_X = {};
-    P_X.VideoStd_E = 2; // 1080i50
-    P_X.DataType_UL = 1;
-    P_X.DataFormat_E = CORE_DF_YUV422_10;
-    P_X.Scenario_E = 1;
-    return P_X;
-  }
-  static CQuarlCDrvIF_NS::TX_CHANNEL_START_PARAM Tx() {
-    CQuarlCDrvIF_NS::TX_CHANNEL_START_PARAM P_X = {};
-    P_X.VideoStd_E = 2;
-    P_X.DataType_UL = 7;
-    P_X.DataFormat_E = CORE_DF_YUV422_10;
-    P_X.Scenario_E = 1;
-    P_X.BoardModel_UL = 36;
-    P_X.NbLinks_UL = 1;
-    P_X.TransferCharacteristics_E = 3;
-    P_X.Colorimetry_E = 2;
-    P_X.SignalPacking_E = 2;
-    return P_X;
-  }
   CQuarlCDrvIF_NS::CHANNEL_STOP_PARAM mStop_X{};
 };
 
 TEST_F(QuarlCSequences, ReceiveStart) {
-  const auto P_X = Rx();
+  const auto P_X = QuarlCStartParams_NS::Rx(1, CORE_DF_YUV422_10);
   Run(
       {Ends("property set 150"), Ends("shadow get 22"), Ends("shadow setbits 2 0xa0"), Ends("shadow set 22")},
       [&] { mpDrvIF_X->Channel_SdiRx_Stop(1, &mStop_X); }, [&] { return mpDrvIF_X->Channel_SdiRx_Start(1, &P_X); });
@@ -291,7 +274,7 @@ TEST_F(QuarlCSequences, ReceiveStart) {
 
 // The codec reset writes its control register unanswered.
 TEST_F(QuarlCSequences, ReceiveStop) {
-  const auto P_X = Rx();
+  const auto P_X = QuarlCStartParams_NS::Rx(1, CORE_DF_YUV422_10);
   Run(
       {GoesOn("register set 1:0x2b0 0x0", 0), Ends("shadow clrbits 2 0xa0"), Ends("shadow set 22 0x0"),
        Ends("property clrbits 114 0x1")},
@@ -301,7 +284,7 @@ TEST_F(QuarlCSequences, ReceiveStop) {
 
 // The low-latency field goes unanswered.
 TEST_F(QuarlCSequences, TransmitStart) {
-  const auto P_X = Tx();
+  const auto P_X = QuarlCStartParams_NS::Tx();
   Run(
       {GoesOn("shadow mask 36 0x0", 0),     Ends("shadow setbits 4 0xa0"),
        Ends("shadow mask 33 0x10"),         Ends("shadow set 7"),
@@ -317,7 +300,7 @@ TEST_F(QuarlCSequences, TransmitStart) {
 }
 
 TEST_F(QuarlCSequences, TransmitStop) {
-  const auto P_X = Tx();
+  const auto P_X = QuarlCStartParams_NS::Tx();
   Run(
       {GoesOn("register set 1:0x2b0 0x0", 0), Ends("shadow set 7 0x0"), Ends("shadow mask 33 0x0"),
        Ends("shadow clrbits 4 0xa0"), Ends("property set 90 0x0"), Ends("property set 209 0x0"),
@@ -552,13 +535,6 @@ protected:
     P_X.FrameEnable_B = 1;
     return P_X;
   }
-  static _DV_RX_CHANNEL_START_PARAM DvRx() {
-    _DV_RX_CHANNEL_START_PARAM P_X{};
-    P_X.ChannelEnable_UL = 1;
-    P_X.ColorDepth_UL = 1;
-    P_X.ColorSpace_UL = 1;
-    return P_X;
-  }
 };
 
 // A refused latch is only told in the error text.
@@ -616,7 +592,7 @@ TEST_F(QuarlGSequences, DvReceiveStart) {
       {Ends("property set 149"), Ends("shadow get 64"), Ends("shadow setbits 2 0xa"), Ends("shadow set 64"),
        Ends("shadow setbits 1 0x4"), Ends("shadow clrbits 1 0x4")},
       [&] { Dv().Dv_Channel_Rx_Stop(0, _DV_RX_CHANNEL_STOP_PARAM{}); },
-      [&] { return Dv().Dv_Channel_Rx_Start(0, DvRx()); });
+      [&] { return Dv().Dv_Channel_Rx_Start(0, DvRxStart()); });
 }
 
 TEST_F(QuarlGSequences, DvReceiveStop) {
@@ -624,7 +600,7 @@ TEST_F(QuarlGSequences, DvReceiveStop) {
   Run(
       {Ends("shadow clrbits 2 0xa"), Ends("shadow set 64 0x0"), Ends("shadow setbits 1 0x4"),
        Ends("shadow clrbits 1 0x4"), Ends("property clrbits 113 0x1")},
-      [&] { ASSERT_EQ(0u, Dv().Dv_Channel_Rx_Start(0, DvRx())); },
+      [&] { ASSERT_EQ(0u, Dv().Dv_Channel_Rx_Start(0, DvRxStart())); },
       [&] { return Dv().Dv_Channel_Rx_Stop(0, _DV_RX_CHANNEL_STOP_PARAM{}); });
 }
 
@@ -695,16 +671,6 @@ protected:
       return std::make_unique<CBrennBDrvIF_NS::CBrennBDrvIF>(Description_X);
     }));
   }
-  static _SDI_TX_CHANNEL_START_PARAM Tx() {
-    _SDI_TX_CHANNEL_START_PARAM T_X{};
-    T_X.CoupledLinks_UL = 1;
-    T_X.DataType_UL = 3;
-    T_X.VideoStd_E = SDI_VIDSTD_S274M_1080i_50Hz;
-    T_X.DataFormat_E = CORE_DF_YUV422_10;
-    T_X.Scenario_E = SDI_SCENARIO_SINGLE_LINK_HD;
-    T_X.FrameSize_UL = 5529600;
-    return T_X;
-  }
   static _SDI_RX_CHANNEL_START_PARAM Rx() {
     _SDI_RX_CHANNEL_START_PARAM R_X{};
     R_X.DataType_UL = 3;
@@ -759,7 +725,7 @@ TEST_F(BrennBSequences, TransmitStart) {
        Ends("shadow set 24"),
        Ends("shadow set 28 0x0"),
        Ends("shadow set 20")},
-      [&] { mpDrvIF_X->Sdi_Channel_Tx_Stop(1); }, [&] { return mpDrvIF_X->Sdi_Channel_Tx_Start(1, Tx()); });
+      [&] { mpDrvIF_X->Sdi_Channel_Tx_Stop(1); }, [&] { return mpDrvIF_X->Sdi_Channel_Tx_Start(1, Tx1080i50()); });
 }
 
 TEST_F(BrennBSequences, TransmitStop) {
@@ -767,7 +733,7 @@ TEST_F(BrennBSequences, TransmitStop) {
       {Ends("shadow clrbits 3 0xb0"), Ends("shadow set 20 0x0"), Ends("shadow set 28 0x0"), Ends("shadow set 24 0x0"),
        Ends("property set 90 0x0"), Ends("property set 209 0x0"), Ends("property set 102 0x0"),
        Ends("property clrbits 66 0x1"), Ends("property clrbits 66 0x2")},
-      [&] { ASSERT_EQ(0u, mpDrvIF_X->Sdi_Channel_Tx_Start(1, Tx())); },
+      [&] { ASSERT_EQ(0u, mpDrvIF_X->Sdi_Channel_Tx_Start(1, Tx1080i50())); },
       [&] { return mpDrvIF_X->Sdi_Channel_Tx_Stop(1); });
 }
 
