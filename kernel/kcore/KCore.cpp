@@ -378,7 +378,7 @@ uint32_t Scp_Flash_Write(KSCP_PARAMS *pParams_X, uint32_t Address_UL, const uint
 }
 uint32_t Scp_Flash_EraseSector(KSCP_PARAMS *pParams_X, uint32_t Address_UL) {
   CKDevice *pDev_X = FindByParam(pParams_X->DeviceParam_UL);
-  if (!pDev_X || pDev_X->ScpFails_b)
+  if (!pDev_X || pDev_X->ScpFails_b || pDev_X->EraseFails_b)
     return 1;
   pDev_X->Calls.push_back(Fmt("Scp_Flash_EraseSector %x", Address_UL));
   for (auto It = pDev_X->Flash.begin(); It != pDev_X->Flash.end();)

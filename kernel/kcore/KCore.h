@@ -91,6 +91,7 @@ public:
   // System controller: flash words by address, failure switches.
   std::map<uint32_t, uint32_t> Flash;
   bool ScpFails_b = false;
+  bool EraseFails_b = false; // only the flash sector erases fail
   bool MailboxInitFails_b = false;
   KSCP_VERSION Version_X{};
   uint32_t FwCheckFailsafe_b = 0;

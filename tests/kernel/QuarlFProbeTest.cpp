@@ -114,6 +114,23 @@ TEST_F(QuarlFFixture, CoherencyRewritesFlashOnlyWhenTheModelChanges) {
   }
 }
 
+// A flash word can only lose bits without an erase: after a failed erase the
+// record is not written over (it would read back as a model neither of the
+// two, under a valid marker) and keeps the model it had; the model in use is
+// still the corrected one.
+TEST_F(QuarlFFixture, CoherencyWritesNothingOverASectorItCouldNotErase) {
+  FlashModel(71);
+  K.Calls.clear();
+  K.EraseFails_b = true;
+  uint32_t Model_UL = 71;
+  EXPECT_EQ(Board_QuarlF_CheckBoardCfgCoherency(pDev_X, &Model_UL, QUARLF_SUBID_FAILSAFE_ASI), 0u);
+  EXPECT_EQ(Model_UL, 85u);
+  EXPECT_TRUE(K.Calls.empty());
+  uint32_t Read_UL = 0;
+  EXPECT_EQ(Board_QuarlF_ReadBoardCfg(pDev_X, &Read_UL), 1u);
+  EXPECT_EQ(Read_UL, 71u);
+}
+
 TEST_F(QuarlFFixture, FlashConfigurationNeedsItsMarker) {
   uint32_t Model_UL = 0;
   EXPECT_EQ(Board_QuarlF_CheckBoardCfgSignature(pDev_X), 0u);

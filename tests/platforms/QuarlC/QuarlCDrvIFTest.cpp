@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using namespace CQuarlCDrvIF_NS;
+using namespace QuarlCStartParams_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
@@ -24,28 +25,6 @@ protected:
   void SetUp() override {
     QuarlCTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=8:tx=8"));
-  }
-  static RX_CHANNEL_START_PARAM Rx(uint32_t Scenario_UL, uint32_t Format_UL, uint32_t Flags_UL = 0) {
-    RX_CHANNEL_START_PARAM P_X = {};
-    P_X.VideoStd_E = 2; // 1080i50
-    P_X.DataType_UL = 1;
-    P_X.DataFormat_E = Format_UL;
-    P_X.Flags_UL = Flags_UL;
-    P_X.Scenario_E = Scenario_UL;
-    return P_X;
-  }
-  static TX_CHANNEL_START_PARAM Tx(uint32_t Std_UL = 2, uint32_t Scenario_UL = 1) {
-    TX_CHANNEL_START_PARAM P_X = {};
-    P_X.VideoStd_E = Std_UL;
-    P_X.DataType_UL = 7;
-    P_X.DataFormat_E = CORE_DF_YUV422_10;
-    P_X.Scenario_E = Scenario_UL;
-    P_X.BoardModel_UL = 36;
-    P_X.NbLinks_UL = 1;
-    P_X.TransferCharacteristics_E = 3;
-    P_X.Colorimetry_E = 2;
-    P_X.SignalPacking_E = 2;
-    return P_X;
   }
 };
 

@@ -42,3 +42,32 @@ protected:
 
   std::unique_ptr<CQuarlCDrvIF_NS::CQuarlCDrvIF> mpDrvIF;
 };
+
+// Start records of a QuarlC channel: 1080i 50 (another standard or
+// scenario when given), 4:2:2 10-bit for a transmitter.
+namespace QuarlCStartParams_NS {
+
+inline CQuarlCDrvIF_NS::RX_CHANNEL_START_PARAM Rx(uint32_t Scenario_UL, uint32_t Format_UL, uint32_t Flags_UL = 0) {
+  CQuarlCDrvIF_NS::RX_CHANNEL_START_PARAM P_X = {};
+  P_X.VideoStd_E = 2; // 1080i50
+  P_X.DataType_UL = 1;
+  P_X.DataFormat_E = Format_UL;
+  P_X.Flags_UL = Flags_UL;
+  P_X.Scenario_E = Scenario_UL;
+  return P_X;
+}
+inline CQuarlCDrvIF_NS::TX_CHANNEL_START_PARAM Tx(uint32_t Std_UL = 2, uint32_t Scenario_UL = 1) {
+  CQuarlCDrvIF_NS::TX_CHANNEL_START_PARAM P_X = {};
+  P_X.VideoStd_E = Std_UL;
+  P_X.DataType_UL = 7;
+  P_X.DataFormat_E = CORE_DF_YUV422_10;
+  P_X.Scenario_E = Scenario_UL;
+  P_X.BoardModel_UL = 36;
+  P_X.NbLinks_UL = 1;
+  P_X.TransferCharacteristics_E = 3;
+  P_X.Colorimetry_E = 2;
+  P_X.SignalPacking_E = 2;
+  return P_X;
+}
+
+} // namespace QuarlCStartParams_NS

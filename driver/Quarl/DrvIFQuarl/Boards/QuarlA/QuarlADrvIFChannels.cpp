@@ -200,10 +200,11 @@ uint32_t CQuarlADrvIF::RxStopOne(uint8_t n) {
   if (n > LAST_CHANNEL)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_RX_ENABLE, EnableMask(n), &Value_UL));
-  QUARL_TRY(SetRxCmdReg(n, 0));
-  QUARL_TRY(DriverProperty_ClrBit(DRVPROP_RX_CHN_STATUS_0 + n, 0x1));
-  return DriverStatus();
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(ShadowReg32_ClrBit(QUARLA_SHADOW_RX_ENABLE, EnableMask(n), &Value_UL));
+  Step(SetRxCmdReg(n, 0));
+  Step(DriverProperty_ClrBit(DRVPROP_RX_CHN_STATUS_0 + n, 0x1));
+  return DriverStatus(Step.First());
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiRx_Stop(uint8_t n) { return RxStopOne(n); }
@@ -602,13 +603,14 @@ uint32_t CQuarlADrvIF::Channel_SdiTx_StopOneChannel(uint8_t n, const CHANNEL_STO
   if (n > LAST_CHANNEL)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARL_TRY(SetTxCmdReg(n, 0));
-  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_TX_ENABLE, EnableMask(n), &Value_UL));
-  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_UNDERRUN_0 + n, 0));
-  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_DMA_ABORTED_0 + n, 0));
-  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_DISCARDED_0 + n, 0));
-  QUARL_TRY(DriverProperty_ClrBit(DRVPROP_TX_CHN_STATUS_0 + n, 0x3));
-  return DriverStatus();
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(SetTxCmdReg(n, 0));
+  Step(ShadowReg32_ClrBit(QUARLA_SHADOW_TX_ENABLE, EnableMask(n), &Value_UL));
+  Step(DriverProperty_SetValue(DRVPROP_TX_CHN_UNDERRUN_0 + n, 0));
+  Step(DriverProperty_SetValue(DRVPROP_TX_CHN_DMA_ABORTED_0 + n, 0));
+  Step(DriverProperty_SetValue(DRVPROP_TX_CHN_DISCARDED_0 + n, 0));
+  Step(DriverProperty_ClrBit(DRVPROP_TX_CHN_STATUS_0 + n, 0x3));
+  return DriverStatus(Step.First());
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiTx_Stop(uint8_t n, const CHANNEL_STOP_PARAM *pParam_X) {

@@ -246,14 +246,12 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_Stop(uint32_t n) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  if (uint32_t Status_UL = ClrBitRxImrReg(n, 0xAu << NibbleShift(n)))
-    return Status_UL;
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(ClrBitRxImrReg(n, 0xAu << NibbleShift(n)));
   DBG_INFO("Stop rx%u", n);
-  if (uint32_t Status_UL = SetRxCmdReg(n, 0))
-    return Status_UL;
-  if (uint32_t Status_UL = DriverProperty_ClrBit(PROP_RX_STATUS_0 + n, 1))
-    return Status_UL;
-  return DriverStatus();
+  Step(SetRxCmdReg(n, 0));
+  Step(DriverProperty_ClrBit(PROP_RX_STATUS_0 + n, 1));
+  return DriverStatus(Step.First());
 }
 
 uint32_t CQuarlFDrvIF::ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enable_B) {

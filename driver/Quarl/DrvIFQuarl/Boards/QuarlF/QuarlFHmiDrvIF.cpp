@@ -59,61 +59,61 @@ uint32_t CQuarlFHmiDrvIF::GetNbBoard() {
 uint32_t CQuarlFHmiDrvIF::Dv_Rx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(EdidStatus(mpScpDvHdmi_X->Rx_ReadEdid(Input(n), pData_UB, pSize_UL, QUARLF_HMI_MAX_EDID_BYTES)));
+  return EdidStatus(mpScpDvHdmi_X->Rx_ReadEdid(Input(n), pData_UB, pSize_UL, QUARLF_HMI_MAX_EDID_BYTES));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Rx_WriteEdid(uint8_t n, const uint8_t *pData_UB, uint32_t Size_UL,
                                           INotifyBuffersFunctor *pNotifier_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(EdidStatus(
-      mpScpDvHdmi_X->Rx_WriteEdid(Input(n), pData_UB, Size_UL, QUARLF_HMI_MAX_EDID_BYTES, 1, pNotifier_X)));
+  return EdidStatus(
+      mpScpDvHdmi_X->Rx_WriteEdid(Input(n), pData_UB, Size_UL, QUARLF_HMI_MAX_EDID_BYTES, 1, pNotifier_X));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_GetStatus(uint8_t n, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->Rx_GetChannelStatus(Input(n), pStatus_X));
+  return mpScpDvHdmi_X->Rx_GetChannelStatus(Input(n), pStatus_X);
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_SetStatus(uint8_t n, const _DV_RX_SET_CHANNEL_STATUS &Status_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->Rx_SetChannelStatus(Input(n), Status_X));
+  return mpScpDvHdmi_X->Rx_SetChannelStatus(Input(n), Status_X);
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->Rx_GetAudioInfoframe(Input(n), pInfoFrame_X));
+  return mpScpDvHdmi_X->Rx_GetAudioInfoframe(Input(n), pInfoFrame_X);
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->Rx_GetAudioStatus(Input(n), pStatus_X));
+  return mpScpDvHdmi_X->Rx_GetAudioStatus(Input(n), pStatus_X);
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_SetHpdState(uint8_t n, int32_t State_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->SetHpdState(Input(n), State_i));
+  return mpScpDvHdmi_X->SetHpdState(Input(n), State_i);
 }
 
 uint32_t CQuarlFHmiDrvIF::DvHdmi_RxGetAviInfoframe(uint8_t n, _DV_HDMI_AVI_INFOFRAME *pFrame_X, int *pValid_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->RxGetAviInfoframe(Input(n), pFrame_X, pValid_i));
+  return mpScpDvHdmi_X->RxGetAviInfoframe(Input(n), pFrame_X, pValid_i);
 }
 uint32_t CQuarlFHmiDrvIF::DvHdmi_RxGetHdrInfoframe(uint8_t n, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pValid_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->RxGetHdrInfoframe(Input(n), pFrame_X, pValid_i));
+  return mpScpDvHdmi_X->RxGetHdrInfoframe(Input(n), pFrame_X, pValid_i);
 }
 uint32_t CQuarlFHmiDrvIF::DvHdmi_RxGetVendorInfoframe(uint8_t n, DV_HDMI_VS_INFOFRAME *pFrame_X, int *pValid_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DriverStatus(mpScpDvHdmi_X->RxGetVendorSpecificInfoframe(Input(n), pFrame_X, pValid_i));
+  return mpScpDvHdmi_X->RxGetVendorSpecificInfoframe(Input(n), pFrame_X, pValid_i);
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X) {
@@ -159,6 +159,8 @@ int CQuarlFHmiDrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t *
   ZEP_OPERATION;
   if (pCmd_UL == nullptr)
     return 0;
+  // Every unsupported field is named, not only the first.
+  bool Supported_B = true;
   uint32_t Cmd_UL = 0;
   if (P_X.ChannelEnable_UL)
     Cmd_UL |= QUARLF_HMI_RXCMD_ENABLE;
@@ -174,23 +176,25 @@ int CQuarlFHmiDrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t *
   case CORE_BPC_10: Cmd_UL |= 0x20; break;
   case CORE_BPC_12: Cmd_UL |= 0x40; break;
   case CORE_BPC_16: Cmd_UL |= 0x60; break;
-  default: ZEP_ERROR("Unsupported color depth (%08xh)", P_X.ColorDepth_UL); return 0;
+  default: ZEP_ERROR("Unsupported color depth (%08xh)", P_X.ColorDepth_UL); Supported_B = false;
   }
   switch (P_X.ColorSampling_UL) {
   case 0: break;
   case 1: Cmd_UL |= 0x80; break;
   case 2: Cmd_UL |= 0x100; break;
   case 4: Cmd_UL |= 0x180; break;
-  default: ZEP_ERROR("Unsupported color sampling (%08xh)", P_X.ColorSampling_UL); return 0;
+  default: ZEP_ERROR("Unsupported color sampling (%08xh)", P_X.ColorSampling_UL); Supported_B = false;
   }
   switch (P_X.ColorSpace_UL) {
   case CORE_CS_RGB: Cmd_UL |= QUARLF_HMI_RXCMD_RGB; break;
   case CORE_CS_YUV: break;
-  default: ZEP_ERROR("Unsupported color space (%08xh)", P_X.ColorSpace_UL); return 0;
+  default: ZEP_ERROR("Unsupported color space (%08xh)", P_X.ColorSpace_UL); Supported_B = false;
   }
   if (P_X.DecimationNumerator_UB != 0 && P_X.DecimationNumerator_UB != P_X.DecimationDenominator_UB)
     Cmd_UL |= QUARLF_HMI_RXCMD_DECIMATION | uint32_t{P_X.DecimationNumerator_UB} << 24 |
               uint32_t{P_X.DecimationDenominator_UB} << 16;
+  if (!Supported_B)
+    return 0;
   *pCmd_UL |= Cmd_UL;
   return 1;
 }
@@ -240,13 +244,11 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STO
   uint32_t Status_UL = CheckCaptureChannel(n);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  if ((Status_UL = ClrBitRxImrReg(n, ImrBits(n))) != DRV_STS_SUCCESS)
-    return Status_UL;
-  if ((Status_UL = ShadowReg32_Set(GetRxCmdIdx(n), 0)) != DRV_STS_SUCCESS)
-    return Status_UL;
-  if ((Status_UL = DriverProperty_ClrBit(QUARLF_HMI_PROP_RX_STATUS_0 + n, 1)) != DRV_STS_SUCCESS)
-    return Status_UL;
-  return DriverStatus();
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(ClrBitRxImrReg(n, ImrBits(n)));
+  Step(ShadowReg32_Set(GetRxCmdIdx(n), 0));
+  Step(DriverProperty_ClrBit(QUARLF_HMI_PROP_RX_STATUS_0 + n, 1));
+  return DriverStatus(Step.First());
 }
 
 uint32_t CQuarlFHmiDrvIF::ChangeDataType(uint8_t n, uint32_t Mask_UL, bool Enable_B) {

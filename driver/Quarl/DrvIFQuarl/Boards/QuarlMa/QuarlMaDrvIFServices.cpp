@@ -251,8 +251,15 @@ uint32_t CQuarlMaDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, ui
   DBG_DEBUG("BufferBaseAddr_UL %08x [Channel %s%u - Type %u (%s) - Idx %u]", Address_UL,
             Direction_UL == QUARLMA_RX ? "RX" : "TX", Direction_UL == QUARLMA_RX ? c : c + 4, (Descriptor_UL >> 3) & 0xF,
             (Descriptor_UL & 0x80) ? "Video" : "Metadata", i);
-  QUARL_TRY(Write(QUARLMA_REG_BUFFER_SELECT, Descriptor_UL));
-  return Write(QUARLMA_REG_BUFFER_ADDRESS, Address_UL);
+  // The address register follows the descriptor the board last took: after a
+  // refused descriptor the address is not written, where it would land on
+  // another buffer; the stream's set-up ends there, with this text.
+  uint32_t Status_UL = Write(QUARLMA_REG_BUFFER_SELECT, Descriptor_UL);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = Write(QUARLMA_REG_BUFFER_ADDRESS, Address_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s fails (%08xh)", "Board_SetOnBoardBufferBaseAddr", Status_UL);
+  return Status_UL;
 }
 
 uint32_t CQuarlMaDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t d, uint32_t c, uint32_t L, int M, int B, uint32_t C,

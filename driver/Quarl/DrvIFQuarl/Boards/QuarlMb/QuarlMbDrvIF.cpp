@@ -175,7 +175,7 @@ uint32_t CQuarlMbDrvIF::SendRxEssences(uint32_t Channel_UL, const RX_CHANNEL_STA
   // A stop (no parameters) sends the records with only the channel set.
   if (pParam_X == nullptr)
     return SendDisabledEssences<Internal_RX_IP_Video_Config, Internal_RX_IP_Audio_Config, Internal_RX_IP_ANC_Config>(
-        Channel_UL, QUARLMB_OP_RX_VIDEO, QUARLMB_OP_RX_AUDIO, QUARLMB_OP_RX_ANC);
+        Channel_UL, QUARLMB_OP_RX_VIDEO, QUARLMB_OP_RX_AUDIO, QUARLMB_OP_RX_ANC, false);
   const IP_2110_20_VIDEOSTD_CHARACTERISTICS &Row_X = *Row(pParam_X->VideoStandard_UL);
   uint32_t Status_UL = DRV_STS_SUCCESS;
   if (HasAudio(pParam_X->DataType_UL) &&
@@ -192,7 +192,7 @@ uint32_t CQuarlMbDrvIF::SendRxEssences(uint32_t Channel_UL, const RX_CHANNEL_STA
 uint32_t CQuarlMbDrvIF::SendTxEssences(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM *pParam_X) {
   if (pParam_X == nullptr)
     return SendDisabledEssences<Internal_TX_IP_Video_Config, Internal_TX_IP_Audio_Config, Internal_TX_IP_ANC_Config>(
-        Channel_UL, QUARLMB_OP_TX_VIDEO, QUARLMB_OP_TX_AUDIO, QUARLMB_OP_TX_ANC);
+        Channel_UL, QUARLMB_OP_TX_VIDEO, QUARLMB_OP_TX_AUDIO, QUARLMB_OP_TX_ANC, true);
   const TX_CHANNEL_START_PARAM &P = *pParam_X;
   const IP_2110_20_VIDEOSTD_CHARACTERISTICS &Row_X = *Row(P.VideoStandard_UL);
   const TX_VIDEO Video_X{P.TrafficShaping_UL, P.VideoPayloadType_UL, P.VideoSsrc_UL, P.TrOffset_UL, P.Depth_UL == 1};
@@ -304,23 +304,18 @@ uint32_t CQuarlMbDrvIF::Channel_Tx_Stop(uint32_t Channel_UL) {
   const uint32_t Index_UL = GetTXCMDIdx(Channel_UL);
   if (Channel_UL >= Board_GetInfo().NbPhysicalTx_UB || Index_UL == 0xFFFFFFFF)
     return DRV_STS_BAD_ARG;
-  uint32_t Status_UL = ShadowReg32_Set(Index_UL, 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_ClrBit(QUARLMB_SHADOW_TX_STATUS,
-                                   GetTXSRBitBufferEmpty(Channel_UL) | GetTXSRBitUnderrun(Channel_UL), nullptr);
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(ShadowReg32_Set(Index_UL, 0));
+  Step(ShadowReg32_ClrBit(QUARLMB_SHADOW_TX_STATUS, GetTXSRBitBufferEmpty(Channel_UL) | GetTXSRBitUnderrun(Channel_UL),
+                          nullptr));
   for (uint32_t Property_UL : {GetChnUnderrunCntPropertyIdx(0, Channel_UL), GetChnDmaAbortedCntPropertyIdx(0, Channel_UL),
                                GetChnDiscardedCntPropertyIdx(Channel_UL)})
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = DriverProperty_SetValue(Property_UL, 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Channel_UL), 1);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Channel_UL), 2);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = SendTxEssences(Channel_UL, nullptr);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ApplyTxAllEssensesConfig(Channel_UL, IP_DATA_TYPE_ALL);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+    Step(DriverProperty_SetValue(Property_UL, 0));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Channel_UL), 1));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Channel_UL), 2));
+  Step(SendTxEssences(Channel_UL, nullptr));
+  Step(ApplyTxAllEssensesConfig(Channel_UL, IP_DATA_TYPE_ALL));
+  return DriverStatus(Step.First());
 }
 
 // ---- On-board buffers ----------------------------------------------------------------------

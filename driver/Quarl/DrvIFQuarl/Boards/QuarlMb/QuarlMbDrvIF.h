@@ -185,20 +185,24 @@ private:
   uint32_t ReadWindow(uint32_t SelectRegister_UL, uint32_t Selector_UL, uint32_t DataRegister_UL,
                       uint32_t *pValue_UL);
   // A stop's three essence records, only the channel set: every essence off.
+  // The TX stop sends every record (EveryRecord_B); the RX stop ends at the
+  // first refused one.
   template <class Video, class Audio, class Anc>
-  uint32_t SendDisabledEssences(uint32_t Channel_UL, uint32_t VideoOp_UL, uint32_t AudioOp_UL, uint32_t AncOp_UL) {
+  uint32_t SendDisabledEssences(uint32_t Channel_UL, uint32_t VideoOp_UL, uint32_t AudioOp_UL, uint32_t AncOp_UL,
+                                bool EveryRecord_B) {
     Video V;
     Audio A;
     Anc N;
     V.Byte(0, Channel_UL);
     A.Byte(0, Channel_UL);
     N.Byte(0, Channel_UL);
-    uint32_t Status_UL = MailboxCommand_Set(VideoOp_UL, V);
-    if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
-      Status_UL = MailboxCommand_Set(AudioOp_UL, A);
-    if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
-      Status_UL = MailboxCommand_Set(AncOp_UL, N);
-    return Status_UL;
+    CQuarlDrvIF_NS::CStopSteps Step;
+    Step(MailboxCommand_Set(VideoOp_UL, V));
+    if (EveryRecord_B || Step.First() == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+      Step(MailboxCommand_Set(AudioOp_UL, A));
+    if (EveryRecord_B || Step.First() == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+      Step(MailboxCommand_Set(AncOp_UL, N));
+    return Step.First();
   }
   uint32_t SendRxEssences(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X);
   uint32_t SendTxEssences(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM *pParam_X);
