@@ -1,10 +1,10 @@
 #pragma once
 // The internal calls report their failures under one source name, whatever
-// file they are built from.
+// file they are built from: their module's, as their readers know it.
 
 #include "Repository/Dbg/ErrorStack.h"
 
-#define ZEPI_SOURCE "ZephrinHD_Hidden.cpp"
+#define ZEPI_SOURCE "ZephrinHD_Hidden"
 #define ZEPI_ERROR(Format, ...) ZEP_ERROR_AS(ZEPI_SOURCE, Format, ##__VA_ARGS__)
 // The error text without the "**ERR: " trace line: the internal calls trace
 // only where their lookups say so.

@@ -151,7 +151,7 @@ static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) 
   CBrdSdiStream *pSdi = pStream ? dynamic_cast<CBrdSdiStream *>(pStream) : nullptr;
   bool Traced_B = (!pStream && Trace_E != TRACE_NONE) || (pStream && !pSdi && Trace_E == TRACE_NOT_AN_SDI_STREAM);
   if (Traced_B) {
-    ZEP_ERROR("Invalid received stream handle");
+    ZEPI_ERROR("Invalid received stream handle");
     return nullptr;
   }
   if (!pSdi || !pSdi->GetSdiBrdExt() || !pSdi->GetSdiBrdExt()->GetSdiSharedInfo()) {

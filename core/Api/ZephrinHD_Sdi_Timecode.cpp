@@ -136,8 +136,9 @@ uint32_t ZEP_SlotExtractHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT *pHdr
     Result_UL = ZEPI_BlankingDataExtractHdrMetadata(Ctx_X.pBlankingData_O, pHdrMetadata,
                                                     static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
                                                     Ctx_X.ThreeG_B);
+    // Like the embedding, only an extraction that ran traces its way out.
+    DBG_EXIT("Return_UL=%08xh", Result_UL);
   }
-  DBG_EXIT("Return_UL=%08xh", Result_UL);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

@@ -16,8 +16,10 @@ CBoardMutex *CBoardMutexMap::Find(BOARD_MUTEXES_ID Id_E) {
   return It == mMutexes.end() ? nullptr : It->second.get();
 }
 
+// The board's lock and unlock (CBoard::LockMutex, UnlockMutex): their
+// refusals are theirs.
 unsigned int CBoardMutexMap::Lock(BOARD_MUTEXES_ID Id_E) {
-  ZEP_OPERATION;
+  ZEP_REPORT_AS("LockMutex");
   CBoardMutex *pMutex = Find(Id_E);
   if (!pMutex) {
     ZEP_ERROR("Mutex %d not created", static_cast<int>(Id_E));
@@ -27,7 +29,7 @@ unsigned int CBoardMutexMap::Lock(BOARD_MUTEXES_ID Id_E) {
 }
 
 unsigned int CBoardMutexMap::Unlock(BOARD_MUTEXES_ID Id_E) {
-  ZEP_OPERATION;
+  ZEP_REPORT_AS("UnlockMutex");
   CBoardMutex *pMutex = Find(Id_E);
   if (!pMutex) {
     ZEP_ERROR("Mutex %d not created", static_cast<int>(Id_E));

@@ -69,8 +69,10 @@ public:
   }
 
   // As Find, but a missing component leaves "Component not found" in the
-  // error trace and the thread's error text.
+  // error trace and the thread's error text, under the lookup's own name
+  // and the board's source, whichever operation asks.
   template <class T> T *GetComponent(uint32_t Index_UL) const {
+    ZEP_OPERATION;
     T *pComponent = Find<T>(Index_UL);
     if (!pComponent)
       ZEP_ERROR_AS("Board", "Component not found");

@@ -289,6 +289,9 @@ private:
   uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
   uint32_t DetectRxHdrField(uint32_t Channel_UL, uint32_t *pValue_UL, uint32_t NotSignalled_UL,
                             uint32_t SDI_RX_STATUS::*Field, bool (*Carried)(uint32_t), const char *pNotFound_c);
+  // The receiver status of an SDI RX channel of the board, asked once:
+  // refused for another channel, ZEPERR_BADINPUTSIGNAL without a signal.
+  uint32_t ReadRxStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X);
   bool IsTxRecord(uint32_t Record_UL);
   // The slice and the record's stream type; null (with a message) for a
   // record without a valid type.

@@ -31,25 +31,33 @@ SDIBRDEXT_SHAREDINFO *CSdiBrdExt::RecordSlice(uint32_t Record_UL, uint32_t *pTyp
 
 // ---- RX detection -----------------------------------------------------------------------------
 
+uint32_t CSdiBrdExt::ReadRxStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) {
+  ZEP_HELPER;
+  if (Channel_UL >= GetBoard()->GetNbOfLogicalRx() ||
+      !IsSdiChnType(GetBoard()->GetChnType(true, Channel_UL), GetBoard()->GetChnMode(Channel_UL))) {
+    ZEP_ERROR("No RX%d SDI channel on this board", static_cast<int>(Channel_UL));
+    return ZEPERR_INVALIDHANDLE;
+  }
+  uint32_t Error_UL = mpSdiBrd_O->SDI_RxGetStatus(Channel_UL, pStatus_X);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (!pStatus_X->Present_B) {
+    DBG_INFO("Bad input signal");
+    return ZEPERR_BADINPUTSIGNAL;
+  }
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CSdiBrdExt::DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL) {
   ZEP_OPERATION;
   if (pVideoStd_UL)
     *pVideoStd_UL = SDIBRDEXT_NO_VIDEO_STANDARD;
   if (pClkDiv_UL)
     *pClkDiv_UL = NB_ZEP_CLOCKDIVISORS;
-  if (Channel_UL >= GetBoard()->GetNbOfLogicalRx() ||
-      !IsSdiChnType(GetBoard()->GetChnType(true, Channel_UL), GetBoard()->GetChnMode(Channel_UL))) {
-    ZEP_ERROR("No RX%d SDI channel on this board", static_cast<int>(Channel_UL));
-    return ZEPERR_INVALIDHANDLE;
-  }
   SDI_RX_STATUS Status_X;
-  uint32_t Error_UL = mpSdiBrd_O->SDI_RxGetStatus(Channel_UL, &Status_X);
+  uint32_t Error_UL = ReadRxStatus(Channel_UL, &Status_X);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  if (!Status_X.Present_B) {
-    DBG_INFO("Bad input signal");
-    return ZEPERR_BADINPUTSIGNAL;
-  }
   if (pVideoStd_UL)
     *pVideoStd_UL = Status_X.VideoStd_E;
   if (pClkDiv_UL)
@@ -57,14 +65,14 @@ uint32_t CSdiBrdExt::DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_U
   return ZEPERR_NOERROR;
 }
 
+// The interface of the same status the standard is read from: one question
+// to the receiver, so both answers describe one signal.
 uint32_t CSdiBrdExt::DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface_UL) {
+  ZEP_OPERATION;
   if (pInterface_UL)
     *pInterface_UL = NB_ZEP_INTERFACE;
-  uint32_t Error_UL = DetectedRxVidStd(Channel_UL, nullptr, nullptr);
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
   SDI_RX_STATUS Status_X;
-  Error_UL = mpSdiBrd_O->SDI_RxGetStatus(Channel_UL, &Status_X);
+  uint32_t Error_UL = ReadRxStatus(Channel_UL, &Status_X);
   if (Error_UL == ZEPERR_NOERROR && pInterface_UL)
     *pInterface_UL = Status_X.Interface_E;
   return Error_UL;
@@ -82,11 +90,8 @@ uint32_t CSdiBrdExt::DetectRxHdrField(uint32_t Channel_UL, uint32_t *pValue_UL, 
     ZEP_ERROR("HDR signaling not supported");
     return ZEPERR_NOTIMPLEMENTED;
   }
-  uint32_t Error_UL = DetectedRxVidStd(Channel_UL, nullptr, nullptr);
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
   SDI_RX_STATUS Status_X;
-  Error_UL = mpSdiBrd_O->SDI_RxGetStatus(Channel_UL, &Status_X);
+  const uint32_t Error_UL = ReadRxStatus(Channel_UL, &Status_X);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (!Carried(Status_X.Interface_E)) {

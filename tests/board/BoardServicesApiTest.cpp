@@ -99,6 +99,8 @@ TEST_F(CBoardTest, VersionDmaAndMirroringCalls) {
   ErrorText();
   EXPECT_EQ(ZEPERR_BADARG, ZEP_EnableTXMirroring(Board.GetHandle(), ZEP_STREAMTYPE(0), ZEP_STREAMTYPE(1)));
   std::string Text = ErrorText();
+  // The lookup's line is its own, under the board's source, whichever call asks.
+  EXPECT_NE(std::string::npos, Text.find("[GetComponent] [Board:")) << Text;
   EXPECT_NE(std::string::npos, Text.find("Component not found"));
   EXPECT_NE(std::string::npos, Text.find("TX mirroring is not supported on this board"));
   CTestBoard Mirrored;
@@ -203,7 +205,7 @@ TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
     GL_DbgMask_UL = 0;
     std::string Text = ErrorText();
     EXPECT_TRUE(std::regex_match(Text, std::regex("\\[" + std::string(C.pCall_c) +
-                                                  "\\] \\[ZephrinHD_Hidden\\.cpp:\\d+\\] [^\\n]+\\n")))
+                                                  "\\] \\[ZephrinHD_Hidden:\\d+\\] [^\\n]+\\n")))
         << Text;
     EXPECT_EQ(std::string::npos, Trace.find("**ERR: ")) << Trace;
   }

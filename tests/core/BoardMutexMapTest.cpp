@@ -2,8 +2,11 @@
 // gives between processes.
 #include "core/Board/BoardMutexMap.h"
 
+#include "Repository/Dbg/DbgMask.h"
+
 #include "BoardMutexTestSupport.h"
 #include "support/ForkedChild.h"
+#include "support/StderrCapture.h"
 
 #include "QuietTest.h"
 #include <gtest/gtest.h>
@@ -63,11 +66,20 @@ TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
 // A name too long fails the open; the wrapper stays and its waits fail.
 TEST_F(BoardMutexMapTest, FailedOpenThenFailedWait) {
   CBoardMutexMap Map(mDriver.Name() + std::string(21 - mDriver.Name().size(), 'y'));
+  std::string Trace;
   {
     // Under the call that opens the board, the line names the mutex's open.
     const Trelvane::Dbg::COperationScope Running_O("ZEP_OpenBoard");
+    GL_DbgMask_UL = DBG_MASK_INFO;
+    StderrCapture Capture;
     EXPECT_EQ(DRV_STS_FAILED, Map.CreateAndOpen(12, BOARD_MUTEX_BOARD_LOCK, 1));
+    Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
   }
+  // A refused open dumps the wrapper's state too, as a successful one does.
+  for (const char *pField_c : {"pMtxName_c = ", "mMutex_O.IsValid() = FALSE", "mTimeout_UL = -1", "mBrdIdx_UL = 12",
+                               "mDriverName_st = ", "mMutexId_E = 0"})
+    EXPECT_NE(std::string::npos, Trace.find(std::string("==INFO: ") + pField_c)) << Trace;
   const std::string Text = Trelvane::Dbg::GetErrorMessage();
   EXPECT_NE(std::string::npos, Text.find("[Open] [MutexWrapper.h:")) << Text;
   EXPECT_NE(std::string::npos, Text.find("Mutex name is too long")) << Text;

@@ -239,7 +239,7 @@ TEST_F(DvTest, AudioProgressCallsOfTheExtensionLibraries) {
   // Each refusal is one line, named after its call and the internal calls'
   // source; each call's text starts empty, so the last one's line stands alone.
   std::string Text = Trelvane::Dbg::GetErrorMessage();
-  EXPECT_TRUE(std::regex_match(Text, std::regex(R"((\[ZEPI_\w+\] \[ZephrinHD_Hidden\.cpp:\d+\] [^\n]+\n){1})")))
+  EXPECT_TRUE(std::regex_match(Text, std::regex(R"((\[ZEPI_\w+\] \[ZephrinHD_Hidden:\d+\] [^\n]+\n){1})")))
       << Text;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }

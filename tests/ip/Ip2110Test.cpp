@@ -272,6 +272,18 @@ TEST_F(Ip2110Test, ReceiveFlowsCarryPortZerosIdentityAndAZeroMaskDisables) {
   uint32_t Value_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, Ext().IP_GetRXAudioRtpPayloadType(ZEP_ST_RX0, &Value_UL, 1));
   EXPECT_EQ(111u, Value_UL);
+  // The stream type's reset, when the next first stream opens, gives the
+  // receiver back on both ports the payload types a transmitter sends.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  mStreams.clear();
+  ASSERT_NE(nullptr, Open(ZEP_ST_RX0));
+  for (uint8_t p = 0; p < 2; ++p) {
+    uint32_t Audio_UL = 0, Anc_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, Ext().IP_GetRXAudioRtpPayloadType(ZEP_ST_RX0, &Audio_UL, p));
+    EXPECT_EQ(ZEPERR_NOERROR, Ext().IP_GetRXAncRtpPayloadType(ZEP_ST_RX0, &Anc_UL, p));
+    EXPECT_EQ(97u, Audio_UL) << int(p);
+    EXPECT_EQ(98u, Anc_UL) << int(p);
+  }
 }
 
 TEST_F(Ip2110Test, CallsRefuseHandlesOfAnotherKindAndForwardToTheStreamOrSlot) {

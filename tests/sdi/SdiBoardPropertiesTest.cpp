@@ -8,6 +8,7 @@
 #include "support/StderrCapture.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,40 @@ TEST_F(SdiTest, ChannelPropertiesDetectOrReadTheChannelsType) {
                                                    &Value_UL));
   EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_25Hz), Value_UL);
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Ext().GetChannelProperty(0, 5, ZEP_SDI_CP_VIDEO_STANDARD, 0, &Value_UL));
+}
+
+// Each detection asks the receiver once and answers from that one status:
+// the standard, the interface and the payload identifier's fields.
+TEST_F(SdiTest, EachDetectionAsksTheReceiverOnce) {
+  mpSdi->mHdr_UL = 1;
+  SDI_RX_STATUS &S_X = mpSdi->mRxStatus_X;
+  S_X.Present_B = 1;
+  S_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080p_50Hz;
+  S_X.Interface_E = ZEP_INTERFACE_3G_A_425_1;
+  S_X.TransChara_E = 1;
+  S_X.Colorimetry_E = 1;
+  S_X.SignalPacking_E = 1;
+  const auto Channel = [&](uint32_t Property_UL, uint32_t *pValue_UL) {
+    return ZEP_GetChannelProperty(SdiBoard(), ZEP_RX_CHANNEL, 1, Property_UL, pValue_UL);
+  };
+  const struct {
+    const char *pWhat_c;
+    std::function<uint32_t(uint32_t *)> Read;
+    uint32_t Expected_UL;
+  } Readers[] = {
+      {"standard", [&](uint32_t *p) { return Channel(ZEP_SDI_CP_VIDEO_STANDARD, p); }, S_X.VideoStd_E},
+      {"interface", [&](uint32_t *p) { return Channel(ZEP_SDI_CP_INTERFACE, p); }, S_X.Interface_E},
+      {"transfer", [&](uint32_t *p) { return Ext().DetectRxTranChara(1, p); }, 1},
+      {"colorimetry", [&](uint32_t *p) { return Ext().DetectRxColorimetry(1, p); }, 1},
+      {"packing", [&](uint32_t *p) { return Ext().DetectRxSignalPacking(1, p); }, 1},
+  };
+  for (const auto &R_X : Readers) {
+    mpSdi->mRxStatusQueries_UL = 0;
+    uint32_t Value_UL = 0xABCD;
+    EXPECT_EQ(ZEPERR_NOERROR, R_X.Read(&Value_UL)) << R_X.pWhat_c;
+    EXPECT_EQ(R_X.Expected_UL, Value_UL) << R_X.pWhat_c;
+    EXPECT_EQ(1u, mpSdi->mRxStatusQueries_UL) << R_X.pWhat_c;
+  }
 }
 
 // The genlock offset of an RX channel reads its input: refused with a text

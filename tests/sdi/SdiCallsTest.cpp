@@ -336,7 +336,7 @@ TEST_F(SdiTest, SdiSupportQueriesAnswerTheBoardsContract) {
     GL_DbgMask_UL = 0;
     EXPECT_EQ("", Trace);
     EXPECT_EQ(0u, ErrorText().find("[ZEPI_")) << ErrorText();
-    EXPECT_NE(std::string::npos, ErrorText().find("] [ZephrinHD_Hidden.cpp:")) << ErrorText();
+    EXPECT_NE(std::string::npos, ErrorText().find("] [ZephrinHD_Hidden:")) << ErrorText();
     EXPECT_NE(std::string::npos, ErrorText().find("] Invalid received board handle\n"));
   }
   EXPECT_EQ(0u, ZEPI_CheckCrcLineSupport(SdiBoard()));

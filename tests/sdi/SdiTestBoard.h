@@ -48,6 +48,7 @@ public:
   uint32_t mDualOffset_UL = 0, mTransportMode_UL = 0, mGnlkSrc_UL = 0xFFFFFFFF;
   bool mKeyerExt_B = false;
   SDI_RX_STATUS mRxStatus_X;
+  uint32_t mRxStatusQueries_UL = 0;
   // ---- What the extension asked -----------------------------------------------------------
   std::vector<std::pair<uint32_t, SDI_RX_START_PARAM>> mRxStarts;
   std::vector<std::pair<uint32_t, SDI_TX_START_PARAM>> mTxStarts;
@@ -87,6 +88,7 @@ public:
     return ZEPERR_NOERROR;
   }
   uint32_t SDI_RxGetStatus(uint32_t, SDI_RX_STATUS *pStatus_X) override {
+    ++mRxStatusQueries_UL;
     *pStatus_X = mRxStatus_X;
     return ZEPERR_NOERROR;
   }

@@ -11,6 +11,7 @@
 #include "support/StderrCapture.h"
 
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -336,6 +337,40 @@ TEST_F(SdiTimecodeSlotTest, SlotCallsReadOnlyTheSettingsTheyUse) {
   };
   for (const CASE &Case_X : Cases)
     EXPECT_EQ(Case_X.Records, EnterRecords(Case_X.Call)) << Case_X.pWhat_c;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
+
+// The extraction traces its way out only when it ran: a refused slot or
+// record leaves the entry line alone, as the embedding does.
+TEST_F(SdiTimecodeSlotTest, HdrExtractionTracesItsExitOnlyWhenItRan) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  void *RxSlot = LoopOneFrame([](void *) {});
+  ASSERT_NE(nullptr, RxSlot);
+  ZEP_HDRMETADATA_SLOT Hdr{};
+  const struct {
+    const char *pWhat_c;
+    void *Slot;
+    ZEP_HDRMETADATA_SLOT *pRecord_X;
+    size_t Exits_sz;
+  } Cases[] = {
+      {"extraction", RxSlot, &Hdr, 1},
+      {"null record", RxSlot, nullptr, 0},
+      {"stream handle", Rx, &Hdr, 0},
+  };
+  for (const auto &C_X : Cases) {
+    GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+    StderrCapture Capture;
+    ZEP_SlotExtractHDRMetadata(C_X.Slot, C_X.pRecord_X);
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    const auto Count = [&](const char *pLine_c) {
+      const std::regex Line(std::string(R"(\[ZEP_SlotExtractHDRMetadata\] \[[^\]]*\] )") + pLine_c);
+      return static_cast<size_t>(std::distance(std::sregex_iterator(Trace.begin(), Trace.end(), Line),
+                                               std::sregex_iterator()));
+    };
+    EXPECT_EQ(1u, Count("--> Entering")) << C_X.pWhat_c << "\n" << Trace;
+    EXPECT_EQ(C_X.Exits_sz, Count("<-- Exiting Return_UL=")) << C_X.pWhat_c << "\n" << Trace;
+  }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
 }
 

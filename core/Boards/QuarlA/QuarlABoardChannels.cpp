@@ -696,6 +696,7 @@ uint32_t CQuarlABoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t M, 
 // ---- Slots ----------------------------------------------------------------------------------------
 uint32_t CQuarlABoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                                          uint32_t Family_UL, uint32_t SubIndex_UL) {
+  ZEP_OPERATION;
   uint32_t DataType_UL = 0xFFFFFFFF, Size_UL = 0;
   uint8_t *pBuffer_UB = nullptr;
   if (uint32_t Error_UL = SdiPlaylists_NS::SlotBuffer(*pSlot, Type_UL, &DataType_UL, &pBuffer_UB, &Size_UL))

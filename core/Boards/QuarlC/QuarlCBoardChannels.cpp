@@ -570,12 +570,15 @@ uint32_t CQuarlCBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *P) {
 }
 
 uint32_t CQuarlCBoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *P) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const CHANNEL_STOP_PARAM S_X = StopRecord(P);
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Stop(static_cast<uint8_t>(Tx_UL), &S_X);
-  if (Status_UL != DRV_STS_SUCCESS)
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("GetQuarlCDrvIF()->Channel_SdiTx_Stop fails (%08xh)", Status_UL);
     return Map(Status_UL);
+  }
   if (mpShared_X && Tx_UL < 12)
     mpShared_X->pTxProcessingKind_UL[Tx_UL] = 0;
   return ZEPERR_NOERROR;
@@ -804,8 +807,10 @@ uint32_t CQuarlCBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t T
 uint32_t CQuarlCBoard::SDI_BlackFramePreload(uint32_t Type_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Count_UL,
                                              uint32_t Interface_UL) {
   ZEP_OPERATION;
-  if (!IsHwProcessStream(Type_UL))
+  if (!IsHwProcessStream(Type_UL)) {
+    ZEP_ERROR("No black frame preload for stream type %u: the hardware does not process it", Type_UL);
     return ZEPERR_BADARG;
+  }
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Tx_UL = GetTxIdxEx(Type_UL);

@@ -77,6 +77,7 @@ uint32_t CQuarlCBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
 
 uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                                          uint32_t Family_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   uint32_t DataType_UL = 0xFFFFFFFF, Size_UL = 0;

@@ -314,6 +314,7 @@ uint32_t CQuarlCBoard::SDI_GetBlackburstFormat(uint32_t, uint32_t *pStd_UL, uint
 
 // ---- TX timing offset ------------------------------------------------------------------------------------
 uint32_t CQuarlCBoard::SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM *p) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !mpShared_X || p == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(p->VideoStd_E, 0);
@@ -339,10 +340,17 @@ uint32_t CQuarlCBoard::SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM
   for (uint32_t k = 0; k < Links_UL; ++k) {
     const uint32_t Status_UL =
         mpDrvIF_X->Channel_SdiTx_Offset(static_cast<uint8_t>(Tx_UL + k), static_cast<uint32_t>(Offset_LL), &Latch_UL);
-    if (Status_UL != DRV_STS_SUCCESS)
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("GetQuarlCDrvIF()->Channel_SdiTx_Offset fails (%08xh)", Status_UL);
       return Map(Status_UL);
+    }
   }
-  return Map(mpDrvIF_X->Channel_SdiTx_Offset_Latch(Latch_UL));
+  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Offset_Latch(Latch_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("GetQuarlCDrvIF()->Channel_SdiTx_Offset_Latch fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
 }
 
 // ---- Fan, PCIe, temperature, timecode ----------------------------------------------------------------------

@@ -1042,6 +1042,16 @@ uint32_t CQuarlFBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENL
 // the SDI extension hands over, and would program another rate.
 uint32_t CQuarlFBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) {
   ZEP_OPERATION;
+  return WriteVirtualGnlkIncrement(Increment_UL, Index_UL);
+}
+
+uint32_t CQuarlFBoard::SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) {
+  ZEP_OPERATION;
+  return WriteVirtualGnlkIncrement(0, Index_UL);
+}
+
+uint32_t CQuarlFBoard::WriteVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) {
+  ZEP_HELPER;
   if (!SDI_SupportsVirtualGenlock() || !mpDrvIF_X) {
     ZEP_ERROR("Setting virtual genlock increment is not available on this board");
     return ZEPERR_NOTIMPLEMENTED;
@@ -1049,8 +1059,6 @@ uint32_t CQuarlFBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32
   const uint32_t Divider_UL = mpShared_X != nullptr && Index_UL < 2 && mpShared_X->pClkDiv_UL[Index_UL] == 1 ? 1 : 0;
   return Map(mpDrvIF_X->Board_SetVirtualGnlkIncrement(Increment_UL, Divider_UL, Index_UL));
 }
-
-uint32_t CQuarlFBoard::SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) { return SDI_SetVirtualGnlkIncrement(0, Index_UL); }
 
 uint32_t CQuarlFBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
   ZEP_OPERATION;

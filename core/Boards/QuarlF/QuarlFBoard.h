@@ -530,6 +530,9 @@ protected:
   uint32_t SupportsWatchdogTxTristate() override { return FeatureB(18); }
 
 private:
+  // The virtual genlock increment of both setters, reported under the one
+  // that runs.
+  uint32_t WriteVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL);
   // Channel words, interrupt bits and base-address registers of a stream.
   uint32_t FillBufQParam(const CQuarlFDrvIF_NS::CQuarlFDrvIF::ONBOARD_CHANNEL &Onboard_X, uint32_t StreamType_UL,
                          uint32_t Preload_UL, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X,

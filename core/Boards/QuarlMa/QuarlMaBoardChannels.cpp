@@ -600,6 +600,7 @@ uint32_t CQuarlMaBoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL,
 
 uint32_t CQuarlMaBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer,
                                           uint32_t *pSize_UL, uint32_t LowLatencyMode_UL, uint32_t Subframe_UL) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   uint32_t DataType_UL = 0xFFFFFFFF, Size_UL = 0;

@@ -31,14 +31,12 @@ int64_t Period(uint32_t Std_UL) {
 bool Is525(uint32_t Std_UL) { return SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(Std_UL)) != 0; }
 } // namespace
 
+// NO_VALUE for a source the board has no input of; the source setter that
+// asks reports it.
 uint32_t CQuarlMaBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
-  ZEP_OPERATION;
   static const uint32_t pTable_UL[8] = {0,          0x03000000, 0x03000001, 0x01000000,
                                         0x04000000, 0x04000001, 0x05000000, 0x05000001};
-  if (Source_UL < 8)
-    return pTable_UL[Source_UL];
-  ZEP_ERROR("Invalid genlock source value (%08xh)", Source_UL);
-  return NO_VALUE;
+  return Source_UL < 8 ? pTable_UL[Source_UL] : NO_VALUE;
 }
 
 uint32_t CQuarlMaBoard::PulseOffset(int32_t a, uint32_t T_UL, uint32_t R_UL, bool BlackBurst_B) {
@@ -93,7 +91,11 @@ uint32_t CQuarlMaBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t i) {
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
   DBG_INFO("Set gnlk%u src (%s)", i, ZEP_GENLOCKSOURCE_ToString(Source_UL));
-  const uint32_t Status_UL = mpDrvIF_X->Board_SetGenlockClkSrc(ZEP2DRV_GnlkSrc(Source_UL), i);
+  // An unknown source still reaches the driver, which refuses it.
+  const uint32_t Driver_UL = ZEP2DRV_GnlkSrc(Source_UL);
+  if (Driver_UL == NO_VALUE)
+    ZEP_ERROR("Invalid genlock source value (%08xh)", Source_UL);
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetGenlockClkSrc(Driver_UL, i);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
   mpShared_X->pGnlkSrc_UL[i] = Source_UL;

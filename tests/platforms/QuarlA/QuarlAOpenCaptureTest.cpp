@@ -6,6 +6,7 @@
 
 #include "core/Boards/QuarlA/QuarlABoard.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Sdi/BrdSdiSlot.h"
 #include "sim/core/SimStreamState.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "support/ForkedChild.h"
@@ -250,6 +251,18 @@ TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
     EXPECT_EQ(20, Tc_X.Minutes_UB);
     EXPECT_EQ(30, Tc_X.Seconds_UB);
     EXPECT_EQ(12, Tc_X.Frames_UB);
+    if (n == 0) {
+      // A playlist of another link layout, asked of the board as the slot
+      // asks it: the board's slot-buffer operation refuses it in its own name.
+      const Trelvane::Dbg::COperationScope Running_O("GetSlotBuffer");
+      auto *pSdiSlot = dynamic_cast<CBrdSdiSlot *>(CSlot::ValidateHandle(Slot));
+      ASSERT_NE(nullptr, pSdiSlot);
+      uint8_t *pNone_UB = nullptr;
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(ZEPERR_BADARG,
+                BoardAs<CQuarlABoard>().SDI_GetSlotBuffer(pSdiSlot, ZEP_SDI_BT_ANC_C_B, &pNone_UB, &Size_UL, 1, 0));
+      EXPECT_EQ(0u, ErrorText().find("[SDI_GetSlotBuffer] [SdiPlaylists.cpp:")) << ErrorText();
+    }
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));

@@ -10,7 +10,10 @@
 #include "support/StderrCapture.h"
 #include "sim/models/QuarlC/SimQuarlC.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace CQuarlCDrvIF_NS;
@@ -337,6 +340,39 @@ TEST_F(QuarlCServicesTest, GenlockTracesNameWhatTheySet) {
                                  std::string("Set gnlk0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")",
                                  std::string("Set mtg0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")"})
     EXPECT_NE(std::string::npos, Trace.find(Line)) << Line << "\n" << Trace;
+}
+
+// A refused transmit stop or black-frame preload leaves one error line, in
+// the name of the operation that refuses.
+TEST_F(QuarlCTest, RefusedTransmitStopAndPreloadWriteTheirLine) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  CQuarlCBoard &B_X = BoardAs<CQuarlCBoard>();
+  const SDI_STOP_PARAM Stop_X{};
+  const struct {
+    const char *pLine_c;
+    std::function<uint32_t()> Call;
+    uint32_t Expected_UL;
+  } Cases[] = {
+      // Channel 8 is none of the board's: the driver refuses it.
+      {"[SDI_TxStop] [QuarlCBoardChannels.cpp:", [&] { return B_X.SDI_TxStop(8, &Stop_X); }, ZEPERR_BADARG},
+      {"] GetQuarlCDrvIF()->Channel_SdiTx_Stop fails (00000003h)\n", [&] { return B_X.SDI_TxStop(8, &Stop_X); },
+       ZEPERR_BADARG},
+      // A transmitter of the application's frames has no black frame.
+      {"[SDI_BlackFramePreload] [QuarlCBoardChannels.cpp:",
+       [&] {
+         return B_X.SDI_BlackFramePreload(ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_10, 6,
+                                          ZEP_INTERFACE_HD_292_1);
+       },
+       ZEPERR_BADARG},
+  };
+  for (const auto &C_X : Cases) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(C_X.Expected_UL, C_X.Call()) << C_X.pLine_c;
+    const std::string Text = ErrorText();
+    EXPECT_NE(std::string::npos, Text.find(C_X.pLine_c)) << Text;
+    EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+  }
 }
 
 // The TX timing offset takes the alternate characteristics row only for 3G

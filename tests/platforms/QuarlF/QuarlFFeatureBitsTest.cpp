@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -277,6 +278,28 @@ TEST_F(QuarlFFeatureBits, ReferenceSwitchesFollowTheSettingsOnlyWithTheirBit) {
     EXPECT_EQ(Switches_B ? REF_IN : 0u, Shadow(QUARLF_SHADOW_GCMD) & (REF_IN | REF_OUT | REF_TERM));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_BLACKBURST0_DETECTION_ENABLE, 0)) << ErrorText();
     EXPECT_EQ(0u, Shadow(QUARLF_SHADOW_GCMD) & (REF_IN | REF_OUT | REF_TERM));
+  }
+}
+
+// Without the virtual genlock each setter refuses in its own name, the
+// disable too, though it writes the increment the same way.
+TEST_F(QuarlFFeatureBits, VirtualGenlockRefusalsNameTheirSetter) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, 0));
+  CQuarlFBoard &B = *Board();
+  const struct {
+    const char *pName_c;
+    std::function<uint32_t()> Call;
+  } Setters[] = {
+      {"SDI_SetVirtualGnlkIncrement", [&] { return B.SDI_SetVirtualGnlkIncrement(193273528, 0); }},
+      {"SDI_DisableVirtualGnlkIncrement", [&] { return B.SDI_DisableVirtualGnlkIncrement(0); }},
+      {"SDI_SetVCXO", [&] { return B.SDI_SetVCXO(0, 512); }},
+  };
+  for (const auto &S_X : Setters) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), S_X.Call()) << S_X.pName_c;
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(0u, Text.find(std::string("[") + S_X.pName_c + "] [QuarlFBoard.cpp:")) << Text;
+    EXPECT_NE(std::string::npos, Text.find("Setting virtual genlock increment is not available on this board")) << Text;
   }
 }
 

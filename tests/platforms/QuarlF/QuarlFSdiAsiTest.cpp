@@ -367,6 +367,92 @@ TEST_F(QuarlFSdiAsiTest, UnderrunSendsNullPacketsAndNoPacketTwice) {
   ClosePair(Rx, Tx);
 }
 
+// A preloaded transmitter is stopped and armed with its first slot, and its
+// last preloaded slot starts it without a stop, which would drop the slots
+// it holds.
+TEST_F(QuarlFSdiAsiTest, PreloadArmsTheTransmitterThenStartsItWithoutAStop) {
+  constexpr uint32_t BYTES = 188 * 64;
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  Set(Tx, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_188);
+  Set(Tx, ZEP_ASI_SP_BUFFER_SIZE, BYTES);
+  Set(Tx, ZEP_ASI_SP_BITRATE, 27000000);
+  Set(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  const auto Stops = [] {
+    uint32_t Count_UL = 0;
+    for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+      Count_UL += E_X.Code_UL == SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS &&
+                          E_X.pWord_UL[0] == SkelDrvProtocol_NS::REGISTER_ACCESS_SET &&
+                          E_X.pWord_UL[2] == QUARLF_ASI_REG_TX_INTERRUPT
+                      ? 1
+                      : 0;
+    return Count_UL;
+  };
+  const uint32_t pCommands_UL[] = {QUARLF_ASI_TX_CMD_ARM_PRELOAD, 0};
+  const uint32_t pStops_UL[] = {1, 0};
+  for (uint32_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    void *Slot = nullptr;
+    ASSERT_NE(nullptr, LockBuffer(Tx, BYTES, &Slot));
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    EXPECT_EQ(pStops_UL[k], Stops());
+    if (pCommands_UL[k] != 0)
+      EXPECT_EQ(pCommands_UL[k], TxCommand(0));
+  }
+  EXPECT_EQ(1u, TxCommand(0) & 1) << "running after the preloaded slots";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// The ASI clock source programs the device's reference clock field (a
+// local source keeps the last reference and needs the ASI oscillator); its
+// status is the presence of that reference.
+TEST_F(QuarlFSdiAsiTest, ClockSourceProgramsTheReferenceAndItsStatusIsItsPresence) {
+  constexpr uint32_t FIELD = 0x7C00, ACTIVATE = 0x4000, PRESENT = 0x400, OSCILLATOR = 1u << 30;
+  constexpr uint32_t GSTS = 0x00;
+  const auto Field = [] { return Shadow(CQuarlFDrvIF_NS::QUARLF_SHADOW_GCMD) & FIELD; };
+  const auto Status = [&] {
+    uint32_t Status_UL = 0xDEADBEEF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_ASI_BP_CLK_STATUS, &Status_UL)) << ErrorText();
+    return Status_UL;
+  };
+  const uint32_t Plain_UL = Register(GSTS);
+  const struct {
+    uint32_t Source_UL, Result_UL, Field_UL, Gsts_UL;
+    const char *pText_c;
+  } Cases[] = {
+      {ZEP_ASI_CLKSRC_RX1, ZEPERR_NOERROR, 2 << 10 | ACTIVATE, Plain_UL, nullptr},
+      {ZEP_ASI_CLKSRC_RX2, ZEPERR_NOERROR, 3 << 10 | ACTIVATE, Plain_UL, nullptr},
+      // No external clock input on this board: refused, the field kept.
+      {ZEP_ASI_CLKSRC_EXT0, ZEPERR_BADARG, 3 << 10 | ACTIVATE, Plain_UL, nullptr},
+      {ZEP_ASI_CLKSRC_LOCAL, ZEPERR_NOERROR, 3 << 10 | ACTIVATE, Plain_UL, nullptr},
+      {ZEP_ASI_CLKSRC_RX1, ZEPERR_NOERROR, 2 << 10 | ACTIVATE, Plain_UL & ~OSCILLATOR, nullptr},
+      {ZEP_ASI_CLKSRC_LOCAL, ZEPERR_BADARG, 2 << 10 | ACTIVATE, Plain_UL & ~OSCILLATOR,
+       "Local ASI oscillator is not mounted"},
+  };
+  for (const auto &C_X : Cases) {
+    SCOPED_TRACE(C_X.Source_UL);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, GSTS, C_X.Gsts_UL));
+    EXPECT_EQ(C_X.Result_UL, ZEP_SetBoardProperty(mBoard, ZEP_ASI_BP_CLK_SOURCE, C_X.Source_UL)) << ErrorText();
+    EXPECT_EQ(C_X.Field_UL, Field());
+    if (C_X.pText_c != nullptr)
+      EXPECT_NE(std::string::npos, ErrorText().find(C_X.pText_c)) << ErrorText();
+  }
+  // Receiver 1 is the reference (the refused local choice changed nothing):
+  // locked while the device sees it, not locked (bit 0) without it.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, GSTS, Plain_UL | PRESENT));
+  EXPECT_EQ(0u, Status());
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, GSTS, Plain_UL & ~PRESENT));
+  EXPECT_EQ(1u, Status());
+  // The local clock answers without the device.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, GSTS, Plain_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_ASI_BP_CLK_SOURCE, ZEP_ASI_CLKSRC_LOCAL));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, GSTS, Plain_UL & ~PRESENT));
+  EXPECT_EQ(0u, Status());
+}
+
 // A running receiver reports its nominal rate plus what it counted beyond
 // it over its integration period: 240 bit/s below 50 Mbit/s is 3 bytes
 // short per 100 ms.

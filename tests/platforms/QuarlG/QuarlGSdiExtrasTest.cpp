@@ -11,6 +11,8 @@
 #include "core/Components/IGenlockComponent.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
 #include "Repository/Dbg/DbgMask.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/CoreDataFormat.h"
 #include "support/StderrCapture.h"
 #include "support/UserParamQueue.h"
 
@@ -588,6 +590,78 @@ TEST_F(QuarlGSdiExtrasTest, RefusedDataTypeMaskNamesTheStore) {
   const std::string Text = ErrorText();
   EXPECT_EQ(0u, Text.find("[SetEnabledDataType] [QuarlGSdiBoard:")) << Text;
   EXPECT_EQ(Text.size() - std::strlen(pLine_c), Text.find(pLine_c)) << Text;
+}
+
+// ---- Channel records ----------------------------------------------------------------------------
+
+// A data group is switched off only when every link the stream has mutes
+// it (two and three links need the first two); a switch-on needs one link.
+TEST(QuarlGSdiDataTypes, MasksAndPreloadCounts) {
+  constexpr uint32_t ANC_1 = 0x2, ANC_2 = 0x10, ANC_3 = 0x100, ANC_4 = 0x200, VIDEO_1 = 0x1, RAW_1 = 0x1000;
+  constexpr uint32_t DRIVER_ANC = 0x5, DRIVER_VIDEO = 0x3, DRIVER_RAW = 0x9;
+  const struct {
+    uint32_t SdiMask_UL, Links_UL, Disable_UL;
+  } Disables[] = {
+      {ANC_1, 1, DRIVER_ANC},
+      {ANC_1, 2, 0},
+      {ANC_1 | ANC_2, 2, DRIVER_ANC},
+      {ANC_1 | ANC_2, 3, DRIVER_ANC},
+      {ANC_1 | ANC_2, 4, 0},
+      {ANC_1 | ANC_2 | ANC_3, 4, 0},
+      {ANC_1 | ANC_2 | ANC_3 | ANC_4, 4, DRIVER_ANC},
+      {ANC_2 | ANC_3 | ANC_4, 4, 0},
+      {ANC_1 | VIDEO_1 | RAW_1, 1, DRIVER_ANC | DRIVER_VIDEO | DRIVER_RAW},
+  };
+  for (const auto &D_X : Disables)
+    EXPECT_EQ(D_X.Disable_UL, CQuarlGSdiBoard::RxDisableMask(D_X.SdiMask_UL, D_X.Links_UL))
+        << std::hex << D_X.SdiMask_UL << " on " << D_X.Links_UL << " links";
+  EXPECT_EQ(DRIVER_ANC, CQuarlGSdiBoard::RxEnableMask(ANC_4));
+  EXPECT_EQ(0u, CQuarlGSdiBoard::RxEnableMask(0));
+  const struct {
+    uint32_t Type_UL, Count_UL;
+  } Preloads[] = {{ZEP_ST_TX0, 1}, {ZEP_ST_COUPLED_TX01, 2}, {ZEP_ST_COUPLED_TX02, 2}, {ZEP_ST_COUPLED_TX0123, 4},
+                  {ZEP_ST_COUPLED_TX4567, 4}};
+  for (const auto &P_X : Preloads)
+    EXPECT_EQ(P_X.Count_UL, CQuarlGSdiBoard::PreloadCount(P_X.Type_UL)) << P_X.Type_UL;
+}
+
+// The frame size of a transmit record: a quadrant of a 4K picture is half
+// the merged picture, a quarter-frame low latency a quarter of that, and
+// the 10-bit big-endian packing without padding 16/15 of its pixel size.
+TEST_F(QuarlGSdiExtrasTest, TransmitFrameSizeOfQuadrantsLowLatencyAndBigEndianPacking) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
+  const auto Pixels = [](uint32_t Packing_UL, uint32_t Pixels_UL) {
+    return Core_TranslatePixelsToSize(ZEP2CORE_BufferPacking(Packing_UL), Pixels_UL);
+  };
+  const struct {
+    const char *pWhat_c;
+    uint32_t Std_UL, Interface_UL, Packing_UL, LowLatency_UL, Width_UL, Height_UL;
+    uint32_t (*Scale)(uint32_t);
+  } Cases[] = {
+      {"HD", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_LLM_DISABLED,
+       1920, 1080, [](uint32_t Size_UL) { return Size_UL; }},
+      {"quadrant", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_4X3G_A_QUADRANT, ZEP_BUFPACK_VIDEO_YUV422_10,
+       ZEP_LLM_DISABLED, 3840, 2160, [](uint32_t Size_UL) { return Size_UL / 2; }},
+      {"quadrant, quarter frames", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_4X3G_A_QUADRANT,
+       ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_LLM_QUARTER_FRAME_DEPRECATED, 3840, 2160,
+       [](uint32_t Size_UL) { return Size_UL / 2 / 4; }},
+      {"big-endian", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10_NOPAD_BIGEND,
+       ZEP_LLM_DISABLED, 1920, 1080, [](uint32_t Size_UL) { return Size_UL * 16 / 15; }},
+  };
+  for (const auto &C_X : Cases) {
+    SDI_TX_START_PARAM P_X{};
+    P_X.ProcMode_UL = ZEP_SDI_STPROC_JOINED;
+    P_X.VideoStd_E = C_X.Std_UL;
+    P_X.Interface_E = C_X.Interface_UL;
+    P_X.BufferPacking_E = C_X.Packing_UL;
+    P_X.LowLatencyMode_E = C_X.LowLatency_UL;
+    P_X.NbChannels_UL = 1;
+    _SDI_TX_CHANNEL_START_PARAM R_X{};
+    ASSERT_EQ(1u, Sdi()->ConvertTxParamsForDrvIF(0, P_X, &R_X)) << C_X.pWhat_c;
+    EXPECT_EQ(C_X.Scale(Pixels(C_X.Packing_UL, (C_X.Width_UL + R_X.PaddingSize_UL) * C_X.Height_UL)), R_X.FrameSize_UL)
+        << C_X.pWhat_c;
+  }
 }
 
 // ---- Low-latency data block -------------------------------------------------------------------

@@ -99,8 +99,12 @@ TEST_F(QuarlMaTest, GenlockCallsStoreTheirValuesOrRefuseBeforeTheBoard) {
   QUARLMA_SHARED_INFO &S = *B.GetQuarlMaSharedInfo();
   // A source without a driver value: 6, nothing stored.
   S.pGnlkSrc_UL[0] = ZEP_GENLOCK_RX0;
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.SDI_SetGnlkSrc(8, 0));
   EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX0), S.pGnlkSrc_UL[0]);
+  // The source setter's refusal, under its own name.
+  EXPECT_NE(std::string::npos, ErrorText().find("[SDI_SetGnlkSrc] [QuarlMaBoardGenlock.cpp:")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock source value (00000008h)")) << ErrorText();
   // The master generator refuses a standard above 54 before the board.
   SimControl_NS::ClearRequestLog();
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.SDI_SetMtgVidStd(55, 0));

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -300,6 +301,48 @@ TEST_F(WrapperStreamTest, AFailingOpenLeavesNoStreamHandleOpen) {
   ComponentCreatorsManager::instance().reset();
   SdiStream rx = board.sdi().open_stream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
   EXPECT_EQ(1u, rx.reference_count());
+}
+
+// The stream's three capability questions answer what the library answers
+// for the stream, and a question the library refuses throws with its
+// context.
+TEST_F(WrapperStreamTest, SdiStreamAsksTheLibraryWhetherAValueIsAvailable) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla"));
+  Board board = Board::open(0);
+  SdiStream rx = board.sdi().open_stream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  const struct {
+    const char *what;
+    std::function<bool()> ask;
+    bool available;
+  } questions[] = {
+      {"NTSC 487", [&] { return rx.is_available(ZEP_VIDEOSTD_S259M_NTSC_487); }, true},
+      {"NTSC 480", [&] { return rx.is_available(ZEP_VIDEOSTD_S259M_NTSC_480); }, false},
+      {"HD", [&] { return rx.is_available(ZEP_INTERFACE_HD_292_1); }, true},
+      {"TICO HD", [&] { return rx.is_available(ZEP_INTERFACE_TICO_HD_292_1); }, false},
+      {"video", [&] { return rx.is_available(ZEP_SDI_BT_VIDEO); }, true},
+      {"RAW", [&] { return rx.is_available(ZEP_SDI_BT_RAW); }, false},
+  };
+  for (const auto &q : questions)
+    EXPECT_EQ(q.available, q.ask()) << q.what;
+  const struct {
+    const char *context;
+    std::function<bool()> ask;
+  } refused[] = {
+      {"Failed to check if video standard is available",
+       [&] { return rx.is_available(static_cast<ZEP_VIDEOSTANDARD>(NB_ZEP_VIDEOSTANDARDS + 1)); }},
+      {"Failed to check if interface is available",
+       [&] { return rx.is_available(static_cast<ZEP_INTERFACE>(NB_ZEP_INTERFACE + 1)); }},
+      {"Failed to check if buffer type is available",
+       [&] { return rx.is_available(static_cast<ZEP_SDI_BUFFERTYPE>(NB_ZEP_SDI_BUFFERTYPE + 1)); }},
+  };
+  for (const auto &r : refused) {
+    try {
+      r.ask();
+      ADD_FAILURE() << "no refusal: " << r.context;
+    } catch (const ApiException &error) {
+      EXPECT_EQ(0u, std::string(error.what()).rfind(r.context, 0)) << error.what();
+    }
+  }
 }
 
 // The object's parity is numbered against the library's field flag: a field
