@@ -262,8 +262,14 @@ uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
   return ZEPERR_NOERROR;
 }
 
-void ZEPI_EnterExtensionCall() { Trelvane::Api::EnterCall(); }
+void ZEPI_EnterExtensionCall() {
+  ZEP_OPERATION;
+  Trelvane::Api::EnterCall();
+}
 
-void ZEPI_LeaveExtensionCall() { Trelvane::Api::LeaveCall(); }
+void ZEPI_LeaveExtensionCall() {
+  ZEP_OPERATION;
+  Trelvane::Api::LeaveCall();
+}
 
 ZEP_EXTERN_C_END

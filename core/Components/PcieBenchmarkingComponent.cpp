@@ -304,7 +304,7 @@ uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD
     ZEP_ERROR("Cannot start the PCIe benchmarking thread!");
     pInfo->Param_X.Running_UL = 0;
     pInfo_X.release();
-    StopThread(TakeThreadRecord(pInfo), 0);
+    StopThread(ValidateThreadHandle(pInfo), 0);
     return ZEPERR_OPERATIONFAILED;
   }
   *ppHandle = pInfo_X.release();
@@ -365,7 +365,7 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, u
                      Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_B);
 }
 
-CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::TakeThreadRecord(void *pHandle) {
+CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::ValidateThreadHandle(void *pHandle) {
   // Only records of this component, still alive: a stale or foreign handle
   // is refused instead of read.
   std::lock_guard<std::mutex> Guard(mRecordsLock);
@@ -404,13 +404,13 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int C
 }
 
 uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int CheckRunning_B) {
-  return StopThread(TakeThreadRecord(pHandle), CheckRunning_B);
+  return StopThread(ValidateThreadHandle(pHandle), CheckRunning_B);
 }
 
 uint32_t CPcieBenchmarkingComponent::StopAllPcieThread(const std::vector<void *> &Handles) {
   std::vector<PCIE_THREAD_INFO *> Records;
   for (void *pHandle : Handles) {
-    PCIE_THREAD_INFO *pInfo_X = TakeThreadRecord(pHandle);
+    PCIE_THREAD_INFO *pInfo_X = ValidateThreadHandle(pHandle);
     if (pInfo_X)
       pInfo_X->Param_X.Running_UL = 0;
     Records.push_back(pInfo_X);
@@ -452,7 +452,7 @@ uint32_t CPcieBenchmarkingComponent::FinishOneShot(uint32_t StartResult_UL, void
     return StartResult_UL;
   }
   // The record is this call's: no other stop takes it meanwhile.
-  PCIE_THREAD_INFO *pInfo_X = TakeThreadRecord(pHandle);
+  PCIE_THREAD_INFO *pInfo_X = ValidateThreadHandle(pHandle);
   if (!pInfo_X)
     return StopThread(nullptr, 0);
   pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);

@@ -145,10 +145,10 @@ private:
   void DropDeadOwner();
   bool LockShared();
   void UnlockShared();
-  // Takes a live record of this component out of the set: the one caller
-  // that gets it stops and deletes it (null for a stale or foreign handle, or
-  // one whose stop another thread took first).
-  PCIE_THREAD_INFO *TakeThreadRecord(void *pHandle);
+  // A live record of this component, taken out of the set as it is found:
+  // the one caller that gets it stops and deletes it (null for a stale or
+  // foreign handle, or one whose stop another thread took first).
+  PCIE_THREAD_INFO *ValidateThreadHandle(void *pHandle);
 
   CBoard &mBoard_X;
   PCIE_BENCHMARKING_SHAREDINFO *mpShared_X = nullptr;

@@ -398,8 +398,9 @@ TEST_F(QuarlFSdiAsiTest, PreloadArmsTheTransmitterThenStartsItWithoutAStop) {
     SimControl_NS::ClearRequestLog();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     EXPECT_EQ(pStops_UL[k], Stops());
-    if (pCommands_UL[k] != 0)
+    if (pCommands_UL[k] != 0) {
       EXPECT_EQ(pCommands_UL[k], TxCommand(0));
+    }
   }
   EXPECT_EQ(1u, TxCommand(0) & 1) << "running after the preloaded slots";
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
@@ -437,8 +438,9 @@ TEST_F(QuarlFSdiAsiTest, ClockSourceProgramsTheReferenceAndItsStatusIsItsPresenc
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, GSTS, C_X.Gsts_UL));
     EXPECT_EQ(C_X.Result_UL, ZEP_SetBoardProperty(mBoard, ZEP_ASI_BP_CLK_SOURCE, C_X.Source_UL)) << ErrorText();
     EXPECT_EQ(C_X.Field_UL, Field());
-    if (C_X.pText_c != nullptr)
+    if (C_X.pText_c != nullptr) {
       EXPECT_NE(std::string::npos, ErrorText().find(C_X.pText_c)) << ErrorText();
+    }
   }
   // Receiver 1 is the reference (the refused local choice changed nothing):
   // locked while the device sees it, not locked (bit 0) without it.
