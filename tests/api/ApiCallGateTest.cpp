@@ -5,6 +5,8 @@
 #include "core/Api/Api.h"
 #include "core/Api/ApiFrame.h"
 
+#include "support/TestLatch.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,27 +23,8 @@ ZEP_API_RECORD(TEST_UseLibrary, "v", "x")
 
 namespace {
 
-// A latch the test opens; waits are bounded so that a fault fails, not hangs.
-class CLatch {
-public:
-  void Open() {
-    std::lock_guard<std::mutex> Guard(mLock);
-    mOpen_B = true;
-    mChanged.notify_all();
-  }
-  bool Wait() {
-    std::unique_lock<std::mutex> Lock(mLock);
-    return mChanged.wait_for(Lock, std::chrono::seconds(30), [this] { return mOpen_B; });
-  }
-
-private:
-  std::mutex mLock;
-  std::condition_variable mChanged;
-  bool mOpen_B = false;
-};
-
-CLatch *GL_pInside = nullptr;
-CLatch *GL_pRelease = nullptr;
+CTestLatch *GL_pInside = nullptr;
+CTestLatch *GL_pRelease = nullptr;
 
 // Takes the library object, says it is inside, waits to be released, then
 // uses the object it took (0 open boards: a use of freed memory otherwise).
@@ -63,7 +46,7 @@ uint32_t TEST_UseLibrary(uint32_t Wait) {
 }
 
 TEST(ApiCallGate, TeardownWaitsForTheCallsInsideAndHoldsBackNewOnes) {
-  CLatch Inside, Release;
+  CTestLatch Inside, Release;
   GL_pInside = &Inside;
   GL_pRelease = &Release;
   ASSERT_EQ(1, CreateLibraryObject());

@@ -7,6 +7,8 @@
 #include "core/Api/ApiCallGate.h"
 #include "core/Api/HandleTag.h"
 
+#include "support/TestLatch.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,25 +31,6 @@ public:
 // The object behind a handle as a call of this thread finds it.
 CObject *CheckObject(void *Handle) { return ValidateTaggedHandle<CObject>(Handle, STREAM_HANDLE); }
 
-// A latch the test opens; waits are bounded so that a fault fails, not hangs.
-class CEntryLatch {
-public:
-  void Open() {
-    std::lock_guard<std::mutex> Guard(mLock);
-    mOpen_B = true;
-    mChanged.notify_all();
-  }
-  bool Wait() {
-    std::unique_lock<std::mutex> Lock(mLock);
-    return mChanged.wait_for(Lock, std::chrono::seconds(30), [this] { return mOpen_B; });
-  }
-
-private:
-  std::mutex mLock;
-  std::condition_variable mChanged;
-  bool mOpen_B = false;
-};
-
 // A call of another thread on Handle that stays inside until released.
 class CCallInside {
 public:
@@ -69,7 +52,7 @@ public:
   bool Found() const { return mFound_B; }
 
 private:
-  CEntryLatch mInside, mRelease;
+  CTestLatch mInside, mRelease;
   bool mFound_B = false;
   std::thread mThread;
 };
@@ -119,7 +102,7 @@ TEST(HandleEntry, AHandleCheckedInANestedCallStaysEnteredUntilTheOuterCallReturn
   // call of its own, then goes on using it.
   auto pSlot = std::make_unique<CObject>();
   void *Handle = pSlot->GetHandle();
-  CEntryLatch Asked, Release;
+  CTestLatch Asked, Release;
   std::thread Outer([&] {
     const CApiCallGate Outer_O;
     {
@@ -169,7 +152,7 @@ TEST(HandleEntry, ACloseOfAHolderWaitsForTheCallsInsideWhatItHolds) {
 TEST(HandleEntry, APauseHoldsLaterCallsBackUntilItEnds) {
   auto pStream = std::make_unique<CObject>();
   void *Handle = pStream->GetHandle();
-  CEntryLatch Paused, Resume;
+  CTestLatch Paused, Resume;
   std::thread Stopper([&] {
     const CApiCallGate Call_O;
     ASSERT_NE(CheckObject(Handle), nullptr);
@@ -196,7 +179,7 @@ TEST(HandleEntry, SecondCloseOrPauseOfOneObjectNeverWaitsForTheFirst) {
   void *Handle = pStream->GetHandle();
   // Two threads inside, each closing: the first waits for the second to
   // leave; the second is refused at once.
-  CEntryLatch BothInside, FirstClosing;
+  CTestLatch BothInside, FirstClosing;
   std::atomic<int> Inside_i{0};
   auto Close = [&](bool First_B) {
     const CApiCallGate Call_O;
@@ -221,7 +204,7 @@ TEST(HandleEntry, SecondCloseOrPauseOfOneObjectNeverWaitsForTheFirst) {
   // the first does not wait for the second (which is inside too).
   auto pOther = std::make_unique<CObject>();
   void *Other = pOther->GetHandle();
-  CEntryLatch BothIn, Go;
+  CTestLatch BothIn, Go;
   std::atomic<int> In_i{0};
   auto Pause = [&] {
     const CApiCallGate Call_O;
