@@ -31,20 +31,21 @@ ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
  * ZephrinHD_Sdp.h): every call is thread-safe, on any handle, whatever other
  * threads do with it. A call on a handle another thread closes either runs on
  * the live object to its end or answers ZEPERR_INVALIDHANDLE; it never reaches
- * a freed object. A close:
+ * a freed object. A close, a board reset (ZEP_ResetBoard) or a second close
+ * of one handle:
  * - refuses, with ZEPERR_INVALIDHANDLE, the calls of other threads that begin
  *   after it (on the handle, and on the streams, slots and timers the handle
  *   holds: a board holds its streams and timers, a stream its slots);
  * - waits for the calls already inside to return (a wait for a slot or a
- *   timer tick returns at its time-out at the latest), then closes;
+ *   timer tick returns at its time-out at the latest), then closes or resets;
  * - a second close that meets one under way answers ZEPERR_INVALIDHANDLE at
  *   once.
- * A board reset (ZEP_ResetBoard) and ZEP_StopStream wait the same way for the
- * calls inside the board (or the stream and its slots), and the calls that
- * begin meanwhile wait for the reset's or stop's end instead of being refused
- * (a close among them then closes); a stop of a stream whose board is being
- * reset or closed answers ZEPERR_INVALIDHANDLE. The slot handles of a stopped
- * stream, and the stream handles a reset closes, are closed by it.
+ * A reset lets calls in again when it is over. ZEP_StopStream waits for the
+ * calls inside the stream and its slots the same way, and the calls that begin
+ * meanwhile wait for the stop's end instead of being refused; a stop of a
+ * stream whose board is being closed or reset answers ZEPERR_INVALIDHANDLE.
+ * The slot handles of a stopped stream, and the stream handles a reset
+ * closes, are closed by it.
  */
 
 /* The API version (0x06200001) and the number of boards; either pointer may

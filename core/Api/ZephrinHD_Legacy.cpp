@@ -143,7 +143,7 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
     Result_UL = ZEPERR_BADARG;
   } else {
     // The calls of other threads on the board end before its streams or its
-    // driver interfaces go; those that come meanwhile wait for the reset's end.
+    // driver interfaces go; those that come meanwhile are refused.
     Result_UL = Trelvane::Api::CloseObject(*pBoard, BoardHandle, Trelvane::Api::BOARD_HANDLE, "Invalid board handle", [&] {
       uint32_t Reset_UL = ZEPERR_NOERROR;
       if (ResetType >= 1)
@@ -153,7 +153,7 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
       if (ResetType == 3)
         Reset_UL = ZEPERR_NOTIMPLEMENTED;
       return Reset_UL;
-    }, true);
+    });
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

@@ -370,8 +370,10 @@ const std::vector<ROW> &Rows() {
        }},
       {"ZEP_GetEDIDData", K::NONE,
        [](const CALL &C) {
+         // The size may be refused, never larger than the buffer: a caller's
+         // size is what the library reads.
          static const uint8_t EMPTY[256] = {};
-         return ZEP_GetEDIDData(EMPTY, C.A(sizeof(EMPTY)), C.O(0), C.O(1));
+         return ZEP_GetEDIDData(EMPTY, std::min<uint32_t>(C.A(sizeof(EMPTY)), sizeof(EMPTY)), C.O(0), C.O(1));
        }},
       {"ZEP_GetEDIDBuffer", K::NONE,
        [](const CALL &C) {
