@@ -587,13 +587,13 @@ const std::vector<ROW> &Rows() {
        [](const CALL &C) { return ZEP_GetApplicationBuffersSize(C.H, C.A(0), C.O(0)); }},
       {"ZEP_CreateSlot", K::STREAM,
        [](const CALL &C) {
-         uint8_t *ppBuffers[64] = {};
+         uint8_t *ppBuffers[256] = {};
          return ZEP_CreateSlot(C.H, C.BadArgs_B ? nullptr : ppBuffers, C.O(0));
        },
        0, [](const CALL &C, uint32_t) { ZEP_DestroySlot(C.Outs.Value<void *>(0)); }},
       {"ZEP_CreateSlotEx", K::STREAM,
        [](const CALL &C) {
-         ZEP_APPLICATION_BUFFER_DESCRIPTOR pDescriptors_X[64] = {};
+         ZEP_APPLICATION_BUFFER_DESCRIPTOR pDescriptors_X[256] = {};
          return ZEP_CreateSlotEx(C.H, C.BadArgs_B ? nullptr : pDescriptors_X, C.O(0));
        },
        0, [](const CALL &C, uint32_t) { ZEP_DestroySlot(C.Outs.Value<void *>(0)); }},
