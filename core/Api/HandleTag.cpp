@@ -78,6 +78,16 @@ enum : uint32_t { ENTRIES_MAX = 256 };
 __thread CEntryGate *TL_ppEntries[ENTRIES_MAX];
 __thread uint32_t TL_NbEntries_UL = 0;
 
+void GiveBackEntries();
+
+// A thread that ends inside a call (an extension library's start of a call
+// without its end) gives its entries back as it ends: no close waits for a
+// thread that is gone. Made on the thread's first entry.
+struct CThreadEnd {
+  ~CThreadEnd() { GiveBackEntries(); }
+};
+thread_local CThreadEnd TL_ThreadEnd_X;
+
 } // namespace
 
 __thread uint32_t TL_CallDepth_UL = 0;
@@ -132,6 +142,8 @@ public:
         return true;
     if (TL_NbEntries_UL == ENTRIES_MAX)
       return false;
+    if (TL_NbEntries_UL == 0)
+      (void)&TL_ThreadEnd_X;
     TL_ppEntries[TL_NbEntries_UL++] = &Gate_X;
     for (CEntryGate *pGate = &Gate_X; pGate; pGate = pGate->mpHolder)
       ++pGate->mCallsInside_UL;
@@ -221,7 +233,15 @@ void CEntryGate::ReopenToCalls() { CEntries::Reopen(*this); }
 void EnterCall() { ++TL_CallDepth_UL; }
 
 void LeaveCall() {
-  if (--TL_CallDepth_UL != 0 || TL_NbEntries_UL == 0)
+  if (TL_CallDepth_UL == 0 || --TL_CallDepth_UL != 0)
+    return;
+  GiveBackEntries();
+}
+
+namespace {
+
+void GiveBackEntries() {
+  if (TL_NbEntries_UL == 0)
     return;
   CHandleRegistry &R = Registry();
   bool Wake_B = false;
@@ -233,6 +253,8 @@ void LeaveCall() {
   if (Wake_B)
     R.Left_X.notify_all();
 }
+
+} // namespace
 
 // Counts the destructions of tagged objects (bumped under the registry's
 // lock as the object leaves the set). A thread remembers the last handles it

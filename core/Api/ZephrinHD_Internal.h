@@ -259,7 +259,8 @@ public:
 // handles the core's calls check in between (a slot whose blanking data the
 // library reads, its stream) stay entered until the end, as for the core's
 // own calls, so that no close, stop or reset of another thread frees them
-// under the library. Calls nest.
+// under the library. Calls nest. An end without its start does nothing; a
+// thread that ends between the two gives its entries back as it ends.
 extern "C" ZEP_EXPORT void ZEPI_EnterExtensionCall();
 extern "C" ZEP_EXPORT void ZEPI_LeaveExtensionCall();
 

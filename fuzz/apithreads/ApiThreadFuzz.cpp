@@ -212,13 +212,15 @@ struct WORKER {
   static constexpr size_t CARVE_BYTES = 64u << 10;
 
   uint64_t Draw() { return Rng(); }
-  // A zeroed piece of the arena of CARVE_BYTES.
-  uint8_t *Carve() {
-    if (Next_sz + CARVE_BYTES > Arena.size())
+  // A zeroed piece of the arena of CARVE_BYTES, or of a record's size when
+  // that is larger (an EDID record holds every extension block).
+  uint8_t *Carve(size_t Bytes_sz = CARVE_BYTES) {
+    Bytes_sz = std::max((Bytes_sz + 63) & ~size_t(63), CARVE_BYTES);
+    if (Next_sz + Bytes_sz > Arena.size())
       Next_sz = 0;
     uint8_t *p = Arena.data() + Next_sz;
-    Next_sz += CARVE_BYTES;
-    std::memset(p, 0, CARVE_BYTES);
+    Next_sz += Bytes_sz;
+    std::memset(p, 0, Bytes_sz);
     return p;
   }
   void Enter(const char *pName_c) {
@@ -369,7 +371,8 @@ template <typename T> T MakeArg(WORKER &W, const char *pName_c, const PLAN &P, s
       return reinterpret_cast<T>(p);
     } else if constexpr (IsComplete<U>::value) {
       if constexpr (!std::is_polymorphic_v<U> && std::is_trivially_copyable_v<U>) {
-        return P.Null[I] ? nullptr : reinterpret_cast<T>(W.Carve());
+        static_assert(sizeof(U) <= WORKER::ARENA_BYTES, "a record larger than the arena");
+        return P.Null[I] ? nullptr : reinterpret_cast<T>(W.Carve(sizeof(U)));
       } else {
         auto &Objects = W.Objects[std::type_index(typeid(U *))];
         const uint64_t D = W.Draw();
@@ -421,6 +424,14 @@ void Observe(WORKER &W, const CALL &C, uint32_t Answer_UL, const PLAN &P) {
   ++W.Answers[Answer_UL];
   if (Answer_UL != ZEPERR_NOERROR)
     return;
+  // A packet of the stream-level allocation is the program's until a store
+  // takes it at its first insertion: it goes to a store of its own.
+  if (Name == "ZEP_AncAllocatePacket" && P.Values[2]) {
+    IBlankingData *pStore = ZEPI_CreateBlankingData();
+    if (pStore && pStore->Clear(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0, {ZEP_SAMPLE_C}, 1) == ZEPERR_NOERROR)
+      pStore->AncInsertPacket(9, ZEP_SAMPLE_C, -1, *static_cast<ZEP_ANCPACKET **>(P.Values[2]));
+    ZEPI_DestroyBlankingData(pStore);
+  }
   for (size_t i = 0; i < C.Arity_sz && i < P.HandleOut.size(); ++i) {
     void **pOut = static_cast<void **>(P.HandleOut[i]);
     if (!pOut || !*pOut)
@@ -789,6 +800,19 @@ int main(int argc, char **argv) {
   uint64_t Total_ULL = 0;
   for (const CALL &C : Calls)
     Cumulative.push_back(Total_ULL += C.Weight_UL);
+  auto DrawCall = [&](WORKER &W) -> const CALL & {
+    const uint64_t Pick_ULL = W.Draw() % Total_ULL;
+    return Calls[static_cast<size_t>(std::upper_bound(Cumulative.begin(), Cumulative.end(), Pick_ULL) -
+                                     Cumulative.begin())];
+  };
+  auto Row = [&](const char *pName_c) {
+    for (const CALL &C : Calls)
+      if (std::strcmp(C.pName_c, pName_c) == 0)
+        return &C;
+    return static_cast<const CALL *>(nullptr);
+  };
+  const CALL *const pEnterExtension = Row("ZEPI_EnterExtensionCall");
+  const CALL *const pLeaveExtension = Row("ZEPI_LeaveExtensionCall");
 
   std::printf("zephrinhd_api_thread_fuzz: seed %" PRIu64 ", %d threads, %.0f s, boards %s, %zu calls\n", O.Seed_ULL,
               O.Threads_i, O.Seconds_d, O.Boards.c_str(), Calls.size());
@@ -866,11 +890,18 @@ int main(int argc, char **argv) {
             Steer(W);
             continue;
           }
-          const uint64_t Pick_ULL = W.Draw() % Total_ULL;
-          const size_t Index_sz = static_cast<size_t>(std::upper_bound(Cumulative.begin(), Cumulative.end(), Pick_ULL) -
-                                                      Cumulative.begin());
-          const CALL &C = Calls[Index_sz];
+          const CALL &C = DrawCall(W);
           C.pInvoke(W, C);
+          // The start of an extension library's call is followed by one call
+          // and its end, as the library's frame brackets its calls; an end
+          // drawn alone is one without its start.
+          if (&C == pEnterExtension && pLeaveExtension) {
+            const CALL *pInner = &DrawCall(W);
+            while (pInner == pEnterExtension || pInner == pLeaveExtension)
+              pInner = &DrawCall(W);
+            pInner->pInvoke(W, *pInner);
+            pLeaveExtension->pInvoke(W, *pLeaveExtension);
+          }
         }
         // This thread's own handles and objects.
         for (void *H : W.Sdp) {

@@ -6,6 +6,7 @@
 
 #include "core/Api/ApiCallGate.h"
 #include "core/Api/HandleTag.h"
+#include "core/Api/ZephrinHD_Internal.h"
 
 #include "support/TestLatch.h"
 
@@ -244,6 +245,55 @@ TEST(HandleEntry, AnObjectDeletedInsideACallOfItsOwnThreadLeavesNoEntryBehind) {
   auto pNext = std::make_unique<CObject>();
   CCallInside Inside_O(pNext->GetHandle());
   EXPECT_TRUE(Inside_O.Found());
+}
+
+// Closes the object from a thread of its own: true when the close was taken
+// within the latch's bound (the object is then deleted).
+bool ClosesInTime(std::unique_ptr<CObject> &pObject) {
+  auto pClosed = std::make_shared<CTestLatch>();
+  CObject *pRaw = pObject.get();
+  std::thread([pRaw, pClosed] {
+    if (pRaw->CloseToCalls() == CEntryGate::GATE_TAKEN)
+      pClosed->Open();
+  }).detach();
+  if (!pClosed->Wait()) {
+    (void)pObject.release(); // the close still waits on it
+    return false;
+  }
+  pObject.reset();
+  return true;
+}
+
+TEST(HandleEntry, AnExtensionCallLeftOpenOrEndedTwiceLeavesNoEntryBehind) {
+  // A thread that starts an extension library's call, checks a handle and
+  // ends without the call's end.
+  auto pObject = std::make_unique<CObject>();
+  void *Handle = pObject->GetHandle();
+  std::thread([Handle] {
+    ZEPI_EnterExtensionCall();
+    EXPECT_NE(CheckObject(Handle), nullptr);
+  }).join();
+  EXPECT_TRUE(ClosesInTime(pObject));
+
+  // An end without its start changes nothing for the thread's next call: it
+  // gives back what it entered as it returns, while the thread lives on.
+  auto pNext = std::make_unique<CObject>();
+  void *NextHandle = pNext->GetHandle();
+  CTestLatch Returned, Release;
+  std::thread Caller([&] {
+    ZEPI_LeaveExtensionCall();
+    ZEPI_LeaveExtensionCall();
+    {
+      const CApiCallGate Call_O;
+      EXPECT_NE(CheckObject(NextHandle), nullptr);
+    }
+    Returned.Open();
+    Release.Wait();
+  });
+  ASSERT_TRUE(Returned.Wait());
+  EXPECT_TRUE(ClosesInTime(pNext));
+  Release.Open();
+  Caller.join();
 }
 
 } // namespace

@@ -282,8 +282,9 @@ TEST_P(HandleRaceTest, SlotLockRacingTheStop) {
   for (int Round_i = 0; Round_i < 12; ++Round_i) {
     SCOPED_TRACE("round " + std::to_string(Round_i));
     uint32_t BadSlotAnswer_UL = ZEPERR_NOERROR;
-    if (Round_i > 0)
+    if (Round_i > 0) {
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    }
     const RACE_END End_X = Race(
         [&] {
           void *Slot = nullptr;
@@ -314,10 +315,11 @@ TEST_P(HandleRaceTest, TwoClosesOfOneStream) {
   for (int Round_i = 0; Round_i < 20; ++Round_i) {
     SCOPED_TRACE("round " + std::to_string(Round_i));
     void *Tx = Round_i % 2 ? StartedTransmitter() : nullptr;
-    if (!Tx)
+    if (!Tx) {
       ASSERT_EQ(ZEPERR_NOERROR,
                 ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr))
           << ErrorText();
+    }
     std::atomic<int> Ready_i{0};
     uint32_t Answers_UL[2] = {};
     auto Close = [&](int Index_i) {

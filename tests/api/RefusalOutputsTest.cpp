@@ -185,6 +185,18 @@ struct ROW {
   std::function<void(const CALL &, uint32_t)> Undo = nullptr;
 };
 
+// A packet of the stream-level allocation is the program's until a store
+// takes it at its first insertion: the row hands it to a store of its own,
+// which frees it as it goes.
+void GiveToAStore(const CALL &C, uint32_t) {
+  ZEP_ANCPACKET *pPacket = C.Outs.Value<ZEP_ANCPACKET *>(0);
+  IBlankingData *pStore = ZEPI_CreateBlankingData();
+  ASSERT_NE(nullptr, pStore);
+  ASSERT_EQ(ZEPERR_NOERROR, pStore->Clear(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0, {ZEP_SAMPLE_C}, 1));
+  EXPECT_EQ(ZEPERR_NOERROR, pStore->AncInsertPacket(9, ZEP_SAMPLE_C, -1, pPacket));
+  ZEPI_DestroyBlankingData(pStore);
+}
+
 // A refusal that writes an output, and why it does: bytes From_sz to
 // From_sz + Bytes_sz of output k (0 bytes: the whole variable) after a
 // refusal with Result_UL, on a live object (and on a bad handle when
@@ -611,7 +623,8 @@ const std::vector<ROW> &Rows() {
        NO_BAD_ARGS},
       {"ZEP_VbiSetCaptureLinesEx", K::STREAM,
        [](const CALL &C) { return ZEP_VbiSetCaptureLinesEx(C.H, C.IO(0, std::array<ZEP_VBILINE, 64>{}), C.A(-1)); }},
-      {"ZEP_AncAllocatePacket", K::STREAM, [](const CALL &C) { return ZEP_AncAllocatePacket(C.H, C.A(8), C.O(0)); }},
+      {"ZEP_AncAllocatePacket", K::STREAM, [](const CALL &C) { return ZEP_AncAllocatePacket(C.H, C.A(8), C.O(0)); },
+       0, GiveToAStore},
       {"ZEPI_GetDebugStreamInfo", K::STREAM,
        [](const CALL &C) { return ZEPI_GetDebugStreamInfo(C.H, C.O(0), C.IO(1, TEXT_BYTES)); }, NO_BAD_ARGS},
       {"ZEPI_GetSlotBufferPointer", K::STREAM,
