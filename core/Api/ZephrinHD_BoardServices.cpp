@@ -42,7 +42,7 @@ CTimerTickEvent *ValidTimer(void *Handle) {
   return pTimer;
 }
 
-uint32_t StartDMA(void *BoardHandle, unsigned int Size, int ToBoard, int Exclusive_i, unsigned int Selector,
+uint32_t StartStandaloneDma(void *BoardHandle, unsigned int Size, int ToBoard, int Exclusive_i, unsigned int Selector,
                   unsigned int TransfersPerPass) {
   CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
   if (!pBoard)
@@ -199,7 +199,7 @@ uint32_t ZEP_GetDbgInfo(void *BoardHandle, uint32_t *pFirst, uint32_t *pSecond) 
 uint32_t ZEPI_StartDMA(void *BoardHandle, unsigned int Size, int ToBoard) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEPI_StartDMA, Result_UL, (BoardHandle, Size, ToBoard), ())
-  Result_UL = StartDMA(BoardHandle, Size, ToBoard, 1, 0, 1);
+  Result_UL = StartStandaloneDma(BoardHandle, Size, ToBoard, 1, 0, 1);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -208,7 +208,7 @@ uint32_t ZEPI_StartDMAEx(void *BoardHandle, unsigned int Size, int ToBoard, unsi
                          unsigned int TransfersPerPass) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEPI_StartDMAEx, Result_UL, (BoardHandle, Size, ToBoard, Selector, TransfersPerPass), ())
-  Result_UL = StartDMA(BoardHandle, Size, ToBoard, 0, Selector, TransfersPerPass);
+  Result_UL = StartStandaloneDma(BoardHandle, Size, ToBoard, 0, Selector, TransfersPerPass);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

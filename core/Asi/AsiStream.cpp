@@ -40,6 +40,7 @@ uint32_t CAsiStream::ZepBufferTypeToDataType(uint32_t, uint32_t BufferType_UL) {
 
 uint32_t CAsiStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
                                    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pLinked_X) {
+  ZEP_OPERATION;
   IAsiBrd *pAsi = GetAsiBrd();
   uint32_t t = GetStreamType();
   if (pAsi)

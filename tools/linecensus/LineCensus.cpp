@@ -155,6 +155,60 @@ struct Census {
   // Declarations whose parameter defaults to the caller's name.
   std::map<std::pair<std::string, size_t>, size_t> CallerDefaults; // name, parameter count: defaults
   bool Final = false; // the last pass: faults and places are kept
+  // Every function defined, by name (overloads and classes share a name: a
+  // call is matched by name alone): whether it is marked, whether a line of
+  // its own names the running operation, the names it calls.
+  struct Node {
+    bool Unmarked;
+    bool WritesRunning;
+    std::set<std::string> Calls;
+    std::string Where;
+  };
+  std::map<std::string, std::vector<Node>> Graph;
+  // The unmarked helper through which a call of Name reaches a line naming
+  // the running operation ("" when none does); memoised.
+  std::map<std::string, std::string> Reach;
+  std::string Reaches(const std::string &Name) {
+    auto r = Reach.find(Name);
+    if (r != Reach.end())
+      return r->second;
+    Reach[Name] = ""; // a cycle adds nothing
+    auto g = Graph.find(Name);
+    if (g == Graph.end())
+      return "";
+    for (const Node &N : g->second) {
+      if (!N.Unmarked)
+        continue;
+      if (N.WritesRunning)
+        return Reach[Name] = Name;
+      for (const std::string &Callee : N.Calls)
+        if (Callee != Name && !Reaches(Callee).empty())
+          return Reach[Name] = Name + " > " + Reaches(Callee);
+    }
+    return "";
+  }
+  // A function of an operation's name whose helpers write a line naming
+  // the running operation is marked, as one writing it itself.
+  void CheckHelpers() {
+    for (const auto &[Name, Nodes] : Graph) {
+      if (!Allowed.count(Name))
+        continue;
+      for (const Node &N : Nodes) {
+        if (!N.Unmarked || N.WritesRunning)
+          continue;
+        for (const std::string &Callee : N.Calls) {
+          if (Callee == Name)
+            continue;
+          const std::string Path = Reaches(Callee);
+          if (!Path.empty()) {
+            Errors.push_back(N.Where + ": the function " + Name +
+                             " is named as an operation and writes a line through " + Path + " but is not marked");
+            break;
+          }
+        }
+      }
+    }
+  }
 
   void Error(const std::string &Where, const std::string &What) {
     if (Final)
@@ -232,6 +286,8 @@ struct Function {
   std::vector<std::string> Params;
   std::vector<bool> Texts;        // a parameter of a character pointer type
   std::vector<NameKind> Defaults; // what a parameter left out names
+  bool WritesRunning = false;     // a line of its own names the operation running
+  std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
 };
 
 // Expands, in place, a macro invoked at namespace or class scope whose body
@@ -541,6 +597,8 @@ void Census::Scan(Source &S) {
         Stack.pop_back();
         if (Done.Function >= 0) {
           const Function &F = Functions[static_cast<size_t>(Done.Function)];
+          if (Final && !F.Lambda)
+            Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line)});
           if (F.Hook && F.Operation.empty())
             Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
           // A function of an operation's name that writes a line names it:
@@ -613,9 +671,14 @@ void Census::Scan(Source &S) {
     const bool Direct_B = DirectWrite(T, i, &Arg);
     if ((Direct_B || (IsWriter(t) && (i == 0 || T[i - 1].Text != "define"))) && Owner())
       Owner()->Writes = true;
+    auto Running = [&](const std::string &Name) {
+      if (Name == "*" && Owner() && Owner()->Operation.empty())
+        Owner()->WritesRunning = true;
+    };
     if (Direct_B) {
       std::string Name =
           LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
+      Running(Name);
       Site(S, t.Line, Name);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
@@ -625,6 +688,7 @@ void Census::Scan(Source &S) {
       for (const NameKind &k : Writers[t.Text]) {
         std::string Name =
             LineName(pF, ThroughInvocation(T, i, k, pF ? pF->Params : std::vector<std::string>{}), t.Line);
+        Running(Name);
         Site(S, t.Line, Name);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
@@ -634,6 +698,8 @@ void Census::Scan(Source &S) {
         i = Matching(T, i + 1);
       continue;
     }
+    if (i + 1 < T.size() && T[i + 1].Text == "(" && Owner() && !LocalLambdas.count(t.Text))
+      Owner()->Calls.insert(t.Text);
     // A call of a function that names lines after a parameter: what this
     // caller passes.
     auto Named = NameParams.find(t.Text);
@@ -778,6 +844,7 @@ int main(int argc, char **argv) {
   C.Final = true;
   for (Source &S : Sources)
     C.Scan(S);
+  C.CheckHelpers();
   // The records of the exported calls carry the names their rows give.
   {
     Source Records = ReadSource(Root, Root / "core/Api/ApiRecords.def");

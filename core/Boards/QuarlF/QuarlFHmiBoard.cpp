@@ -496,6 +496,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA
 
 uint32_t CQuarlFHmiBoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t ColorSpace_UL, uint32_t Packing_UL,
                                           bool Wide_B) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;

@@ -416,8 +416,14 @@ uint32_t CQuarlCDrvIF::RxChange(uint8_t Rx_UB, uint32_t Mask_UL, bool Enable_B) 
   }
   return DRV_STS_SUCCESS;
 }
-uint32_t CQuarlCDrvIF::Channel_SdiRx_EnableDataType(uint8_t Rx_UB, uint32_t Mask_UL) { return RxChange(Rx_UB, Mask_UL, true); }
-uint32_t CQuarlCDrvIF::Channel_SdiRx_DisableDataType(uint8_t Rx_UB, uint32_t Mask_UL) { return RxChange(Rx_UB, Mask_UL, false); }
+uint32_t CQuarlCDrvIF::Channel_SdiRx_EnableDataType(uint8_t Rx_UB, uint32_t Mask_UL) {
+  ZEP_OPERATION;
+  return RxChange(Rx_UB, Mask_UL, true);
+}
+uint32_t CQuarlCDrvIF::Channel_SdiRx_DisableDataType(uint8_t Rx_UB, uint32_t Mask_UL) {
+  ZEP_OPERATION;
+  return RxChange(Rx_UB, Mask_UL, false);
+}
 uint32_t CQuarlCDrvIF::Channel_SdiRx_EnableDataType(uint8_t Rx_UB, const RX_CHANNEL_CHANGE_DATA_TYPE *p) {
   ZEP_OPERATION;
   if (p == nullptr || Rx_UB >= mSnapshot_X.mNbPhysicalRx_UC) {
