@@ -279,7 +279,7 @@ CHandleTag::~CHandleTag() {
   std::lock_guard<std::mutex> Guard(R.Lock_X);
   R.Live.erase(static_cast<const void *>(this));
   LiveHandleMemo::GL_Deaths_ULL.fetch_add(1, std::memory_order_release);
-  mHandleTag_UL = HANDLE_TAG_NONE;
+  mHandleTag_UL.store(HANDLE_TAG_NONE, std::memory_order_relaxed);
 }
 
 void *CHandleTag::operator new(size_t Size_sz) { return ::operator new(Size_sz); }

@@ -144,18 +144,20 @@ public:
   static void *operator new(size_t, void *pWhere) noexcept { return pWhere; }
   static void operator delete(void *, void *) noexcept {}
 
-  uint32_t GetHandleTag() const { return mHandleTag_UL; }
+  uint32_t GetHandleTag() const { return mHandleTag_UL.load(std::memory_order_relaxed); }
   // The handle the application receives for this object.
   void *GetHandle() { return this; }
 
 protected:
-  void SetHandleTag(uint32_t Tag_UL) { mHandleTag_UL = Tag_UL; }
+  void SetHandleTag(uint32_t Tag_UL) { mHandleTag_UL.store(Tag_UL, std::memory_order_relaxed); }
 
 private:
 
-  // Volatile: the clearing store in the destructor must not be dropped as a
-  // store to an object whose life ends.
-  volatile uint32_t mHandleTag_UL;
+  // Atomic: other threads' checks read it while its object is torn down (a
+  // check refused by a close reads the tag as the object's destructors clear
+  // it), and the clearing store must not be dropped as a store to an object
+  // whose life ends.
+  std::atomic<uint32_t> mHandleTag_UL;
 };
 
 // What a thread remembers of the handles it found live (HandleTag.cpp).

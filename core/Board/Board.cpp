@@ -384,7 +384,8 @@ uint32_t CBoard::ResetBoard() {
   pInfo->WatchdogType_E = 0;
   if (pInfo->WatchdogPeriodInMs_UL == 0)
     pInfo->WatchdogPeriodInMs_UL = BOARD_SHAREDINFO_DEFAULT_WATCHDOG_MS;
-  pInfo->StreamDelayedStartTime_LL = -1;
+  // The delayed-start threads of every process write it as they run.
+  __atomic_store_n(&pInfo->StreamDelayedStartTime_LL, int64_t(-1), __ATOMIC_RELAXED);
   pInfo->LowLatencyAncBlockSize_UL = 0;
   // Boards without low latency refuse the block size: the word stays 0.
   SetLowLatencyAncBlockSize(0, true);
