@@ -2,6 +2,9 @@
 // base block's checksum (127).
 
 #include "core/Edid/EdidBlockParsers.h"
+#include "Repository/String/StringHelper.h"
+
+using StringHelper_NS::DataToString;
 
 namespace EdidParser_NS {
 
@@ -153,15 +156,16 @@ EDID_REPORT CEdidBasicDisplayParametersParser::Encode(const ZEP_EDID_DATA &R, ui
 
 std::string CEdidBasicDisplayParametersParser::ToString(const ZEP_EDID_DATA &R) const {
   std::string Text = "Basic Display Parameters:\n";
-  Text += "\tDigital Input?: " + BoolText(R.Digital_B) + "\n";
-  Text += "\tScreen Size: " + std::to_string(R.HorizontalSize_UB) + "x" + std::to_string(R.VerticalSize_UB) + "\n";
+  Text += "\tDigital Input?: " + DataToString<int>(R.Digital_B) + "\n";
+  Text += "\tScreen Size: " + DataToString<unsigned char>(R.HorizontalSize_UB) + "x" +
+          DataToString<unsigned char>(R.VerticalSize_UB) + "\n";
   Text += "\tDisplay Gamma: " + FloatText(R.Gamma_f) + "\n";
-  Text += "\tDPMS Standby Supported?: " + BoolText(R.DpmsStandby_B) + "\n";
-  Text += "\tDPMS Suspend Supported?: " + BoolText(R.DpmsSuspend_B) + "\n";
-  Text += "\tDPMS ActiveOff Supported?: " + BoolText(R.DpmsActiveOff_B) + "\n";
-  Text += "\tStandard sRGB Color Space?: " + BoolText(R.StandardSRGB_B) + "\n";
-  Text += "\tPreferred Timing Mode?: " + BoolText(R.PreferredTimingMode_B) + "\n";
-  Text += "\tContinuous Timings Supported?: " + BoolText(R.ContinuousTimings_B) + "\n";
+  Text += "\tDPMS Standby Supported?: " + DataToString<int>(R.DpmsStandby_B) + "\n";
+  Text += "\tDPMS Suspend Supported?: " + DataToString<int>(R.DpmsSuspend_B) + "\n";
+  Text += "\tDPMS ActiveOff Supported?: " + DataToString<int>(R.DpmsActiveOff_B) + "\n";
+  Text += "\tStandard sRGB Color Space?: " + DataToString<int>(R.StandardSRGB_B) + "\n";
+  Text += "\tPreferred Timing Mode?: " + DataToString<int>(R.PreferredTimingMode_B) + "\n";
+  Text += "\tContinuous Timings Supported?: " + DataToString<int>(R.ContinuousTimings_B) + "\n";
   if (R.Digital_B) {
     Text += "\tVideo Input Parameters (Digital):\n";
     Text += "\t\tDisplay Type: " +
@@ -176,11 +180,11 @@ std::string CEdidBasicDisplayParametersParser::ToString(const ZEP_EDID_DATA &R) 
     Text += "\t\tDisplay Type: " + Named(R.DisplayType_E, 1, {"Monochrome", "RGB color", "Non-RGB color"}) + "\n";
     Text += "\t\tWhite Level: " + FloatText(R.WhiteLevel_f) + "\n";
     Text += "\t\tSync Level: " + FloatText(R.SyncLevel_f) + "\n";
-    Text += "\t\tBlank-To-Black Setup Expected?: " + BoolText(R.BlankToBlackSetup_B) + "\n";
-    Text += "\t\tSeparateSync Supported?: " + BoolText(R.SeparateSync_B) + "\n";
-    Text += "\t\tCompositeSync Supported?: " + BoolText(R.CompositeSync_B) + "\n";
-    Text += "\t\tSyncOnGreen Supported?: " + BoolText(R.SyncOnGreen_B) + "\n";
-    Text += "\t\tVSync Pulse Serrate?: " + BoolText(R.VSyncSerration_B) + "\n";
+    Text += "\t\tBlank-To-Black Setup Expected?: " + DataToString<int>(R.BlankToBlackSetup_B) + "\n";
+    Text += "\t\tSeparateSync Supported?: " + DataToString<int>(R.SeparateSync_B) + "\n";
+    Text += "\t\tCompositeSync Supported?: " + DataToString<int>(R.CompositeSync_B) + "\n";
+    Text += "\t\tSyncOnGreen Supported?: " + DataToString<int>(R.SyncOnGreen_B) + "\n";
+    Text += "\t\tVSync Pulse Serrate?: " + DataToString<int>(R.VSyncSerration_B) + "\n";
   }
   return Text;
 }

@@ -223,7 +223,6 @@ public:
 };
 
 // Helpers shared by the region parsers' texts.
-std::string BoolText(uint32_t Flag_UL);
 std::string FloatText(double Value_d);
 std::string AspectRatioText(uint32_t Aspect_UL);
 // A 32-bit float rounded halves away from zero, as the encoders need.

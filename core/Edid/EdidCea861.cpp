@@ -4,9 +4,12 @@
 
 #include "core/Edid/EdidBlockParsers.h"
 #include "Repository/Display/DviTiming.h"
+#include "Repository/String/StringHelper.h"
 
 #include <algorithm>
 #include <cstring>
+
+using StringHelper_NS::DataToString;
 
 namespace EdidParser_NS {
 
@@ -272,7 +275,7 @@ std::string CEdidExtensionParser::SingleDataBlockToString(const ZEP_EDID_EXTENSI
       Text += "\n";
     Text += P + "AudioFormat: " +
             (A.Format_E < NB_ZEP_EDID_CEA_861_AUDIO_FORMAT ? AUDIO_FORMAT_NAMES[A.Format_E] : "undefined") + "\n";
-    Text += P + "NbChannels: " + std::to_string(A.NbChannels_UB) + "\n";
+    Text += P + "NbChannels: " + DataToString<unsigned char>(A.NbChannels_UB) + "\n";
     Text += P + "Supported Sample Rates: ";
     const uint32_t pRates_UL[] = {A.SampleRate32kHz_B, A.SampleRate44kHz_B, A.SampleRate48kHz_B, A.SampleRate88kHz_B,
                                   A.SampleRate96kHz_B, A.SampleRate176kHz_B, A.SampleRate192kHz_B};
@@ -291,7 +294,7 @@ std::string CEdidExtensionParser::SingleDataBlockToString(const ZEP_EDID_EXTENSI
         Text += "24-bit ";
       Text += "\n";
     } else {
-      Text += P + "MaximumBitrate: " + std::to_string(A.MaximumBitrate_UL) + "\n";
+      Text += P + "MaximumBitrate: " + DataToString<unsigned int>(A.MaximumBitrate_UL) + "\n";
     }
   }
   return Text;
@@ -302,12 +305,12 @@ std::string CEdidExtensionParser::SingleDataBlockToString(const ZEP_EDID_EXTENSI
   std::string Text;
   for (uint32_t i = 0; i < Video_X.NbDescriptors_UB && i < MAX_VIDEO_DESCRIPTORS; ++i) {
     const ZEP_EDID_CEA_861_SHORT_VIDEO_DESCRIPTOR &D = Video_X.Descriptors_X[i];
-    Text += P + "VIC: " + std::to_string(D.Vic_UB);
+    Text += P + "VIC: " + DataToString<unsigned char>(D.Vic_UB);
     _DVI_TIMING Timing_X{};
     if (D.Vic_UB != DVI_NO_VIC && DVI_GetDviTimingFromVIC(D.Vic_UB, &Timing_X))
-      Text += ", Format " + std::to_string(Timing_X.Hact) + "x" + std::to_string(Timing_X.Vact) + "@" +
-              std::to_string(Timing_X.Vfreq);
-    Text += ", Native Resolution?: " + BoolText(D.Native_B) + "\n";
+      Text += ", Format " + DataToString<unsigned int>(Timing_X.Hact) + "x" +
+              DataToString<unsigned int>(Timing_X.Vact) + "@" + DataToString<unsigned int>(Timing_X.Vfreq);
+    Text += ", Native Resolution?: " + DataToString<int>(D.Native_B) + "\n";
   }
   return Text;
 }
@@ -315,24 +318,24 @@ std::string CEdidExtensionParser::SingleDataBlockToString(const ZEP_EDID_EXTENSI
 std::string CEdidExtensionParser::SingleDataBlockToString(
     const ZEP_EDID_EXTENSION_CEA_861_DATA_BLOCK_VENDOR_SPECIFIC &V, const std::string &P) {
   std::string Text;
-  Text += P + "IEEE Registration ID: " + std::to_string(V.IeeeRegistrationId_UL) + "\n";
-  Text += P + "Source Physical Address: " + std::to_string(V.SourcePhysicalAddress_UW) + "\n";
+  Text += P + "IEEE Registration ID: " + DataToString<unsigned int>(V.IeeeRegistrationId_UL) + "\n";
+  Text += P + "Source Physical Address: " + DataToString<unsigned int>(V.SourcePhysicalAddress_UW) + "\n";
   if (V.IeeeRegistrationId_UL == HDMI_REGISTRATION_ID) {
-    Text += P + "AI Supported?: " + BoolText(V.AiSupported_B) + "\n";
-    Text += P + "Deep Color 48-bit Supported?: " + BoolText(V.DeepColor48Bit_B) + "\n";
-    Text += P + "Deep Color 36-bit Supported?: " + BoolText(V.DeepColor36Bit_B) + "\n";
-    Text += P + "Deep Color 30-bit Supported?: " + BoolText(V.DeepColor30Bit_B) + "\n";
-    Text += P + "Deep Color 4:4:4 Supported?: " + BoolText(V.DeepColorY444_B) + "\n";
-    Text += P + "DVI Dual Supported?: " + BoolText(V.DviDual_B) + "\n";
-    Text += P + "Max TMDS Frequency?: " + std::to_string(V.MaxTmdsFrequency_UL) + "\n";
-    Text += P + "Latency Fields?: " + BoolText(V.LatencyFieldsPresent_B) + "\n";
+    Text += P + "AI Supported?: " + DataToString<int>(V.AiSupported_B) + "\n";
+    Text += P + "Deep Color 48-bit Supported?: " + DataToString<int>(V.DeepColor48Bit_B) + "\n";
+    Text += P + "Deep Color 36-bit Supported?: " + DataToString<int>(V.DeepColor36Bit_B) + "\n";
+    Text += P + "Deep Color 30-bit Supported?: " + DataToString<int>(V.DeepColor30Bit_B) + "\n";
+    Text += P + "Deep Color 4:4:4 Supported?: " + DataToString<int>(V.DeepColorY444_B) + "\n";
+    Text += P + "DVI Dual Supported?: " + DataToString<int>(V.DviDual_B) + "\n";
+    Text += P + "Max TMDS Frequency?: " + DataToString<unsigned int>(V.MaxTmdsFrequency_UL) + "\n";
+    Text += P + "Latency Fields?: " + DataToString<int>(V.LatencyFieldsPresent_B) + "\n";
     if (V.LatencyFieldsPresent_B) {
-      Text += P + "\tVideo Latency: " + std::to_string(V.VideoLatency_UW) + "\n";
-      Text += P + "\tAudio Latency: " + std::to_string(V.AudioLatency_UW) + "\n";
-      Text += P + "Interlaced Latency Fields?: " + BoolText(V.InterlacedLatencyFieldsPresent_B) + "\n";
+      Text += P + "\tVideo Latency: " + DataToString<unsigned int>(V.VideoLatency_UW) + "\n";
+      Text += P + "\tAudio Latency: " + DataToString<unsigned int>(V.AudioLatency_UW) + "\n";
+      Text += P + "Interlaced Latency Fields?: " + DataToString<int>(V.InterlacedLatencyFieldsPresent_B) + "\n";
       if (V.InterlacedLatencyFieldsPresent_B) {
-        Text += P + "\tVideo Latency: " + std::to_string(V.InterlacedVideoLatency_UW) + "\n";
-        Text += P + "\tAudio Latency: " + std::to_string(V.InterlacedAudioLatency_UW) + "\n";
+        Text += P + "\tVideo Latency: " + DataToString<unsigned int>(V.InterlacedVideoLatency_UW) + "\n";
+        Text += P + "\tAudio Latency: " + DataToString<unsigned int>(V.InterlacedAudioLatency_UW) + "\n";
       }
     }
   } else if (V.PayloadSize_UL > 0) {
@@ -343,13 +346,13 @@ std::string CEdidExtensionParser::SingleDataBlockToString(
 
 std::string CEdidExtensionParser::SingleDataBlockToString(const ZEP_EDID_EXTENSION_CEA_861_DATA_BLOCK_SPEAKER &S,
                                                           const std::string &P) {
-  return P + "Front Center Present: " + BoolText(S.FrontCenter_B) + "\n" + P +
-         "Front Left Right Center Present: " + BoolText(S.FrontLeftRightCenter_B) + "\n" + P +
-         "Front Left Right Present: " + BoolText(S.FrontLeftRight_B) + "\n" + P +
-         "Rear Center Present: " + BoolText(S.RearCenter_B) + "\n" + P +
-         "Rear Left Right Center Present: " + BoolText(S.RearLeftRightCenter_B) + "\n" + P +
-         "Rear Left Right Present: " + BoolText(S.RearLeftRight_B) + "\n" + P + "LFE Present: " + BoolText(S.Lfe_B) +
-         "\n";
+  return P + "Front Center Present: " + DataToString<int>(S.FrontCenter_B) + "\n" + P +
+         "Front Left Right Center Present: " + DataToString<int>(S.FrontLeftRightCenter_B) + "\n" + P +
+         "Front Left Right Present: " + DataToString<int>(S.FrontLeftRight_B) + "\n" + P +
+         "Rear Center Present: " + DataToString<int>(S.RearCenter_B) + "\n" + P +
+         "Rear Left Right Center Present: " + DataToString<int>(S.RearLeftRightCenter_B) + "\n" + P +
+         "Rear Left Right Present: " + DataToString<int>(S.RearLeftRight_B) + "\n" + P +
+         "LFE Present: " + DataToString<int>(S.Lfe_B) + "\n";
 }
 
 std::string CEdidExtensionParser::SingleDataBlockToString(
@@ -478,11 +481,11 @@ EDID_REPORT CEdidExtensionParser::EncodeSingleExtension(const ZEP_EDID_EXTENSION
 
 std::string CEdidExtensionParser::SingleExtensionToString(const ZEP_EDID_EXTENSION_CEA_861 &C, const std::string &P) {
   std::string Text;
-  Text += P + "Version: " + std::to_string(C.Revision_UB) + "\n";
-  Text += P + "Underscan Supported?: " + BoolText(C.UnderscanSupported_B) + "\n";
-  Text += P + "Basic Audio Supported?: " + BoolText(C.BasicAudioSupported_B) + "\n";
-  Text += P + "YCbCr 4:4:4 Supported?: " + BoolText(C.YCbCr444Supported_B) + "\n";
-  Text += P + "YCbCr 4:2:2 Supported?: " + BoolText(C.YCbCr422Supported_B) + "\n";
+  Text += P + "Version: " + DataToString<unsigned char>(C.Revision_UB) + "\n";
+  Text += P + "Underscan Supported?: " + DataToString<int>(C.UnderscanSupported_B) + "\n";
+  Text += P + "Basic Audio Supported?: " + DataToString<int>(C.BasicAudioSupported_B) + "\n";
+  Text += P + "YCbCr 4:4:4 Supported?: " + DataToString<int>(C.YCbCr444Supported_B) + "\n";
+  Text += P + "YCbCr 4:2:2 Supported?: " + DataToString<int>(C.YCbCr422Supported_B) + "\n";
   const std::string Q = P + "\t";
   for (uint32_t i = 0; i < C.NbDataBlocks_UB && i < MAX_DATA_BLOCKS; ++i) {
     const ZEP_EDID_CEA_861_DATA_BLOCK &B = C.DataBlocks_X[i];

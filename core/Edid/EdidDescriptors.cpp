@@ -3,8 +3,11 @@
 // timing descriptor and the three text descriptors.
 
 #include "core/Edid/EdidBlockParsers.h"
+#include "Repository/String/StringHelper.h"
 
 #include <cstring>
+
+using StringHelper_NS::DataToString;
 
 namespace EdidParser_NS {
 
@@ -235,7 +238,7 @@ EDID_REPORT CEdidDescriptorBlocksParser::EncodeSingleDescriptor(const ZEP_EDID_D
 
 std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID_DETAILED_TIMING_DESCRIPTOR &T,
                                                                   const std::string &P) {
-  auto N = [](uint32_t Value_UL) { return std::to_string(Value_UL); };
+  auto N = [](uint32_t Value_UL) { return DataToString<unsigned int>(Value_UL); };
   std::string Text;
   Text += P + "Pixel Clock: " + N(T.PixelClock_UL) + "\n";
   Text += P + "Active: " + N(T.HorizontalActive_UW) + " pixels, " + N(T.VerticalActive_UW) + " lines\n";
@@ -244,27 +247,27 @@ std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID
   Text += P + "Sync Pulse Width: " + N(T.HorizontalSyncWidth_UW) + " (H), " + N(T.VerticalSyncWidth_UW) + " (V)\n";
   Text += P + "Image Size: " + N(T.HorizontalImageSize_UW) + "x" + N(T.VerticalImageSize_UW) + "\n";
   Text += P + "Border: " + N(T.HorizontalBorder_UB) + " pixels, " + N(T.VerticalBorder_UB) + " lines\n";
-  Text += P + "Interlaced?: " + BoolText(T.Interlaced_B) + "\n";
+  Text += P + "Interlaced?: " + DataToString<int>(T.Interlaced_B) + "\n";
   Text += P + "Stereo Mode: " + NameOf(STEREO_NAMES, T.StereoMode_E) + "\n";
   Text += P + "Sync Type: " + NameOf(SYNC_NAMES, T.SyncType_E) + "\n";
   switch (T.SyncType_E) {
   case ZEP_EDID_SYNC_TYPE_ANALOG_COMPOSITE:
   case ZEP_EDID_SYNC_TYPE_BIPOLAR_ANALOG_COMPOSITE:
-    Text += P + "Bipolar?: " + BoolText(T.SyncDetail1_B) + "\n";
-    Text += P + "VSync Serration?: " + BoolText(T.SyncDetail2_B) + "\n";
-    Text += P + "Sync On All Three RGB Lines?: " + BoolText(T.SyncDetail3_B) + "\n";
+    Text += P + "Bipolar?: " + DataToString<int>(T.SyncDetail1_B) + "\n";
+    Text += P + "VSync Serration?: " + DataToString<int>(T.SyncDetail2_B) + "\n";
+    Text += P + "Sync On All Three RGB Lines?: " + DataToString<int>(T.SyncDetail3_B) + "\n";
     break;
   case ZEP_EDID_SYNC_TYPE_DIGITAL_COMPOSITE:
-    Text += P + "VSync Serration?: " + BoolText(T.SyncDetail1_B) + "\n";
+    Text += P + "VSync Serration?: " + DataToString<int>(T.SyncDetail1_B) + "\n";
     break;
   case ZEP_EDID_SYNC_TYPE_DIGITAL_SEPARATE_SYNC:
-    Text += P + "Positive Vertical Sync Polarity?: " + BoolText(T.SyncDetail1_B) + "\n";
-    Text += P + "Positive Horizontal Sync Polarity?: " + BoolText(T.SyncDetail2_B) + "\n";
+    Text += P + "Positive Vertical Sync Polarity?: " + DataToString<int>(T.SyncDetail1_B) + "\n";
+    Text += P + "Positive Horizontal Sync Polarity?: " + DataToString<int>(T.SyncDetail2_B) + "\n";
     break;
   default: // no sync detail for a type without a name
     break;
   }
-  Text += P + "2-way Line Interleaved?: " + BoolText(T.LineInterleaved_B) + "\n";
+  Text += P + "2-way Line Interleaved?: " + DataToString<int>(T.LineInterleaved_B) + "\n";
   return Text;
 }
 

@@ -3,6 +3,9 @@
 // codes (0xF8) and established timings III (0xF7).
 
 #include "core/Edid/EdidBlockParsers.h"
+#include "Repository/String/StringHelper.h"
+
+using StringHelper_NS::DataToString;
 
 namespace EdidParser_NS {
 
@@ -207,7 +210,7 @@ EDID_REPORT CEdidDescriptorBlocksParser::EncodeSingleDescriptor(const ZEP_EDID_D
 
 std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID_DISPLAY_RANGE_LIMITS &L,
                                                                   const std::string &P) {
-  auto N = [](uint32_t Value_UL) { return std::to_string(Value_UL); };
+  auto N = [](uint32_t Value_UL) { return DataToString<unsigned int>(Value_UL); };
   std::string Text;
   Text += P + "Horizontal Line Rate: Min: " + N(L.MinHorizontalRate_UL) + ", Max: " + N(L.MaxHorizontalRate_UL) + "\n";
   Text += P + "Vertical Field Rate: Min: " + N(L.MinVerticalRate_UW) + ", Max: " + N(L.MaxVerticalRate_UW) + "\n";
@@ -229,12 +232,12 @@ std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID
     for (uint32_t k = 0; k < NB_RANGE_ASPECTS; ++k)
       Text += P + "\t\t" + AspectRatioText(L.SupportedAspectRatios_E[k]) + "\n";
     Text += Q + "Preferred Aspect Ratio: " + AspectRatioText(L.PreferredAspectRatio_E) + "\n";
-    Text += Q + "Reduced Blanking Preferred: " + BoolText(L.ReducedBlanking_B) + "\n";
-    Text += Q + "Standard Blanking: " + BoolText(L.StandardBlanking_B) + "\n";
-    Text += Q + "Shrink: Horizontal: " + BoolText(L.HorizontalShrink_B) + ", Vertical Shrink: " +
-            BoolText(L.VerticalShrink_B) + "\n";
-    Text += Q + "Stretch: Horizontal: " + BoolText(L.HorizontalStretch_B) + ", Vertical: " +
-            BoolText(L.VerticalStretch_B) + "\n";
+    Text += Q + "Reduced Blanking Preferred: " + DataToString<int>(L.ReducedBlanking_B) + "\n";
+    Text += Q + "Standard Blanking: " + DataToString<int>(L.StandardBlanking_B) + "\n";
+    Text += Q + "Shrink: Horizontal: " + DataToString<int>(L.HorizontalShrink_B) + ", Vertical Shrink: " +
+            DataToString<int>(L.VerticalShrink_B) + "\n";
+    Text += Q + "Stretch: Horizontal: " + DataToString<int>(L.HorizontalStretch_B) + ", Vertical: " +
+            DataToString<int>(L.VerticalStretch_B) + "\n";
     Text += Q + "Preferred Vertical Refresh Rate: " + N(L.PreferredRefreshRate_UB) + "\n";
   }
   return Text;
@@ -288,8 +291,8 @@ std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID
       Text += P + "Unused\n";
       break;
     }
-    Text += P + "Index " + std::to_string(W.Index_UB) + ": (" + FloatText(W.X_f) + ", " + FloatText(W.Y_f) +
-            ") / Gamma=" + FloatText(W.Gamma_f) + "\n";
+    Text += P + "Index " + DataToString<unsigned char>(W.Index_UB) + ": (" + FloatText(W.X_f) + ", " +
+            FloatText(W.Y_f) + ") / Gamma=" + FloatText(W.Gamma_f) + "\n";
   }
   return Text;
 }
@@ -322,7 +325,7 @@ EDID_REPORT CEdidDescriptorBlocksParser::EncodeSingleDescriptor(const ZEP_EDID_C
 
 std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID_COLOR_MANAGEMENT_DATA &D,
                                                                   const std::string &P) {
-  auto N = [](uint32_t Value_UL) { return std::to_string(Value_UL); };
+  auto N = [](uint32_t Value_UL) { return DataToString<unsigned int>(Value_UL); };
   return P + "Version: " + N(D.Version_UB) + P + "Red: A3=" + N(D.RedA3_UW) + ", A2=" + N(D.RedA2_UW) +
          ", A3=" + N(D.GreenA3_UW) + ", A2=" + N(D.GreenA2_UW) + ", A3=" + N(D.BlueA3_UW) + ", A2=" +
          N(D.BlueA2_UW) + "\n";
@@ -370,11 +373,11 @@ EDID_REPORT CEdidDescriptorBlocksParser::EncodeSingleDescriptor(const ZEP_EDID_C
 
 std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(const ZEP_EDID_CVT_TIMING_CODE_DESCRIPTOR &Codes_X,
                                                                   const std::string &P) {
-  std::string Text = P + "Version: " + std::to_string(Codes_X.Version_UB);
+  std::string Text = P + "Version: " + DataToString<unsigned char>(Codes_X.Version_UB);
   for (const ZEP_EDID_CVT_TIMING_CODE &C : Codes_X.Codes_X) {
-    Text += P + "Addressable lines: " + std::to_string(C.AddressableLines_UW) + ", aspect ratio: " +
-            AspectRatioText(C.AspectRatio_E) + ", preferred vertical rate: " + std::to_string(C.PreferredRefreshRate_UB) +
-            "Hz(supported:";
+    Text += P + "Addressable lines: " + DataToString<unsigned int>(C.AddressableLines_UW) + ", aspect ratio: " +
+            AspectRatioText(C.AspectRatio_E) +
+            ", preferred vertical rate: " + DataToString<unsigned char>(C.PreferredRefreshRate_UB) + "Hz(supported:";
     if (C.Rate50Hz_B)
       Text += " 50Hz";
     if (C.Rate60Hz_B)
@@ -425,9 +428,9 @@ EDID_REPORT CEdidDescriptorBlocksParser::EncodeSingleDescriptor(
 
 std::string CEdidDescriptorBlocksParser::SingleDescriptorToString(
     const ZEP_EDID_ADDITIONAL_STANDARD_TIMINGS_DESCRIPTOR &Timings_X, const std::string &P) {
-  std::string Text = P + "Version: " + std::to_string(Timings_X.Revision_UB);
+  std::string Text = P + "Version: " + DataToString<unsigned char>(Timings_X.Revision_UB);
   for (uint32_t v = 0; v < NB_ADDITIONAL_TIMINGS; ++v)
-    Text += P + std::to_string(v) + ": " + std::to_string(Timings_X.Timings_E[v]) + "\n";
+    Text += P + DataToString<unsigned int>(v) + ": " + DataToString<unsigned int>(Timings_X.Timings_E[v]) + "\n";
   return Text;
 }
 

@@ -3,9 +3,13 @@
 // blocks. CEA-861 blocks are coded in EdidCea861.cpp.
 
 #include "core/Edid/EdidBlockParsers.h"
+#include "Repository/String/StringHelper.h"
 
 #include <algorithm>
 #include <cstring>
+
+using StringHelper_NS::DataToHexString;
+using StringHelper_NS::DataToString;
 
 namespace EdidParser_NS {
 
@@ -46,11 +50,8 @@ constexpr BIT_FIELD LANGUAGE_LETTER3[] = {{5, 0, 5}};
 
 std::string HexList(const uint8_t *pBytes_UB, uint32_t Count_UL, uint32_t Width_UL) {
   std::string Text;
-  char pHex_c[8];
-  for (uint32_t i = 0; i < Count_UL; ++i) {
-    snprintf(pHex_c, sizeof(pHex_c), Width_UL ? "0x%02X" : "0x%X", pBytes_UB[i]);
-    Text += (i ? ", " : "") + std::string(pHex_c);
-  }
+  for (uint32_t i = 0; i < Count_UL; ++i)
+    Text += (i ? ", " : "") + DataToHexString<unsigned char>(pBytes_UB[i], Width_UL);
   return Text;
 }
 
@@ -116,7 +117,7 @@ std::string CEdidExtensionParser::SingleExtensionToString(const ZEP_EDID_EXTENSI
                                                           const std::string &P) {
   std::string Text;
   for (uint32_t i = 0; i < Map_X.NbExtensionTypes_UL && i < 126; ++i)
-    Text += P + "Extension " + std::to_string(i) + ": " + ExtensionName(Map_X.ExtensionTypes_E[i]) + "\n";
+    Text += P + "Extension " + DataToString<unsigned int>(i) + ": " + ExtensionName(Map_X.ExtensionTypes_E[i]) + "\n";
   return Text;
 }
 
@@ -208,7 +209,7 @@ EDID_REPORT CEdidExtensionParser::EncodeSingleExtension(const ZEP_EDID_EXTENSION
 
 std::string CEdidExtensionParser::SingleExtensionToString(const ZEP_EDID_EXTENSION_LOCALIZED_STRING &S,
                                                           const std::string &P) {
-  auto N = [](uint32_t Value_UL) { return std::to_string(Value_UL); };
+  auto N = [](uint32_t Value_UL) { return DataToString<unsigned int>(Value_UL); };
   static const char *const pUtf_c[] = {"UTF-8", "UTF-16BE", "UTF-32BE"};
   std::string Text;
   Text += P + "Version: " + N(S.Version_UB) + "." + N(S.Revision_UB) + "\n";

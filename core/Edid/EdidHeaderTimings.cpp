@@ -2,8 +2,11 @@
 // timings (38 to 53) of the base block.
 
 #include "core/Edid/EdidBlockParsers.h"
+#include "Repository/String/StringHelper.h"
 
 #include <cstring>
+
+using StringHelper_NS::DataToString;
 
 namespace EdidParser_NS {
 
@@ -73,12 +76,12 @@ EDID_REPORT CEdidHeaderInformationParser::Encode(const ZEP_EDID_DATA &Record_X, 
 
 std::string CEdidHeaderInformationParser::ToString(const ZEP_EDID_DATA &Record_X) const {
   const std::string Letters(Record_X.ManufacturerId_c, strnlen(Record_X.ManufacturerId_c, 3));
-  return "Header Information:\n\tEDID Version: " + std::to_string(Record_X.Version_UB) + "." +
-         std::to_string(Record_X.Revision_UB) + "\n\tManufacturer: " + Letters +
-         " (Product Code: " + std::to_string(Record_X.ProductCode_UW) + ")\n\tSerial Number: " +
-         std::to_string(Record_X.SerialNumber_UL) + "\n\tManufacture Time: " +
-         std::to_string(Record_X.YearOfManufacture_UL) + " (Week " + std::to_string(Record_X.WeekOfManufacture_UB) +
-         ")\n";
+  return "Header Information:\n\tEDID Version: " + DataToString<unsigned char>(Record_X.Version_UB) + "." +
+         DataToString<unsigned char>(Record_X.Revision_UB) + "\n\tManufacturer: " + Letters +
+         " (Product Code: " + DataToString<unsigned int>(Record_X.ProductCode_UW) + ")\n\tSerial Number: " +
+         DataToString<unsigned int>(Record_X.SerialNumber_UL) + "\n\tManufacture Time: " +
+         DataToString<unsigned int>(Record_X.YearOfManufacture_UL) + " (Week " +
+         DataToString<unsigned char>(Record_X.WeekOfManufacture_UB) + ")\n";
 }
 
 // ---- established timings -----------------------------------------------------
@@ -182,9 +185,9 @@ EDID_REPORT CEdidStandardTimingInformationParser::EncodeSingleUnused(uint8_t *pP
 
 std::string CEdidStandardTimingInformationParser::SingleToString(const ZEP_EDID_STANDARD_TIMING_INFORMATION &Entry_X,
                                                                  const std::string &Prefix) {
-  return Prefix + "X Resolution: " + std::to_string(Entry_X.HorizontalActivePixels_UW) +
+  return Prefix + "X Resolution: " + DataToString<unsigned int>(Entry_X.HorizontalActivePixels_UW) +
          ", Aspect Ratio: " + AspectRatioText(Entry_X.AspectRatio_E) +
-         ", Vertical Frequency: " + std::to_string(Entry_X.VerticalFrequency_UW) + "\n";
+         ", Vertical Frequency: " + DataToString<unsigned int>(Entry_X.VerticalFrequency_UW) + "\n";
 }
 
 EDID_REPORT CEdidStandardTimingInformationParser::Decode(const uint8_t *pBuffer_UB, uint32_t Length_UL,

@@ -91,8 +91,6 @@ std::string ToString(const uint8_t *pBuffer_UB, uint32_t Length_UL) {
 
 // ---- text helpers shared by the region parsers ------------------------------
 
-std::string BoolText(uint32_t Flag_UL) { return Flag_UL ? "true" : "false"; }
-
 std::string FloatText(double Value_d) {
   std::ostringstream Out;
   Out << Value_d;

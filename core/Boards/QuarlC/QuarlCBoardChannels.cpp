@@ -307,11 +307,15 @@ uint32_t CQuarlCBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                Padding_UL};
   FillADVLPParam(u, Advlp_X);
 
-  // A software-modify pipeline's transmit side shares the sizes.
+  // A software-modify pipeline's transmit side shares the sizes; a last
+  // sub-frame of its own exists only with low latency.
   if (q2 != nullptr) {
     std::memcpy(q2->pBufferSize_UL, q->pBufferSize_UL, sizeof(q->pBufferSize_UL));
-    for (uint32_t k : {QP_MASK_LOW, QP_MASK_HIGH, QP_SIZE_FIRST, QP_SIZE_LAST, QP_PAD_FIRST, QP_PAD_LAST})
+    for (uint32_t k : {QP_MASK_LOW, QP_MASK_HIGH, QP_SIZE_FIRST, QP_PAD_FIRST})
       q2->pUserParam_UL[k] = u[k];
+    if (Llm_UL != 0)
+      for (uint32_t k : {QP_SIZE_LAST, QP_PAD_LAST})
+        q2->pUserParam_UL[k] = u[k];
     CQuarlCDrvIF::Helper_FillOnBoardAddresses(Mapping_UL, 16, CHANNEL_TX, Channel_UL, q2, G_X, LevelB_B, LineSize_UL,
                                               Lines_UL, Split_B, pRow_X->Field1Lines, StdFlag_i, PlaneSeparate_i);
     ADVLP_INPUT Tx_X = Advlp_X;

@@ -584,16 +584,8 @@ uint32_t CQuarlFSdiAsiBoard::ASI_FillBufQParam(uint32_t StreamType_UL, uint32_t 
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Enable_UL) {
-  ZEP_OPERATION;
   // Only data type 0, the transport stream, exists.
-  if (pQueue == nullptr)
-    return ZEPERR_NOERROR;
-  const uint32_t Status_UL = pQueue->SetUserData(UP_DATA_CONTENT, Enable_UL & 1);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "pBufQ_O->SetUserData", Status_UL);
-    return Map(Status_UL);
-  }
-  return ZEPERR_NOERROR;
+  return SetEnabledDataType(pQueue, Enable_UL & 1);
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_GetSlotBuffer(CAsiSlot *pSlot, uint32_t, uint8_t **ppBuffer, uint32_t *pSize_UL) {

@@ -455,3 +455,35 @@ TEST_F(QuarlCCaptureTest, PaddedLinesArriveAtTheReceiversOwnPitch) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// The transmit queue of a receive-modify-transmit pipeline shares the first
+// sub-frame's sizes of the receive queue; without low latency there is no
+// last sub-frame, and its size words stay clear.
+TEST_F(QuarlCCaptureTest, ModifyPipelineTransmitQueueSharesOnlyTheFirstSubframeSizes) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Modify = OpenStream(ZEP_ST_RX_MODIFY_TX(0, 1));
+  ASSERT_NE(nullptr, Modify);
+  ASSERT_NO_FATAL_FAILURE(SetStandard(Modify));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Modify)) << ErrorText();
+  uint32_t Rx_UL = 0xFFFFFFFF, Tx_UL = 0xFFFFFFFF;
+  for (const SimControl_NS::CSimQueueState &Q_X : SimControl_NS::QueueStates(Node()))
+    (Q_X.Direction_UL == 0 ? Rx_UL : Tx_UL) = Q_X.Handle_UL;
+  ASSERT_NE(0xFFFFFFFF, Rx_UL);
+  ASSERT_NE(0xFFFFFFFF, Tx_UL);
+  // User words 6 to 9: the first and last sub-frame's video size, then
+  // their sizes with line padding.
+  auto Word = [](uint32_t Handle_UL, uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekQueueUserParam(Node(), Handle_UL, Index_UL, &Value_UL));
+    return Value_UL;
+  };
+  const uint32_t Video_UL = 1920u * 1080 * 2;
+  EXPECT_EQ(Video_UL, Word(Rx_UL, 6));
+  EXPECT_EQ(Video_UL, Word(Rx_UL, 7));
+  EXPECT_EQ(Video_UL, Word(Tx_UL, 6));
+  EXPECT_EQ(0u, Word(Tx_UL, 7));
+  EXPECT_EQ(0u, Word(Tx_UL, 9));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Modify));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Modify));
+}

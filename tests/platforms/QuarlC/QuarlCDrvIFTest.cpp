@@ -437,6 +437,12 @@ TEST(QuarlCAddresses, MergedQuadrantAndLowLatencyLayouts) {
       {"merged pair, quarter frame", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 3, PairQuarter_X, (1u << 26) + 0x900000},
       {"merged four, quarter frame", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 3, FourQuarter_X, 3u << 26},
       {"quarter frame ANC Y", 4, CHANNEL_RX, 0, QUARLC_DT_ANC_Y, 4, Quarter_X, 0xA00000 + 0xC00000},
+      // A type without a place lies at the ANC base of its channel, unoffset.
+      {"mapping 4 merged unplaced type", 4, CHANNEL_RX, 5, QUARLC_DT_CHROMA_1, 2, Four_X,
+       0x10000000 + 0x600000 + 0x8000000},
+      {"mapping 4 merged pair crossed unplaced type", 4, CHANNEL_TX, 1, QUARLC_DT_CHROMA_2, 3, Pair_X,
+       0x10000000 + 0x1200000 + 0x4000000},
+      {"mapping 4 merged type 9", 4, CHANNEL_RX, 5, 9, 1, Four_X, 0x10000000 + 0x600000 + 0x4000000},
   };
   for (const auto &C : Cases)
     EXPECT_EQ(C.Expected_UL, CQuarlCDrvIF::Helper_GetOnBoardAddress(C.Mapping_UL, C.Dir_UL, C.Channel_UL, C.Type_UL,

@@ -477,6 +477,39 @@ TEST_F(QuarlFSdiAsiTest, MeasuredBitrateIsTheNominalPlusTheCountedDifference) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// Muting the transport stream sets the queue's enabled data types as every
+// stream of the platform does: the low half, then the high half, and a
+// refused half refuses the call and keeps the stream's mask.
+TEST_F(QuarlFSdiAsiTest, MutingWritesBothHalvesOfTheEnabledDataTypes) {
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  Set(Rx, ZEP_ASI_SP_BUFFER_SIZE, 16 * 188);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  const std::vector<SimControl_NS::CSimQueueState> Queues = SimControl_NS::QueueStates(Node());
+  ASSERT_EQ(1u, Queues.size());
+  auto UserWord = [&](uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekQueueUserParam(Node(), Queues[0].Handle_UL, Index_UL, &Value_UL));
+    return Value_UL;
+  };
+  EXPECT_EQ(1u, UserWord(0));
+  Set(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, 1);
+  EXPECT_EQ(0u, UserWord(0));
+  EXPECT_EQ(0u, UserWord(1));
+
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_BUFFER_QUEUE_SET_USER_DATA, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1, Node(), 1));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("CBufferQueue::SetUserData fails")) << ErrorText();
+  uint32_t Mask_UL = 0xDEADBEEF;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, &Mask_UL)) << ErrorText();
+  EXPECT_EQ(1u, Mask_UL);
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 // ASI registers exist for channels 0 to 7 only: a channel from 8 up, even
 // one the device has, is refused with nothing written.
 class QuarlFSdiAsiDrvIFTest : public CSimTest {};

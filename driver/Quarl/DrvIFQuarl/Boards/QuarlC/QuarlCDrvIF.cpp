@@ -110,6 +110,8 @@ uint32_t CQuarlCDrvIF::Board_LoadDriverProperties() {
       true);
 }
 
+// One BAR 1 request by offset, the request a register handle sends; a read
+// that fails gives 0, so that no status or lock bit reads as set.
 uint32_t CQuarlCDrvIF::ReadRegister(uint32_t Offset_UL) {
   uint32_t Value_UL = 0;
   Register_Get(BAR1, Offset_UL, &Value_UL);

@@ -87,8 +87,10 @@ uint32_t CQuarlCDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Di
     if (TxCrossed_B)
       r = Pair_B ? (6 - (r & 6)) | (r & 1) : r ^ 4;
     const uint32_t w = Pair_B ? b & 1 : b & 3;
-    if (!Known_B || Type_UL == 0 || Type_UL == 3)
-      Base_UL = ((r + w) << 26) + (Known_B ? Offset_UL : 0);
+    // Video and thumbnail share one area per buffer; every other type,
+    // unplaced ones too, lies in the channel's ANC area.
+    if (Type_UL == 0 || Type_UL == 3)
+      Base_UL = ((r + w) << 26) + Offset_UL;
     else
       Base_UL = ((r >> 2) << 28 | (r & 3) * 0x600000 | w << 26) + Offset_UL;
   }
