@@ -4,7 +4,7 @@
 // belongs to the board extension of its family.
 
 #include "core/Board/Board.h"
-#include "core/Components/ChannelReservationComponent.h"
+#include "core/Components/IChannelReservationComponent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -257,8 +257,7 @@ uint32_t CBoard::ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, u
     return GetChannelProperty(pRun_X->Direction_UL, Channel_UL, pRun_X->ChannelProperty_UL, AllowSignalDetection_B,
                               pValue_UL);
   if (Id_UL == ZEP_CORE_BP_CHN_AVAILABILITY) {
-    auto *pReservation =
-        dynamic_cast<CChannelReservationComponent *>(GetComponent<IChannelReservationComponent>(0));
+    IChannelReservationComponent *pReservation = GetComponent<IChannelReservationComponent>(0);
     if (!pReservation) // the lookup wrote why
       return ZEPERR_NOTIMPLEMENTED;
     *pValue_UL = pReservation->GetChannelAvailabilityMask();

@@ -631,13 +631,12 @@ uint32_t CStreamingBrdExt::GetChnTypeOfStream(uint32_t Type_UL) {
   return Result_UL;
 }
 
-CChannelReservationComponent *CStreamingBrdExt::GetChannelReservationComponentFromChannelType(uint32_t ChnType_UL) {
+IChannelReservationComponent *CStreamingBrdExt::GetChannelReservationComponentFromChannelType(uint32_t ChnType_UL) {
   // Indexes 0 to the count less one: the walk ends without asking for a
   // component past the last.
   const uint32_t Count_UL = GetBoard()->GetComponentMap().Count<IChannelReservationComponent>();
   for (uint32_t i = 0; i < Count_UL; ++i) {
-    auto *pComponent =
-        dynamic_cast<CChannelReservationComponent *>(GetBoard()->GetComponent<IChannelReservationComponent>(i));
+    IChannelReservationComponent *pComponent = GetBoard()->GetComponent<IChannelReservationComponent>(i);
     if (pComponent && pComponent->SupportChannelType(ChnType_UL))
       return pComponent;
   }
@@ -653,7 +652,7 @@ bool CStreamingBrdExt::StreamAvailability(STRM_AVAILABILITY_ACTION Action_E, uin
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
   if (!pInfo || Type_UL >= NB_TYPES)
     return false;
-  CChannelReservationComponent *pComponent =
+  IChannelReservationComponent *pComponent =
       GetChannelReservationComponentFromChannelType(GetChnTypeOfStream(Type_UL));
   if (!pComponent)
     return false;
@@ -797,7 +796,7 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
   return ZEPERR_SETUPLOCKED;
 }
 
-uint32_t CStreamingBrdExt::CheckReservation(uint32_t Type_UL, CChannelReservationComponent **ppComponent) {
+uint32_t CStreamingBrdExt::CheckReservation(uint32_t Type_UL, IChannelReservationComponent **ppComponent) {
   ZEP_HELPER;
   uint32_t ChnType_UL = GetChnTypeOfStream(Type_UL);
   if (ChnType_UL == CHNTYPE_INVALID) {
@@ -870,7 +869,7 @@ uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
     return ZEPERR_BADARG;
   }
-  CChannelReservationComponent *pComponent = nullptr;
+  IChannelReservationComponent *pComponent = nullptr;
   uint32_t Error_UL = CheckReservation(t, &pComponent);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -972,7 +971,7 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
     return ZEPERR_BADARG;
   }
-  CChannelReservationComponent *pComponent = nullptr;
+  IChannelReservationComponent *pComponent = nullptr;
   uint32_t Error_UL = CheckReservation(t, &pComponent);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;

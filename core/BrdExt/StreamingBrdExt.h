@@ -37,7 +37,7 @@
 #include <memory>
 
 class CBrdStream;
-class CChannelReservationComponent;
+class IChannelReservationComponent;
 
 class CStreamingBrdExt : public CBrdExt {
 public:
@@ -79,7 +79,7 @@ public:
   void FreeKilledStreams();
   bool StreamAvailability(STRM_AVAILABILITY_ACTION Action_E, uint32_t StreamType_UL, uint32_t ProcMode_UL);
   uint32_t GetChnTypeOfStream(uint32_t StreamType_UL);
-  CChannelReservationComponent *GetChannelReservationComponentFromChannelType(uint32_t ChannelType_UL);
+  IChannelReservationComponent *GetChannelReservationComponentFromChannelType(uint32_t ChannelType_UL);
   bool ValidateRxTxExclusive(uint32_t StreamType_UL);
   // Streams of this process made through this extension, oldest first.
   const std::list<CBrdStream *> &GetStreamList() const { return mStreams; }
@@ -184,7 +184,7 @@ private:
   uint32_t CreateStreamLocked(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
                               CBrdStream **ppStream, void *pUser);
   uint32_t GetQueueStatus(uint32_t Record_UL, bool Linked_B, SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *pStatus_X);
-  uint32_t CheckReservation(uint32_t StreamType_UL, CChannelReservationComponent **ppComponent);
+  uint32_t CheckReservation(uint32_t StreamType_UL, IChannelReservationComponent **ppComponent);
   uint32_t SetFrameDecimation(const char *pOperation_c, uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
                               const char *pWhat_c);
   // Field mode and low-latency mode share array 16: both change under one

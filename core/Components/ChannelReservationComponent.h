@@ -36,10 +36,10 @@ public:
 
   // 1 when every channel of the list passes (and, for an action, was acted
   // on), 0 at the first that fails; channels before it stay as they are.
-  virtual uint32_t OnCreateChannelsAvailability(uint32_t Action_UL, uint32_t StreamType_UL);
-  virtual uint32_t OnStartChannelsAvailability(uint32_t Action_UL, uint32_t StreamType_UL);
-  virtual uint32_t GetChannelAvailabilityMask();
-  virtual uint32_t SupportChannelType(uint32_t ChannelType_UL);
+  uint32_t OnCreateChannelsAvailability(uint32_t Action_UL, uint32_t StreamType_UL) override;
+  uint32_t OnStartChannelsAvailability(uint32_t Action_UL, uint32_t StreamType_UL) override;
+  uint32_t GetChannelAvailabilityMask() override;
+  uint32_t SupportChannelType(uint32_t ChannelType_UL) override;
 
   // The creation list of a stream type (sorted, without duplicates).
   std::vector<CHN_AVAILABILITY_CHANNEL> GetOnCreateChannelList(uint32_t StreamType_UL);

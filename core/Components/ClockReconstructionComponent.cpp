@@ -40,7 +40,7 @@ CClockReconstructionComponent::CClockReconstructionComponent(uint32_t NbSamples_
     : mSamplePeriodMs_UL(SamplePeriodMs_UL), mCorrectionPeriodMs_UL(CorrectionPeriodMs_UL ? CorrectionPeriodMs_UL : 1),
       mLockingThreshold_UL(100 / mCorrectionPeriodMs_UL),
       mLock_O(MutexWrapper_NS::MUTEX_WAIT_FOREVER, 0, CLOCK_RECONSTRUCTION_MUTEX_NAME,
-              CLOCK_RECONSTRUCTION_COMPONENT_MUTEX),
+              BOARD_MUTEX_CLOCK_COMPONENT),
       mRegression_O(NbSamples_UL), mParameters_X{0, &DefaultTimeRequestCallback, 0},
       mSampler_O(*this, &CClockReconstructionComponent::UpdateThreadProc),
       mCorrector_O(*this, &CClockReconstructionComponent::CorrectionThreadProc) {

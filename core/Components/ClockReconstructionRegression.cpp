@@ -10,7 +10,7 @@ constexpr double RERANGE = 1e12;
 CLinearRegression::CLinearRegression(uint32_t MaxSamples_UL)
     : mMaxSamples_UL(MaxSamples_UL ? MaxSamples_UL : 1),
       mLock_O(MutexWrapper_NS::MUTEX_WAIT_FOREVER, 0, CLOCK_RECONSTRUCTION_MUTEX_NAME,
-              CLOCK_RECONSTRUCTION_REGRESSION_MUTEX) {
+              BOARD_MUTEX_CLOCK_REGRESSION) {
   mLock_O.Open(0);
 }
 

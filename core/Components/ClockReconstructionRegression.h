@@ -11,7 +11,7 @@
 // belong to one thread each (sampler: samples and window; corrector:
 // tracking) and to Reset, which runs while neither thread does.
 
-#include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
+#include "core/Board/BoardMutexMap.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -39,11 +39,8 @@ struct _REGRESSION_PARAMETERS {
   uint32_t Status_UL = STATUS_NOT_ENOUGH_SAMPLES;
 };
 
-enum CLOCK_RECONSTRUCTION_MUTEX_ID : unsigned int {
-  CLOCK_RECONSTRUCTION_REGRESSION_MUTEX = 4,
-  CLOCK_RECONSTRUCTION_COMPONENT_MUTEX = 5,
-};
-using CClockReconstructionMutex = MutexWrapper_NS::CMutexWrapper<CLOCK_RECONSTRUCTION_MUTEX_ID>;
+// Board mutexes 4 and 5, named after the machine rather than a board.
+using CClockReconstructionMutex = CBoardMutex;
 // The driver-name part of both named mutexes.
 constexpr const char *CLOCK_RECONSTRUCTION_MUTEX_NAME = "ZEPCLOCK";
 

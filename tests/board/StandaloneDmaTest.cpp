@@ -7,7 +7,9 @@
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,44 @@ TEST_F(CBoardTest, StandaloneDmaCompletesThroughItsEventWithAMeasuredRate) {
   EXPECT_EQ(3u, CountEventOperations(IOCTL_RESET_EVENT));
   EXPECT_EQ(3u, CountEventOperations(IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT));
   EXPECT_EQ(1u, CountEventOperations(IOCTL_CLOSE_EVENT));
+}
+
+// Memory goes back to whoever allocated it: the application's buffer to its
+// release callback and never freed here (even without that callback), the
+// component's own buffer never to the application's release.
+TEST_F(CBoardTest, StandaloneDmaGivesMemoryBackToItsOwner) {
+  CDmaBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  struct Case {
+    bool Allocate_B, Release_B;
+    size_t Releases_sz;
+  };
+  const Case Cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+  for (const Case &C : Cases) {
+    void *pMemory = nullptr;
+    std::vector<void *> Released;
+    CStandaloneDmaComponent::AllocateCallback Allocate;
+    if (C.Allocate_B)
+      Allocate = [&pMemory](uint32_t Size_UL) {
+        pMemory = std::aligned_alloc(4096, Size_UL);
+        STANDALONE_DMA_BUFFER_DESCRIPTOR Descriptor_X;
+        Descriptor_X.pBuffer = pMemory;
+        Descriptor_X.Size_UL = Size_UL;
+        return Descriptor_X;
+      };
+    CStandaloneDmaComponent::ReleaseCallback Release;
+    if (C.Release_B)
+      Release = [&Released](const STANDALONE_DMA_BUFFER_DESCRIPTOR &Descriptor_X, uint32_t) {
+        Released.push_back(Descriptor_X.pBuffer);
+      };
+    ASSERT_EQ(ZEPERR_NOERROR, Board.Dma().StartDMA(5000, Allocate, Release, 0, 0, 0, 1, 1, nullptr))
+        << C.Allocate_B << C.Release_B;
+    EXPECT_EQ(C.Releases_sz, Released.size()) << C.Allocate_B << C.Release_B;
+    if (C.Releases_sz == 1 && !Released.empty()) {
+      EXPECT_EQ(pMemory, Released[0]);
+    }
+    std::free(pMemory); // still the application's
+  }
 }
 
 TEST_F(CBoardTest, StandaloneDmaRefusals) {

@@ -13,6 +13,26 @@
 // The operations an interface adds, answered without a driver.
 template <class InterfaceT> class TestInterfaceOps : public InterfaceT {};
 
+// Serves the channel types it is given, with a mask of its own, and counts
+// the checks and reservations asked of it.
+template <> class TestInterfaceOps<IChannelReservationComponent> : public IChannelReservationComponent {
+public:
+  uint32_t OnCreateChannelsAvailability(uint32_t Action_UL, uint32_t) override {
+    ++mCreateCalls_UL[Action_UL % 3];
+    return 1;
+  }
+  uint32_t OnStartChannelsAvailability(uint32_t Action_UL, uint32_t) override {
+    ++mStartCalls_UL[Action_UL % 3];
+    return 1;
+  }
+  uint32_t GetChannelAvailabilityMask() override { return mMask_UL; }
+  uint32_t SupportChannelType(uint32_t ChannelType_UL) override { return (mTypes_UL >> ChannelType_UL) & 1; }
+
+  uint32_t mMask_UL = 0;
+  uint32_t mTypes_UL = 0xFFFFFFFF; // one bit per channel type served
+  unsigned int mCreateCalls_UL[3] = {}, mStartCalls_UL[3] = {}; // per action: check, reserve, release
+};
+
 // Counts its users as the board's tracker would.
 template <> class TestInterfaceOps<IEventUserTrackerComponent> : public IEventUserTrackerComponent {
 public:

@@ -2,6 +2,7 @@
 
 #include "stream/StreamTestFixture.h"
 #include "core/Components/FamilyChannelReservationComponents.h"
+#include "core/TestComponents.h"
 #include "Repository/Dbg/ErrorStack.h"
 
 namespace {
@@ -129,6 +130,34 @@ TEST_F(StreamTest, AStreamNoReservationComponentServesIsRefused) {
   // The board's own handle, served by the base component, still opens it.
   void *Rx = Open(ZEP_ST_RX0);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The board and the streaming extension reach a reservation component
+// through its interface: one that is not of the base class answers the
+// availability mask and holds a stream's channels.
+TEST_F(StreamTest, AReservationComponentIsReachedThroughItsInterface) {
+  CStreamTestBoard Other;
+  TestChannelReservation *pComponent = nullptr;
+  Other.mMakeReservations = [&pComponent] {
+    auto Component = std::make_unique<TestChannelReservation>();
+    Component->mMask_UL = 0x5A5;
+    pComponent = Component.get();
+    std::vector<std::unique_ptr<IChannelReservationComponent>> List;
+    List.push_back(std::move(Component));
+    return List;
+  };
+  ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_NE(nullptr, pComponent);
+  uint32_t Mask_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Other.GetBoardProperty(ZEP_CORE_BP_CHN_AVAILABILITY, 1, &Mask_UL));
+  EXPECT_EQ(0x5A5u, Mask_UL);
+  void *Stream = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0, nullptr, &Stream, nullptr))
+      << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(1u, pComponent->mCreateCalls_UL[CHN_AVAILABILITY_CHECK]);
+  EXPECT_EQ(1u, pComponent->mCreateCalls_UL[CHN_AVAILABILITY_RESERVE]);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+  EXPECT_EQ(1u, pComponent->mCreateCalls_UL[CHN_AVAILABILITY_RELEASE]);
 }
 
 TEST_F(StreamTest, ReservationTakesTheDynamicBiDirPartnerAlong) {

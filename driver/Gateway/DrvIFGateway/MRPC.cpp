@@ -57,10 +57,9 @@ private:
 };
 
 MRPC::MRPC(CSkelDrvIF &DrvIF_X, const CNotifierManager &Notifier_X, _PFX_SWITCH_MANAGEMENT_API Api_E)
-    : mNotifier_X(Notifier_X), mAccessor_X(DrvIF_X, mNotifier_X), mTemperature_X(mAccessor_X),
-      mFlash_X(mAccessor_X, mNotifier_X), mGasReader_X(mAccessor_X, mNotifier_X, Api_E),
-      mFlashInformation_X(mAccessor_X, mNotifier_X, DrvIF_X, Api_E, mGasReader_X),
-      mToggler_X(mAccessor_X, mNotifier_X, Api_E), mApi_E(Api_E) {
+    : mDrvIF_X(DrvIF_X), mNotifier_X(Notifier_X), mAccessor_X(mDrvIF_X, mNotifier_X), mTemperature_X(mAccessor_X),
+      mFlash_X(mAccessor_X, mNotifier_X), mFlashInformation_X(mAccessor_X, mNotifier_X, mDrvIF_X, Api_E, mGasReader_X),
+      mToggler_X(mAccessor_X, mNotifier_X, Api_E), mGasReader_X(mAccessor_X, mNotifier_X, Api_E), mApi_E(Api_E) {
   for (uint32_t Port_UL = 0; Port_UL < NB_I2C_PORTS; ++Port_UL)
     mI2C_X.push_back(std::make_unique<MRPC_I2C_Accessor>(static_cast<uint8_t>(Port_UL), mAccessor_X, mNotifier_X));
   for (uint32_t Index_UL = 0; Index_UL < NB_I2C_PORTS; ++Index_UL)

@@ -105,13 +105,16 @@ private:
   // written in blocks of one programming transfer each.
   template <typename Transfer> bool TransferFabInfo(Transfer Operation, std::vector<uint32_t> &Record_UL);
 
+  CSkelDrvIF &mDrvIF_X;
   CNotifierManager mNotifier_X;
   MRPC_Accessor mAccessor_X;
   MRPC_TemperatureMonitoring_Accessor mTemperature_X;
   MRPC_Flash_Accessor mFlash_X;
-  MRPC_Gas_Reader_Accessor mGasReader_X;
+  // Keeps a reference to the GAS reader below, which it only uses once both
+  // are built.
   MRPC_Flash_Information_Accessor mFlashInformation_X;
   MRPC_Flash_Partition_Toggler_Accessor mToggler_X;
+  MRPC_Gas_Reader_Accessor mGasReader_X;
   std::vector<std::unique_ptr<MRPC_I2C_Accessor>> mI2C_X;
   std::vector<std::unique_ptr<MRPC_IAP_I2C_Accessor>> mIap_X;
   _PFX_SWITCH_MANAGEMENT_API mApi_E;

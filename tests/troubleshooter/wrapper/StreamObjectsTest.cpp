@@ -191,7 +191,8 @@ TEST_F(StreamFixture, PropertyAccessorsWriteTheirIdsValuesAndTextsInOrder) {
     EXPECT_NE(std::string::npos, std::string(error.what()).find("4294967295")) << error.what();
   }
   EXPECT_THROW(sdi.offset_from_rx(4), std::out_of_range);
-  EXPECT_EQ(1u, board.reads.size());
+  // One read, named after the link's property.
+  EXPECT_EQ(std::vector<std::string>{"ZEP_SDI_SP_RX_4_OFFSET"}, board.reads);
 
   // Decimation: numerator first; a failing first write leaves the denominator alone.
   board.writes.clear();

@@ -63,9 +63,9 @@ bool Sdi::is_available(ZEP_STREAMTYPE type, ZEP_INTERFACE value) const {
 }
 
 SdiStream Sdi::open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode) {
-  NewStream stream(handles_, type, mode);
-  // Board capabilities, read only while the creators run.
-  BoardCapabilityManager capabilities(handles_);
+  // With the board capabilities, read only while the creators run.
+  NewStream stream(handles_, type, mode, true);
+  ICapabilityManager &capabilities = stream.capabilities();
   push_sdi_stream_components(stream, type, mode, capabilities);
   const IStreamSdiComponentCreator &creator = *ComponentCreatorsManager::instance().stream_sdi_creator;
   push_component(stream.components(), creator.vbi(mode, stream.handles(), stream.properties()));

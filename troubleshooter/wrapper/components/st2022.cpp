@@ -16,9 +16,9 @@ bool Ip2022::supports_st2022_7() const {
 }
 
 Ip2022Stream Ip2022::open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode) {
-  NewStream stream(handles_, type, mode);
-  // Board capabilities, read only while the creators run.
-  BoardCapabilityManager capabilities(handles_);
+  // With the board capabilities, read only while the creators run.
+  NewStream stream(handles_, type, mode, true);
+  ICapabilityManager &capabilities = stream.capabilities();
   // The SDI stream components but the VBI: the lines travel inside the SDI payload.
   push_sdi_stream_components(stream, type, mode, capabilities);
   const IStreamSt2022ComponentCreator &creator = *ComponentCreatorsManager::instance().stream_st2022_creator;

@@ -17,9 +17,9 @@ unsigned int Ip2110::maximum_supported_onboard_buffer_audio_sample_depth() const
 }
 
 Ip2110Stream Ip2110::open_stream(ZEP_STREAMTYPE type, ZEP_ST2110_STREAMPROCMODE mode) {
-  NewStream stream(handles_, type, mode);
-  // Board capabilities, read only while the creators run.
-  BoardCapabilityManager capabilities(handles_);
+  // With the board capabilities, read only while the creators run.
+  NewStream stream(handles_, type, mode, true);
+  ICapabilityManager &capabilities = stream.capabilities();
   IHandleManager &H = stream.handles();
   IPropertyManager &P = stream.properties();
   IComponentMap &map = stream.components();

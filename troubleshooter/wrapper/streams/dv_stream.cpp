@@ -64,6 +64,44 @@ void DvStream::set_properties_from(ZEP_DV_STANDARD standard, unsigned int active
                          "Failed to set timings from DV standard and framing parameters");
 }
 
+namespace {
+
+// One infoframe read or written on the stream; the name says which in
+// failure texts.
+template <typename Frame>
+Frame read_info_frame(IHandleManager &handles, uint32_t (*getter)(void *, Frame *), const char *name) {
+  Frame frame{};
+  api_error_to_exception(getter(handles.get(), &frame), std::string("Failed to get ") + name + " infoframe");
+  return frame;
+}
+
+template <typename Frame>
+void write_info_frame(IHandleManager &handles, uint32_t (*setter)(void *, const Frame *), const Frame &frame,
+                      const char *name) {
+  api_error_to_exception(setter(handles.get(), &frame), std::string("Failed to set ") + name + " infoframe");
+}
+
+} // namespace
+
+_ZEP_DV_HDMI_AVI_INFOFRAME DvComponents::Avi::info_frame() const {
+  return read_info_frame(handles_, ZEP_GetStreamHDMIAVIInfo, "AVI");
+}
+void DvComponents::Avi::set_info_frame(const _ZEP_DV_HDMI_AVI_INFOFRAME &frame) {
+  write_info_frame(handles_, ZEP_SetStreamHDMIAVIInfo, frame, "AVI");
+}
+_ZEP_DV_HDMI_HDR_INFOFRAME DvComponents::Hdr::info_frame() const {
+  return read_info_frame(handles_, ZEP_GetStreamHDMIHDRInfo, "HDR");
+}
+void DvComponents::Hdr::set_info_frame(const _ZEP_DV_HDMI_HDR_INFOFRAME &frame) {
+  write_info_frame(handles_, ZEP_SetStreamHDMIHDRInfo, frame, "HDR");
+}
+_ZEP_DV_HDMI_VS_INFOFRAME DvComponents::VS::info_frame() const {
+  return read_info_frame(handles_, ZEP_GetStreamHDMIVSInfo, "VS");
+}
+void DvComponents::VS::set_info_frame(const _ZEP_DV_HDMI_VS_INFOFRAME &frame) {
+  write_info_frame(handles_, ZEP_SetStreamHDMIVSInfo, frame, "VS");
+}
+
 void DvComponents::Audio::set_info_frame(const _ZEP_DV_AUDIO_INFOFRAME &info_frame) {
   api_error_to_exception(ZEP_SetStreamDvAudioInfo(handles_.get(), &info_frame, nullptr),
                          "Failed to set audio infoframe");

@@ -29,49 +29,41 @@ private:
   IHandleManager &handles_;
 };
 
-// An infoframe of the stream: the one received on an input, the one sent on
-// an output. The name says which in failure texts.
-template <typename Frame> class InfoFrameComponent : public IComponent {
+// The infoframes of the stream: the one received on an input, the one sent
+// on an output.
+class Avi : public IComponent {
 public:
-  using Getter = uint32_t (*)(void *, Frame *);
-  using Setter = uint32_t (*)(void *, const Frame *);
-  InfoFrameComponent(IHandleManager &handles, Getter getter, Setter setter, const char *name)
-      : handles_(handles), getter_(getter), setter_(setter), name_(name) {}
-  ~InfoFrameComponent() override = default;
-  Frame info_frame() const {
-    Frame frame{};
-    api_error_to_exception(getter_(handles_.get(), &frame), std::string("Failed to get ") + name_ + " infoframe");
-    return frame;
-  }
-  void set_info_frame(const Frame &frame) {
-    api_error_to_exception(setter_(handles_.get(), &frame), std::string("Failed to set ") + name_ + " infoframe");
-  }
+  explicit Avi(IHandleManager &handles) : handles_(handles) {}
+  ~Avi() override = default;
+  _ZEP_DV_HDMI_AVI_INFOFRAME info_frame() const;
+  void set_info_frame(const _ZEP_DV_HDMI_AVI_INFOFRAME &frame);
 
 private:
   IHandleManager &handles_;
-  Getter getter_;
-  Setter setter_;
-  const char *name_;
-};
-
-class Avi : public InfoFrameComponent<_ZEP_DV_HDMI_AVI_INFOFRAME> {
-public:
-  explicit Avi(IHandleManager &handles)
-      : InfoFrameComponent(handles, ZEP_GetStreamHDMIAVIInfo, ZEP_SetStreamHDMIAVIInfo, "AVI") {}
 };
 
 // The dynamic range and mastering infoframe.
-class Hdr : public InfoFrameComponent<_ZEP_DV_HDMI_HDR_INFOFRAME> {
+class Hdr : public IComponent {
 public:
-  explicit Hdr(IHandleManager &handles)
-      : InfoFrameComponent(handles, ZEP_GetStreamHDMIHDRInfo, ZEP_SetStreamHDMIHDRInfo, "HDR") {}
+  explicit Hdr(IHandleManager &handles) : handles_(handles) {}
+  ~Hdr() override = default;
+  _ZEP_DV_HDMI_HDR_INFOFRAME info_frame() const;
+  void set_info_frame(const _ZEP_DV_HDMI_HDR_INFOFRAME &frame);
+
+private:
+  IHandleManager &handles_;
 };
 
 // The vendor-specific infoframe.
-class VS : public InfoFrameComponent<_ZEP_DV_HDMI_VS_INFOFRAME> {
+class VS : public IComponent {
 public:
-  explicit VS(IHandleManager &handles)
-      : InfoFrameComponent(handles, ZEP_GetStreamHDMIVSInfo, ZEP_SetStreamHDMIVSInfo, "VS") {}
+  explicit VS(IHandleManager &handles) : handles_(handles) {}
+  ~VS() override = default;
+  _ZEP_DV_HDMI_VS_INFOFRAME info_frame() const;
+  void set_info_frame(const _ZEP_DV_HDMI_VS_INFOFRAME &frame);
+
+private:
+  IHandleManager &handles_;
 };
 
 // The E-EDID of a receive stream's input: loading one, and whether the board

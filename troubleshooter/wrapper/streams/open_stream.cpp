@@ -33,10 +33,10 @@ void push_stream_core_components(IComponentMap &map, IPropertyManager &propertie
   push_component(map, creator.on_board_buffer_queue(properties));
 }
 
-NewStream::NewStream(IHandleManager &board, ZEP_STREAMTYPE type, unsigned int mode)
+NewStream::NewStream(IHandleManager &board, ZEP_STREAMTYPE type, unsigned int mode, bool board_capabilities)
     : opened_(board, type, mode), handles_(std::make_unique<HandleManager>(opened_.get())),
-      properties_(std::make_unique<StreamPropertyManager>(*handles_)),
-      components_(std::make_unique<ComponentMap>()) {
+      properties_(std::make_unique<StreamPropertyManager>(*handles_)), components_(std::make_unique<ComponentMap>()),
+      capabilities_(board_capabilities ? std::make_unique<BoardCapabilityManager>(board) : nullptr) {
   push_stream_core_components(*components_, *properties_);
 }
 

@@ -4,6 +4,7 @@
 // stream core components every stream gets.
 
 #include "ZephrinHD.h"
+#include "wrapper/capability_manager.h"
 #include "wrapper/component_map.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
@@ -33,16 +34,21 @@ private:
 void push_stream_core_components(IComponentMap &map, IPropertyManager &properties);
 
 // What every open_stream builds before its technology's creators run: the
-// opened core stream, its handle and property managers, and its map with the
-// two core components. Until build() hands them to a stream object, a
-// failure destroys the components, then the managers, then closes the stream.
+// opened core stream, its handle and property managers, its map, and, when
+// asked for, a board capability manager over the board's handle manager; then
+// the map gets the two core components. Until build() hands the managers and
+// the map to a stream object, a failure destroys what was made, the stream's
+// components first, and closes the stream. The capability manager lives as
+// long as this object, which open_stream ends after build().
 class NewStream {
 public:
-  NewStream(IHandleManager &board, ZEP_STREAMTYPE type, unsigned int mode);
+  NewStream(IHandleManager &board, ZEP_STREAMTYPE type, unsigned int mode, bool board_capabilities = false);
 
   IHandleManager &handles() { return *handles_; }
   IPropertyManager &properties() { return *properties_; }
   IComponentMap &components() { return *components_; }
+  // Only for a NewStream made with board_capabilities.
+  ICapabilityManager &capabilities() { return *capabilities_; }
 
   template <typename Kind, typename... Rest> Kind build(Rest... rest) {
     opened_.release();
@@ -54,6 +60,7 @@ private:
   std::unique_ptr<IHandleManager> handles_;
   std::unique_ptr<IPropertyManager> properties_;
   std::unique_ptr<IComponentMap> components_;
+  std::unique_ptr<ICapabilityManager> capabilities_;
 };
 
 } // namespace Trelvane::Wrapper
