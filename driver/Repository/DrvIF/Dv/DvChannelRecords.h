@@ -41,6 +41,8 @@ struct _DV_RX_CHANNEL_START_PARAM {
   _DV_RX_SET_CHANNEL_STATUS SetStatus_X; // vertical rate, active width, active height
   uint32_t NoPaddingBigEndian_UL;  // 1 for 4:2:2 10-bit unpadded big-endian (format 28)
 };
+static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, Padding_UL) == 12, "record layout");
+static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, GraphicPadding_UL) == 16, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, DataFormat_UL) == 44, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, CscMatrix_X) == 52, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, SetStatus_X) == 112, "record layout");
@@ -77,6 +79,12 @@ struct _DV_TX_CHANNEL_START_PARAM {
   _DVI_TIMING Timing_X;
   uint32_t KeyerOutput_UL;
 };
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, PaddingFlag_UL) == 24, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, PaddingSize_i) == 28, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, CscMatrix_X) == 36, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, ColorSpace_UL) == 96, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, BufferSize_UL) == 112, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, NoPaddingBigEndian_UL) == 116, "record layout");
 
 // The receive side of a DV driver interface. Channel indexes are the
 // device's receive channels; results are driver statuses. The operations
