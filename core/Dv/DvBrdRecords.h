@@ -5,6 +5,7 @@
 
 #include "Repository/Display/DviTiming.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Handed to IRxDvBrd::DV_RxStart at the first start of an RX stream type.
@@ -21,6 +22,8 @@ struct DV_RX_START_PARAM {
   uint32_t LowLatencyMode_E;
   uint32_t GraphicPaddingActive_B;
 };
+static_assert(offsetof(DV_RX_START_PARAM, DataFormat_E) == 84, "record layout");
+static_assert(offsetof(DV_RX_START_PARAM, GraphicPaddingActive_B) == 100, "record layout");
 
 // Handed to ITxDvBrd::DV_TxSetVideoConfig and DV_TxStart at the first start
 // of a TX stream type.
@@ -41,6 +44,9 @@ struct DV_TX_START_PARAM {
   uint32_t Word0_UL;                // 0
   uint32_t KeyerOutput_B;
 };
+static_assert(offsetof(DV_TX_START_PARAM, Timing_X) == 16, "record layout");
+static_assert(offsetof(DV_TX_START_PARAM, LinePaddingPixels_UL) == 96, "record layout");
+static_assert(offsetof(DV_TX_START_PARAM, FrameAccurate_B) == 108, "record layout");
 
 // One item of a channel status: a value and whether the board gave it.
 struct DV_RX_CHANNEL_STATUS_ITEM {

@@ -9,9 +9,10 @@ namespace IpConverters_NS {
 
 namespace {
 
-// Public standard to the row of the IP raster table, in public order.
-constexpr IP_2110_20_VIDEOSTD PUBLIC_TO_IP[] = {
-#define IP_PUBLIC_VIDEOSTD(Suffix) IP_VIDEOSTD_##Suffix,
+// Public standard to the row of the IP raster table, in public order; a
+// byte a row, like the inverse table.
+constexpr uint8_t PUBLIC_TO_IP[] = {
+#define IP_PUBLIC_VIDEOSTD(Suffix) uint8_t{IP_VIDEOSTD_##Suffix},
 #include "core/Ip/IpPublicVideoStandards.def"
 #undef IP_PUBLIC_VIDEOSTD
 };

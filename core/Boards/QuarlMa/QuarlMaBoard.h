@@ -230,6 +230,15 @@ private:
   uint32_t MailboxRecord(uint32_t Opcode_UL, const CQuarlMaDrvIF_NS::QuarlMa_MAILBOX_RECORD &In,
                          CQuarlMaDrvIF_NS::QuarlMa_MAILBOX_RECORD *pOut, uint32_t NbOut_UL = 0);
   uint32_t ChannelIndex(uint32_t StreamType_E);
+  // The channel part of a stream's description (channel bit and index,
+  // end-of-DMA bits, preload and on-board buffer count, of the linked
+  // description too) and the programming of the channel's on-board buffers
+  // for a frame of FrameSize_UL bytes, once SDI_FillBufQParam has checked
+  // the stream. The processing and low-latency modes are not used: the
+  // half-frame flag stands for the latter.
+  uint32_t FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t LowLatencyMode_UL, uint32_t Preload_B,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pLinked_X,
+                         uint32_t Interface_UL, uint32_t Packing_UL, uint32_t FrameSize_UL, int HalfFrame_i);
 
   std::unique_ptr<CQuarlMaDrvIF_NS::CQuarlMaDrvIF> mpDrvIF_X;
   QUARLMA_SHARED_INFO *mpShared_X = nullptr;

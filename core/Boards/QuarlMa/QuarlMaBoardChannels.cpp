@@ -243,7 +243,6 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
   }
   p[QP_DATA_MASK] = Mask_UL;
   const uint32_t Direction_UL = Rx_B ? QUARLMA_RX : QUARLMA_TX;
-  const bool Quadrant_B = Is4kQuadrantInterface(Interface_UL);
   mpDrvIF_X->Helper_FillOnBoardAddresses(Direction_UL, n, q, Links_UL, M4_B, B_B, GetNbCoupledLink(Type_UL),
                                          LineSize_UL, FieldMerge_B != 0, pChar_X->Field1ActiveLines);
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
@@ -263,6 +262,21 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
   }
 
   // The channel part of the description and the on-board addresses.
+  return FillBufQParam(Type_UL, Mode_UL, LowLatency_UL, Preload_B, q, q2, Interface_UL, Packing_UL, Frame_UL,
+                       Half_B);
+}
+
+uint32_t CQuarlMaBoard::FillBufQParam(uint32_t Type_UL, uint32_t, uint32_t, uint32_t Preload_B, BUFFERQUEUE_PARAM *q,
+                                      BUFFERQUEUE_PARAM *q2, uint32_t Interface_UL, uint32_t Packing_UL,
+                                      uint32_t Frame_UL, int Half_i) {
+  const bool Rx_B = GetRxIdx(Type_UL) != -1;
+  const uint32_t n = ChannelIndex(Type_UL);
+  const bool M4_B = Is4kMergedInterface(Interface_UL), B_B = Is3GLevelBInterface(Interface_UL);
+  const bool Quadrant_B = Is4kQuadrantInterface(Interface_UL);
+  const uint32_t Links_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
+  const bool Coupled_B = IsCoupledStream(Type_UL), Coupled4_B = Is4KCoupledStream(Type_UL);
+  const uint32_t Direction_UL = Rx_B ? QUARLMA_RX : QUARLMA_TX;
+  uint32_t *p = q->pUserParam_UL;
   auto Eod = [&](bool RxBits_B) {
     auto Bit = [&](uint32_t c) { return RxBits_B ? mpDrvIF_X->GetEODRXBit(c) : mpDrvIF_X->GetEODTXBit(c); };
     uint32_t Bits_UL = Bit(n);
@@ -286,7 +300,7 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
   const int TenBit_i = P_UL >= 13 && P_UL <= 16;
   auto Program = [&](uint32_t Dir_UL) {
     return mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(Dir_UL, n, Links_UL, M4_B, B_B, GetNbCoupledLink(Type_UL),
-                                                     Quadrant_B, Frame_UL, Planar_i, VBeforeU_i, TenBit_i, Half_B);
+                                                     Quadrant_B, Frame_UL, Planar_i, VBeforeU_i, TenBit_i, Half_i);
   };
   if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
     return ZEPERR_OPERATIONFAILED;

@@ -118,7 +118,10 @@ public:
   // port applied, with a pause for the board to take it; 0 when none is
   // pending. Runs under the caller's board mutex 2.
   uint32_t ApplyRxEthernetFilteringConfig(uint32_t Port_UL, uint32_t StreamType_UL, uint32_t Essence_UL);
-  // The essences of an internal data type: audio, ANC, then video.
+  // The essences of an internal data type (IP_DATA_TYPE): audio, ANC, then
+  // video; the first failure is the answer. A name of its own rather than an
+  // overload of the essence form: both take 32-bit words, and a data type
+  // passed as a plain word would silently reach the essence form.
   uint32_t ApplyRxEthernetFilteringConfigForDataType(uint32_t Port_UL, uint32_t StreamType_UL, uint32_t DataType_UL);
 
   // ---- ST 2110 contract (QuarlMbBoardStreaming.cpp) ------------------------------------------

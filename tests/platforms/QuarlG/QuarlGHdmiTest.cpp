@@ -605,8 +605,15 @@ TEST_F(QuarlGHdmiTest, TheSubInterfaceServesTheDvChannelInterfaces) {
   ASSERT_EQ(0u, Rx_X.Dv_Channel_Rx_GetMode(0, &Signal_UB, &Mode_UL));
   EXPECT_EQ(1u, Signal_UB);
   EXPECT_EQ(1u, Mode_UL);
-  // The controller has no audio status to give.
-  EXPECT_NE(0u, pDv_X->Dv_Channel_Rx_AudioStatus(0, nullptr));
+  // The audio, mode and byte-count operations are reached through the
+  // channel interfaces as well: the controller has no audio status to give,
+  // every status reads as HDMI, and the byte count lands in word 127 of the
+  // buffer record.
+  EXPECT_NE(0u, Rx_X.Dv_Channel_Rx_AudioStatus(0, nullptr));
+  EXPECT_EQ(1u, Rx_X.Dv_GetDvMode(_DV_RX_GET_CHANNEL_STATUS{}));
+  SkelDrvProtocol_NS::_BUFFER_INFO Info_X{};
+  ASSERT_EQ(0u, Tx_X.Dv_Channel_Tx_Audio_SetByteCount(0, 6400, &Info_X));
+  EXPECT_EQ(6400u, reinterpret_cast<const uint32_t *>(&Info_X)[127]);
   // Parameter-ROM words: the plain form by data type; the mixed-interface
   // form for video only (this model has no video-interface bit and puts the
   // direction at bit 4).

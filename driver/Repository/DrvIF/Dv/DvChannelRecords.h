@@ -18,6 +18,9 @@
 #include <cstdint>
 
 class INotifyBuffersFunctor;
+namespace SkelDrvProtocol_NS {
+struct _BUFFER_INFO;
+}
 
 struct _DV_RX_CHANNEL_START_PARAM {
   uint32_t ChannelEnable_UL;       // always 1
@@ -38,6 +41,8 @@ struct _DV_RX_CHANNEL_START_PARAM {
   _DV_RX_SET_CHANNEL_STATUS SetStatus_X; // vertical rate, active width, active height
   uint32_t NoPaddingBigEndian_UL;  // 1 for 4:2:2 10-bit unpadded big-endian (format 28)
 };
+static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, Padding_UL) == 12, "record layout");
+static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, GraphicPadding_UL) == 16, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, DataFormat_UL) == 44, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, CscMatrix_X) == 52, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, SetStatus_X) == 112, "record layout");
@@ -74,23 +79,34 @@ struct _DV_TX_CHANNEL_START_PARAM {
   _DVI_TIMING Timing_X;
   uint32_t KeyerOutput_UL;
 };
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, PaddingFlag_UL) == 24, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, PaddingSize_i) == 28, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, CscMatrix_X) == 36, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, ColorSpace_UL) == 96, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, BufferSize_UL) == 112, "record layout");
+static_assert(offsetof(_DV_TX_CHANNEL_START_PARAM, NoPaddingBigEndian_UL) == 116, "record layout");
 
 // The receive side of a DV driver interface. Channel indexes are the
-// device's receive channels; results are driver statuses.
+// device's receive channels; results are driver statuses. The operations
+// keep the order in which every DV driver interface lays them out.
 class IRxDvDrvIF {
 public:
   virtual ~IRxDvDrvIF() = default;
-  virtual uint32_t Dv_Rx_GetMaxEdidSize() = 0;
   virtual uint32_t Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pData_UB, uint32_t *pSize_UL) = 0;
   virtual uint32_t Dv_Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pData_UB, uint32_t Size_UL,
                                    INotifyBuffersFunctor *pNotifier_X) = 0;
-  virtual uint32_t Dv_Channel_Rx_GetStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) = 0;
-  virtual uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X) = 0;
-  virtual uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int32_t State_i) = 0;
-  // Each output only when non-null.
-  virtual uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) = 0;
   virtual uint32_t Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) = 0;
   virtual uint32_t Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) = 0;
+  virtual uint32_t Dv_Channel_Rx_GetStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) = 0;
+  virtual uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X) = 0;
+  // Each output only when non-null.
+  virtual uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) = 0;
+  virtual uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X) = 0;
+  virtual uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) = 0;
+  virtual uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int32_t State_i) = 0;
+  // The DV mode an input status shows: 0 DVI-D, 1 HDMI, 2 DisplayPort.
+  virtual uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X) = 0;
+  virtual uint32_t Dv_Rx_GetMaxEdidSize() = 0;
 };
 
 // The transmit side of a DV driver interface. Channel indexes are the
@@ -98,7 +114,6 @@ public:
 class ITxDvDrvIF {
 public:
   virtual ~ITxDvDrvIF() = default;
-  virtual uint32_t Dv_Tx_GetMaxEdidSize() = 0;
   virtual uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pData_UB, uint32_t *pSize_UL) = 0;
   virtual uint32_t Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X) = 0;
   virtual uint32_t Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &Param_X) = 0;
@@ -106,6 +121,11 @@ public:
   virtual uint32_t Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) = 0;
   virtual uint32_t Dv_Channel_Tx_SetConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X) = 0;
   virtual uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) = 0;
+  // The audio byte count of a transmit buffer, into its buffer record when
+  // one is given.
+  virtual uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t Channel_UB, uint32_t Count_UL,
+                                                    SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) = 0;
+  virtual uint32_t Dv_Tx_GetMaxEdidSize() = 0;
 };
 
 // The HDMI infoframes an input receives; *pValid_i 0 when it carries none.

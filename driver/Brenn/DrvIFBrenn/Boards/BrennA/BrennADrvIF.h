@@ -92,8 +92,7 @@ public:
   // The board information record of the family base.
   const CBrennDrvIF_NS::BOARD_INFO *BoardBrennA_GetInfo() const { return Board_GetInfo(); }
 
-  // The DV mode of an input status: 0 DVI-D, 1 HDMI, 2 DisplayPort.
-  virtual uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X) = 0;
+  // Dv_GetDvMode, the DV mode of an input status, is the variant's.
   // The status of the controller's last mailbox command.
   virtual uint32_t ScpLastStatus() const = 0;
 
@@ -108,8 +107,8 @@ public:
   uint32_t Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   uint32_t Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
   uint32_t Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
-  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X);
-  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) override;
   // Flags 2 video, 4 audio, 8 thumbnail of a running input's command word.
   uint32_t Channel_DvRx_EnableDataType(uint8_t n, uint32_t Flags_UL);
   uint32_t Channel_DvRx_DisableDataType(uint8_t n, uint32_t Flags_UL);
@@ -142,7 +141,8 @@ public:
   uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t n) override;
   // Into word 127 of the buffer information when given; else TX0's register
   // (other outputs have none: nothing is written).
-  uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t n, uint32_t Bytes_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
+  uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t n, uint32_t Bytes_UL,
+                                            SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) override;
   uint32_t SetTxAudioByteCountReg(uint8_t n, uint32_t Bytes_UL);
   // The command word of a start record from 0: 3 for a colour space,
   // sampling or depth without bits (the others are still set).

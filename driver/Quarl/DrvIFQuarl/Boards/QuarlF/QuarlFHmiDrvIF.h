@@ -76,10 +76,10 @@ public:
   uint32_t Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   uint32_t Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
   uint32_t Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
-  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
+  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) override;
   // The controller has no audio-status command: its "not implemented" (5)
   // is passed on.
-  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X);
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) override;
 
   // ---- IRxDvHdmiDrvIF -----------------------------------------------------------------------------
   uint32_t DvHdmi_RxGetAviInfoframe(uint8_t n, _DV_HDMI_AVI_INFOFRAME *pFrame_X, int *pValid_i) override;
@@ -87,7 +87,7 @@ public:
   uint32_t DvHdmi_RxGetVendorInfoframe(uint8_t n, DV_HDMI_VS_INFOFRAME *pFrame_X, int *pValid_i) override;
 
   // The HDMI-mode bit of a status record (bit 3 of its scan flags).
-  static uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X);
+  uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X) override;
   // Data-type bits 0x2, 0x4, 0x8 of a running input's command word.
   uint32_t Channel_DvRx_EnableDataType(uint8_t n, uint32_t Mask_UL);
   uint32_t Channel_DvRx_DisableDataType(uint8_t n, uint32_t Mask_UL);

@@ -342,7 +342,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_
   if (pLocked_i != nullptr)
     *pLocked_i = Status_X.SignalPresent_UB;
   if (pMode_UL != nullptr)
-    *pMode_UL = Dv_GetDvMode(0);
+    *pMode_UL = Dv_GetDvMode(Status_X);
   return DRV_STS_SUCCESS;
 }
 

@@ -68,14 +68,11 @@ public:
   ICscDrvIF *GetICscDrvIF() { return mpCsc_X.get(); }
   CScpDvHdmiIF *GetScpDvHdmiIF() { return mpScp_X.get(); }
   CCscDrvIF *GetCscDrvIF() { return mpCsc_X.get(); }
-  // Nothing to read beyond the board driver interface's properties: the
-  // client's current status.
-  uint32_t Board_LoadDriverProperties() { return mpDrvIF_X->DriverStatus(); }
 
   // ---- Constants and indexing ------------------------------------------------------------------
-  uint32_t Dv_GetDvMode(uint32_t) const { return 1; } // HDMI
+  // HDMI whatever the status.
+  uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &) override { return 1; }
   uint32_t Dv_Rx_GetMaxEdidSize() override { return 512; }
-  uint32_t Dv_Tx_GetMaxEdidSize() override { return 256; }
   static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t Index_UL) {
     return Index_UL >= 1 && Index_UL <= 5 ? Index_UL - 1 : 9;
   }
@@ -102,8 +99,8 @@ public:
   // The same, with the locked flag as the interface's byte.
   uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   // The controller answers no audio status: always its failure.
-  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X);
-  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) override;
   uint32_t Dv_Channel_Rx_GetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i);
@@ -113,20 +110,26 @@ public:
   uint32_t Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
 
   // ---- Transmit --------------------------------------------------------------
-  uint32_t FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
+  // The transmit operations in the order of the driver interface's table,
+  // the property reload after them.
+  uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
   uint32_t Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X) override;
   uint32_t Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &Param_X) override;
-  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) override;
   uint32_t Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) override;
   uint32_t Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) override;
   uint32_t Dv_Channel_Tx_SetConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X) override;
-  uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
+  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) override;
+  // Word 127 of the buffer record (when given) takes the count; 0.
+  uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t Channel_UB, uint32_t Count_UL,
+                                            SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) override;
+  uint32_t Dv_Tx_GetMaxEdidSize() override { return 256; }
+  // Nothing to read beyond the board driver interface's properties: the
+  // client's current status.
+  virtual uint32_t Board_LoadDriverProperties() { return mpDrvIF_X->DriverStatus(); }
+  uint32_t FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
   uint32_t Dv_Tx_SetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X);
   uint32_t Dv_Tx_SetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X);
   uint32_t Dv_Tx_SetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X);
-  // Word 127 of the buffer record (when given) takes the count; 0.
-  uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t Channel_UB, uint32_t Count_UL,
-                                            SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
   bool IsTXKeyingReady(uint32_t);
   // Bound of the keyer wait of a start whose output the keyer drives.
   static constexpr uint32_t KEYER_READY_TIMEOUT_MS = 1000;
