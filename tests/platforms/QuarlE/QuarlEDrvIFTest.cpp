@@ -361,6 +361,12 @@ TEST(QuarlEOnBoard, AddressesOfBothLayoutsAndLowLatency) {
     EXPECT_EQ(R.Address_UL,
               CQuarlEDrvIF::Helper_GetOnBoardAddress(R.Mapping_UL, R.Channel_UL, R.Type_UL, R.Index_UL, R.Llm_E));
   }
+  // The chroma planes are placed from the video address by the base-address
+  // programming: the address rule names them as it names any type it lacks.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0x4000000u, CQuarlEDrvIF::Helper_GetOnBoardAddress(0, 0, QUARLE_DT_CHROMA_1, 1, CORE_LLM_DISABLED));
+  EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "Invalid data type (00000003h)"))
+      << Trelvane::Dbg::GetErrorMessage();
   EXPECT_EQ(0x33Fu, CQuarlEDrvIF::OnBoardSelector(1, QUARLE_DT_THUMBNAIL, 15));
   EXPECT_EQ(0x212u, CQuarlEDrvIF::OnBoardSelector(1, QUARLE_DT_CHROMA_1, 2));
   EXPECT_EQ(0x125u, CQuarlEDrvIF::OnBoardSelector(0, QUARLE_DT_CHROMA_2, 5));

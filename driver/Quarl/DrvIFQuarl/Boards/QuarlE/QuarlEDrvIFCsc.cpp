@@ -67,7 +67,6 @@ uint32_t CQuarlEDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Ch
   case QUARLE_DT_VIDEO: Size_UL = L_X.VideoBytes_UL; break;
   case QUARLE_DT_THUMBNAIL: Address_UL += L_X.ThumbnailOffset_UL; Size_UL = L_X.ThumbnailBytes_UL; break;
   case QUARLE_DT_AUDIO: Address_UL += L_X.AudioOffset_UL; Size_UL = L_X.AudioBytes_UL; break;
-  case QUARLE_DT_CHROMA_1: case QUARLE_DT_CHROMA_2: break;
   default: ZEP_ERROR("Invalid data type (%08xh)", Type_UL); break;
   }
   if (Llm_E != CORE_LLM_DISABLED) {
