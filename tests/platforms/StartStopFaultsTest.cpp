@@ -467,6 +467,35 @@ TEST_F(QuarlESequences, ReceiveStop) {
       [&] { return mpDrvIF_X->Channel_HDMIRx_Stop(1); });
 }
 
+// The programming of a channel's buffer base addresses ends at the first
+// refused address write and answers its status: an address written after it
+// would land on another buffer, and a later write that goes through must not
+// hide the refusal. The second register write is the first buffer's video
+// address, after its selector.
+void ExpectBaseAddressesEndAtARefusedWrite(const std::string &Node, const std::function<uint32_t()> &Program) {
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(0u, Program());
+  ASSERT_GT(Logged().size(), 4u);
+  SimControl_NS::ClearRequestLog();
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, FAULT_STATUS, 1, Node, 1));
+  EXPECT_EQ(FAULT_STATUS, Program());
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(2u, Described(Logged()).size()) << "the video selector and its refused address, nothing after";
+}
+
+TEST_F(QuarlKSequences, BufferBaseAddressesEndAtARefusedWrite) {
+  BUFFERQUEUE_PARAM Queue_X{};
+  ExpectBaseAddressesEndAtARefusedWrite(
+      mNode, [&] { return mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 1, &Queue_X, 1, 0x100000, 0); });
+}
+
+TEST_F(QuarlESequences, BufferBaseAddressesEndAtARefusedWrite) {
+  BUFFERQUEUE_PARAM Queue_X{};
+  ExpectBaseAddressesEndAtARefusedWrite(mNode, [&] {
+    return mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 1, &Queue_X, 1, 0x100000, CORE_LLM_DISABLED, 0);
+  });
+}
+
 // ---- QuarlF ASI ---------------------------------------------------------------------------------
 
 class QuarlFAsiSequences : public CSequenceTest<CQuarlFSdiAsiDrvIF_NS::CQuarlFSdiAsiDrvIF> {

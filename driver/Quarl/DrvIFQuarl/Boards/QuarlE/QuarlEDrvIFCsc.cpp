@@ -121,29 +121,30 @@ uint32_t CQuarlEDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint3
   const uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
   const uint32_t F_UL = LowLatencyFrameDivisor(Llm_E);
   const uint32_t Near_UL = LumaSize_UL / F_UL, Far_UL = (5 * LumaSize_UL) / (4 * F_UL);
-  uint32_t Status_UL = DRV_STS_SUCCESS;
+  // A refused write ends the programming: an address written after a refused
+  // selector would land on another buffer.
   for (uint32_t i = 0; i < QUARLE_BUFFERS_PER_CHANNEL; ++i) {
     const uint32_t V_UL = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_VIDEO, i, Llm_E);
-    Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_VIDEO, i, V_UL);
-    Status_UL = Board_SetOnBoardBufferBaseAddr(
-        Channel_UL, QUARLE_DT_AUDIO, i, Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_AUDIO, i, Llm_E));
-    Status_UL = Board_SetOnBoardBufferBaseAddr(
+    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_VIDEO, i, V_UL));
+    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(
+        Channel_UL, QUARLE_DT_AUDIO, i, Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_AUDIO, i, Llm_E)));
+    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(
         Channel_UL, QUARLE_DT_THUMBNAIL, i,
-        Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_THUMBNAIL, i, Llm_E));
+        Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_THUMBNAIL, i, Llm_E)));
     if (FirstChromaFirst_i && SeparatePlanes_i) {
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i,
-                                                 pUser_UL[UP_PLANE + QUARLE_BUFFERS_PER_CHANNEL + i]);
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i,
-                                                 pUser_UL[UP_PLANE + 2 * QUARLE_BUFFERS_PER_CHANNEL + i]);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i,
+                                               pUser_UL[UP_PLANE + QUARLE_BUFFERS_PER_CHANNEL + i]));
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i,
+                                               pUser_UL[UP_PLANE + 2 * QUARLE_BUFFERS_PER_CHANNEL + i]));
     } else if (FirstChromaFirst_i) {
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Near_UL);
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Far_UL);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Near_UL));
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Far_UL));
     } else {
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Near_UL);
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Far_UL);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Near_UL));
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Far_UL));
     }
   }
-  return Status_UL;
+  return DRV_STS_SUCCESS;
 }
 
 } // namespace CQuarlEDrvIF_NS

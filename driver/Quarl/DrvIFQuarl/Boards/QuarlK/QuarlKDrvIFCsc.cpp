@@ -113,26 +113,27 @@ uint32_t CQuarlKDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint3
                                                       const BUFFERQUEUE_PARAM *pQueue_X, int FirstChromaFirst_i,
                                                       uint32_t LumaSize_UL, int SeparatePlanes_i) {
   const uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
-  uint32_t Status_UL = DRV_STS_SUCCESS;
+  // A refused write ends the programming: an address written after a refused
+  // selector would land on another buffer.
   for (uint32_t i = 0; i < 8; ++i) {
     const uint32_t Video_UL = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLK_DT_VIDEO, i);
-    Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_VIDEO, i, Video_UL);
-    Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_AUDIO, i, pUser_UL[UP_AUDIO + i]);
+    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_VIDEO, i, Video_UL));
+    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_AUDIO, i, pUser_UL[UP_AUDIO + i]));
     if (mInfo_X.Features_UL & QUARLK_FEAT_THUMBNAILS)
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_THUMBNAIL, i, pUser_UL[UP_THUMBNAIL + i]);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_THUMBNAIL, i, pUser_UL[UP_THUMBNAIL + i]));
     const uint32_t Near_UL = Video_UL + LumaSize_UL, Far_UL = Video_UL + (5 * LumaSize_UL) / 4;
     if (FirstChromaFirst_i && SeparatePlanes_i) {
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, pUser_UL[UP_PLANE + 8 + i]);
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, pUser_UL[UP_PLANE + 16 + i]);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, pUser_UL[UP_PLANE + 8 + i]));
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, pUser_UL[UP_PLANE + 16 + i]));
     } else if (FirstChromaFirst_i) {
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Near_UL);
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Far_UL);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Near_UL));
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Far_UL));
     } else {
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Near_UL);
-      Status_UL = Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Far_UL);
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Near_UL));
+      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Far_UL));
     }
   }
-  return Status_UL;
+  return DRV_STS_SUCCESS;
 }
 
 } // namespace CQuarlKDrvIF_NS
