@@ -91,11 +91,6 @@ int Property(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   }
   pParam_X->Value_UL = Value_UL;
-  if (pParam_X->Operation_UL != SHADOWREG_OP_GET) {
-    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
-    if (pModel_X != nullptr)
-      pModel_X->ShadowWritten(Request_X.pShared_X, Request_X.Device_UL, pParam_X->Index_UL);
-  }
   return DRV_STS_SUCCESS;
 }
 
