@@ -1403,13 +1403,17 @@ int main(int argc, char **argv) {
     for (const auto &[K, F] : Census) {
       auto e = List.find(K);
       int Have = e == List.end() ? 0 : e->second.Count;
-      if (F.Count > Have) {
+      // A place the list holds as "unreviewed" (as --write adds it) is not
+      // reviewed either: it needs its verdict.
+      const bool Unread_B = e != List.end() && e->second.Verdict == "unreviewed";
+      if (F.Count > Have || Unread_B) {
         ++New;
         if (!Write)
           std::cerr << "guard not reviewed: " << K.File << ":" << LinesOf(F) << " in " << K.Function << ": " << K.Kind
-                    << " (" << K.Condition << ") -> " << K.Answer << (Have ? " (more than the list's " +
-                                                                                  std::to_string(Have) + ")"
-                                                                            : "")
+                    << " (" << K.Condition << ") -> " << K.Answer
+                    << (Unread_B ? " (listed as unreviewed)"
+                        : Have   ? " (more than the list's " + std::to_string(Have) + ")"
+                                 : "")
                     << "\n";
       }
     }
