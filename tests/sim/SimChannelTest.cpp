@@ -371,6 +371,23 @@ TEST_F(SimChannelTest, QuarlAReceiverDeliversFromItsEnable) {
   EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
 }
 
+// A driver property's index is no shadow register: reading the failsafe
+// state (property 12, the index of TX6's command shadow) keeps the start time
+// the library sent for TX6.
+TEST_F(SimChannelTest, QuarlAPropertyReadKeepsATransmittersStartTime) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla:rx=8:tx=8", "kavra-quarla", "QuarlA"));
+  ASSERT_EQ(0u, CDelayedStreamStarterDrvIF(mpDrvIF_X.get()).SetDelayedStartTime(6, 777));
+  EXPECT_EQ(0u, mpDrvIF_X->GetBoardFailsafeState());
+  int64_t Start_LL = 0;
+  uint32_t Sent_UL = 0;
+  WithDevice("kavra-quarla0", [&](SimDevice &D) {
+    Start_LL = D.pDelayedStart_LL[6];
+    Sent_UL = D.pStartTimeSent_UL[6];
+  });
+  EXPECT_EQ(777, Start_LL);
+  EXPECT_EQ(SIM_START_TIME_WAITING, Sent_UL);
+}
+
 TEST_F(SimChannelTest, RunningLtcCountsWithTheFrames) {
   ASSERT_NO_FATAL_FAILURE(Open("quarlf:ltc=25:std=21"));
   IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0);
