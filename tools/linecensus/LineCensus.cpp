@@ -18,9 +18,11 @@
 //
 // --sources reads "operation<TAB>source<TAB>where[<TAB>otherwise: <kept>
 // — <why>]" a line (tools/linecensus/Sources.txt says more): every place of
-// the operation in a file whose path starts with "where" carries the source,
-// or the kept one when the row is marked (a mark the code no longer needs
-// fails too), and every row places a line. --unplaced writes the places no
+// the operation in a file whose path starts with "where", and every line of
+// the unmarked helpers of the place's own file that it runs (lines naming the
+// operation running), carries the source, or the kept one when the row is
+// marked (a mark the code no longer needs fails too), and every row places a
+// line. --unplaced writes the places no
 // row places, as --list does ("-": to standard output); their count is
 // printed.
 //
@@ -220,6 +222,8 @@ struct Census {
     bool WritesRunning;
     std::set<std::string> Calls;
     std::string Where;
+    std::string Operation;            // what its mark names
+    std::vector<size_t> RunningPlaces; // its places naming the operation running
   };
   std::map<std::string, std::vector<Node>> Graph;
   // The unmarked helper through which a call of Name reaches a line naming
@@ -355,6 +359,7 @@ struct Function {
   std::vector<bool> Texts;        // a parameter of a character pointer type
   std::vector<NameKind> Defaults; // what a parameter left out names
   bool WritesRunning = false;     // a line of its own names the operation running
+  std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
 };
 
@@ -569,22 +574,58 @@ std::string Census::SourceText(const Source &S, const std::map<std::string, std:
 }
 
 void Census::CheckSources(std::vector<Place> *pUnplaced) {
-  for (const Place &P : Sites) {
+  // The lines an operation writes through the unmarked helpers of its own
+  // file (whose lines name the operation running): the row's, as its own.
+  // Helpers elsewhere are matched by name alone, so they are left unplaced.
+  std::map<size_t, std::vector<SourceRow *>> Through;
+  for (SourceRow &R : SourceRows)
+    for (const auto &[Name, Nodes] : Graph)
+      for (const Node &N : Nodes) {
+        const std::string Path = N.Where.substr(0, N.Where.rfind(':'));
+        if (N.Operation != R.Operation || Path.rfind(R.Where, 0) != 0)
+          continue;
+        std::set<const Node *> Seen;
+        std::vector<const Node *> ToVisit = {&N};
+        while (!ToVisit.empty()) {
+          const Node *pN = ToVisit.back();
+          ToVisit.pop_back();
+          if (!Seen.insert(pN).second)
+            continue;
+          for (size_t p : pN->RunningPlaces)
+            Through[p].push_back(&R);
+          for (const std::string &Callee : pN->Calls) {
+            auto g = Graph.find(Callee);
+            if (g != Graph.end())
+              for (const Node &C : g->second)
+                if (C.Unmarked && C.Where.substr(0, C.Where.rfind(':')) == Path)
+                  ToVisit.push_back(&C);
+          }
+        }
+      }
+  for (size_t Index = 0; Index < Sites.size(); ++Index) {
+    const Place &P = Sites[Index];
     const std::string Where = P.Path + ":" + std::to_string(P.Line);
     bool Placed_B = false;
-    for (SourceRow &R : SourceRows) {
-      if (R.Operation != P.Name || P.Path.rfind(R.Where, 0) != 0)
-        continue;
-      Placed_B = R.Used = true;
+    std::vector<SourceRow *> Rows;
+    for (SourceRow &R : SourceRows)
+      if (R.Operation == P.Name && P.Path.rfind(R.Where, 0) == 0)
+        Rows.push_back(&R);
+    auto t = Through.find(Index);
+    if (t != Through.end())
+      Rows.insert(Rows.end(), t->second.begin(), t->second.end());
+    for (SourceRow *pR : Rows) {
+      SourceRow &R = *pR;
+      R.Used = Placed_B = true;
+      const std::string Name = P.Name == "*" ? R.Operation + " (through a helper of its file)" : P.Name;
       if (P.Source == R.Source && R.Kept.empty())
         continue;
       if (!R.Kept.empty() && P.Source == R.Kept)
         continue;
       if (P.Source == R.Source)
-        Errors.push_back(R.At + ": a stale mark: the line of " + P.Name + " at " + Where + " carries the row's source " +
+        Errors.push_back(R.At + ": a stale mark: the line of " + Name + " at " + Where + " carries the row's source " +
                          R.Source + ", not the kept " + R.Kept);
       else
-        Errors.push_back(Where + ": a line of " + P.Name + " carries the source " + P.Source + ", where its row gives " +
+        Errors.push_back(Where + ": a line of " + Name + " carries the source " + P.Source + ", where its row gives " +
                          R.Source + (R.Kept.empty() ? "" : " (and keeps " + R.Kept + ")") + " (" + R.At + ")");
     }
     if (!Placed_B)
@@ -741,7 +782,8 @@ void Census::Scan(Source &S) {
         if (Done.Function >= 0) {
           const Function &F = Functions[static_cast<size_t>(Done.Function)];
           if (Final && !F.Lambda)
-            Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line)});
+            Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line),
+                                     F.Operation, F.RunningPlaces});
           if (F.Hook && F.Operation.empty())
             Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
           // A function of an operation's name that writes a line names it:
@@ -815,15 +857,18 @@ void Census::Scan(Source &S) {
     const std::vector<std::string> &Params = pF ? pF->Params : std::vector<std::string>{};
     if ((Direct_B || (IsWriter(t) && (i == 0 || T[i - 1].Text != "define"))) && Owner())
       Owner()->Writes = true;
+    // After the place is kept: a line naming the operation running.
     auto Running = [&](const std::string &Name) {
       if (Name == "*" && Owner() && Owner()->Operation.empty())
         Owner()->WritesRunning = true;
+      if (Name == "*" && Owner() && Final)
+        Owner()->RunningPlaces.push_back(Sites.size() - 1);
     };
     if (Direct_B) {
       std::string Name =
           LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
-      Running(Name);
       Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)));
+      Running(Name);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       continue;
@@ -831,8 +876,8 @@ void Census::Scan(Source &S) {
     if (IsWriter(t) && (i == 0 || T[i - 1].Text != "define")) {
       for (const auto &[k, Source] : Writers[t.Text]) {
         std::string Name = LineName(pF, ThroughInvocation(T, i, k, Params), t.Line);
-        Running(Name);
         Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)));
+        Running(Name);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       }

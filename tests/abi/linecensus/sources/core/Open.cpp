@@ -1,5 +1,5 @@
-// Three operations: Open's line names the file, Preload's the literal it
-// gives, Fill's the file again (and no row places it).
+// Operations and the sources of their lines: Open's names the file, Preload's the
+// literal it gives, Fill's the file again (and no row places it).
 
 #include "Trace.h"
 
@@ -19,4 +19,14 @@ unsigned Fill() {
   ZEP_OPERATION;
   FIX_ERROR("Invalid buffer");
   return 6;
+}
+
+// A helper of the file: its line names the operation running, Close, and
+// carries the literal it gives.
+static void CheckSize() { ZEP_ERROR_AS("Checker", "Invalid size"); }
+
+unsigned Close() {
+  ZEP_OPERATION;
+  CheckSize();
+  return 0;
 }
