@@ -933,14 +933,20 @@ void Census::Scan(Source &S) {
   }
 }
 
-// The aliases: "function operation reason..." a line; the reason is kept in
-// the file for its reader, the census asks that there is one.
-void ReadAliases(const std::string &File, std::map<std::string, std::set<std::string>> &Aliases) {
+// A list the census reads; it stops when the file cannot be read.
+std::ifstream OpenList(const std::string &File) {
   std::ifstream In(File);
   if (!In) {
     std::cerr << "linecensus: cannot read " << File << "\n";
     std::exit(2);
   }
+  return In;
+}
+
+// The aliases: "function operation reason..." a line; the reason is kept in
+// the file for its reader, the census asks that there is one.
+void ReadAliases(const std::string &File, std::map<std::string, std::set<std::string>> &Aliases) {
+  std::ifstream In = OpenList(File);
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
     Line = Line.substr(0, Line.find('#'));
@@ -959,11 +965,7 @@ void ReadAliases(const std::string &File, std::map<std::string, std::set<std::st
 // The sources: "operation<TAB>source<TAB>where[<TAB>otherwise: <source the
 // code keeps> — <why>]" a line.
 void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) {
-  std::ifstream In(File);
-  if (!In) {
-    std::cerr << "linecensus: cannot read " << File << "\n";
-    std::exit(2);
-  }
+  std::ifstream In = OpenList(File);
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
     if (Line.empty() || Line[0] == '#')
@@ -994,11 +996,7 @@ void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) 
 }
 
 void ReadNames(const std::string &File, std::set<std::string> &Names) {
-  std::ifstream In(File);
-  if (!In) {
-    std::cerr << "linecensus: cannot read " << File << "\n";
-    std::exit(2);
-  }
+  std::ifstream In = OpenList(File);
   std::string Line;
   while (std::getline(In, Line)) {
     Line = Line.substr(0, Line.find('#'));
