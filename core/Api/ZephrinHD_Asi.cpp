@@ -9,6 +9,10 @@
 #include "core/Asi/AsiStream.h"
 #include "Repository/Dbg/CallText.h"
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Asi"
+
 namespace {
 // The ASI extension of a board handle (8 with a message otherwise).
 template <class Op> uint32_t OnAsiBoard(void *Handle, Op Operation) {

@@ -9,6 +9,10 @@
 
 #include <cstddef>
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Sdi_Timecode"
+
 // The public record is the driver's LTC record byte for byte, so a platform
 // hands the driver's decoding on unchanged.
 static_assert(sizeof(ZEP_TIMECODE) == sizeof(_LTC_TIMECODE), "timecode layout");

@@ -5,6 +5,10 @@
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Stream/BrdStream.h"
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Timecode"
+
 namespace {
 
 // The SDI slot a legacy record names; null with the failing check's text.

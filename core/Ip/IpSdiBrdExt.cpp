@@ -10,6 +10,11 @@
 
 #include <sstream>
 
+// Every line of the extension, its traces too, names its source without its
+// extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "IpSdiBrdExt"
+
 namespace {
 constexpr uint32_t BRDEXT_ID_IP_BOARD = 0x05000000;
 constexpr uint32_t MIN_FEC_ROWS = 4;

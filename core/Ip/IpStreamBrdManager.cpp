@@ -10,6 +10,11 @@
 
 #include <unistd.h>
 
+// Every line of the manager, its traces too, names its source without its
+// extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "IpStreamBrdManager"
+
 using namespace IpConverters_NS;
 
 namespace {

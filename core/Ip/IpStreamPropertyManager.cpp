@@ -7,6 +7,11 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+// Every line of the manager, its traces too, names its source without its
+// extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "IpStreamPropertyManager"
+
 namespace {
 constexpr uint32_t FIRST_PROPERTY = ZEP_IP_BRD_SP_TTL;
 constexpr uint32_t LAST_PROPERTY = ZEP_IP_BRD_SP_SPS_VIDEO_DELAY;

@@ -17,6 +17,11 @@
 #include <cstring>
 #include <initializer_list>
 
+// The slot's lines name their source as its readers know it: the slot's own
+// name, whichever of its files writes them.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "BrdSdiSlot"
+
 namespace {
 // A set of buffer types (0 to 127) as two words of bits, built at compile
 // time: a look-up is a shift, not a search through a list.

@@ -25,7 +25,7 @@
 
 // The slot's failures report under the slot's one source name.
 #undef ZEP_SRCFILE
-#define ZEP_SRCFILE "BrdSdiSlot.cpp"
+#define ZEP_SRCFILE "BrdSdiSlot"
 
 namespace {
 constexpr uint32_t NO_DATA_TYPE = 0xFFFFFFFF;

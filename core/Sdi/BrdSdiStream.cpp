@@ -15,6 +15,11 @@
 
 #include <utility>
 
+// The stream's lines name their source as its readers know it: the stream's
+// own name, whichever of its files writes them.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "BrdSdiStream"
+
 using namespace SkelDrvProtocol_NS;
 
 namespace {

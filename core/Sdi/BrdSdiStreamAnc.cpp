@@ -21,6 +21,11 @@
 #include <array>
 #include <vector>
 
+// The stream's lines name their source as its readers know it: the stream's
+// own name, whichever of its files writes them.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "BrdSdiStream"
+
 namespace {
 constexpr uint32_t NO_CHANNEL = 0xFFFFFFFF, NO_DATA_TYPE = 0xFFFFFFFF;
 constexpr uint8_t ST352_DID = 0x41, ST352_SDID = 0x01, ST352_WORDS = 4;

@@ -217,7 +217,7 @@ TEST_F(SdiTest, SlotBuffersFollowTheStreamsModeAndStandard) {
   EXPECT_NE(std::string::npos, ErrorText().find("] Low latency mode is not enable\n")) << ErrorText();
   uint32_t First_UL = 0;
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotANCLineInterval(Slot, &First_UL, nullptr));
-  EXPECT_NE(std::string::npos, ErrorText().find("[BrdSdiSlot.cpp:")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("[BrdSdiSlot:")) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Joined));
 

@@ -2,15 +2,29 @@
 // line, with the name the line carries, read from the sources themselves (every
 // place, not only those a run reaches).
 //
-//   linecensus ROOT NAMES... [--aliases FILE] [--list FILE]
+//   linecensus ROOT NAMES... [--aliases FILE] [--sources FILE] [--list FILE]
+//              [--unplaced FILE]
 //
 // ROOT is the source tree; each NAMES file lists the names a line may carry,
 // one a line ('#' starts a comment; any word of the form ZEP_x or ZEPI_x on a
 // line counts, so the exported-symbol lists serve as they are). --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
-// the census: "file:line<TAB>name" for every line-writing place, where the
-// name "*" stands for the operation running when the line is written.
+// the census: "file:line<TAB>name<TAB>source" for every line-writing place,
+// where the name "*" stands for the operation running when the line is
+// written; the source is the text the line's prefix names its source by
+// ("<record>": the record of an exported call, which names its call's file;
+// empty: a kernel line, which names none).
+//
+// --sources reads "operation<TAB>source<TAB>where[<TAB>otherwise: <kept>
+// — <why>]" a line (tools/linecensus/Sources.txt says more): every place of
+// the operation in a file whose path starts with "where", and every line of
+// the unmarked helpers of the place's own file that it runs (lines naming the
+// operation running), carries the source, or the kept one when the row is
+// marked (a mark the code no longer needs fails too), and every row places a
+// line. --unplaced writes the places no
+// row places, as --list does ("-": to standard output); their count is
+// printed.
 //
 // How a line is named (Repository/Dbg/DbgMask.h, kernel/core/KDrvCore.h): it
 // names the innermost operation running on its thread. An operation is an
@@ -53,7 +67,7 @@ namespace {
 // What names a line: the operation running, the writing function's own name,
 // a literal, or a parameter of the macro that writes it.
 struct NameKind {
-  enum Kind { RUNNING, FUNC, CALLER, RECORD, LITERAL, PARAM, UNKNOWN } K;
+  enum Kind { RUNNING, FUNC, CALLER, RECORD, LITERAL, PARAM, UNKNOWN, SRCFILE } K;
   std::string Text; // the literal, the parameter, or the unknown expression
   bool operator<(const NameKind &o) const { return K != o.K ? K < o.K : Text < o.Text; }
 };
@@ -84,6 +98,27 @@ NameKind NameOf(const std::vector<Token> &T, size_t First, size_t Last, const st
   return {NameKind::UNKNOWN, Join(T, First, Last)};
 }
 
+// The source an argument gives a line: a literal, the file's own name
+// (ZEP_SRCFILE), a parameter of the enclosing macro, or a name the census
+// resolves where the line is written (a constant of the file, an object-like
+// macro). An empty range: the line names no source (a kernel line).
+NameKind SourceOf(const std::vector<Token> &T, size_t First, size_t Last, const std::vector<std::string> &Params) {
+  while (Last > First + 2 && T[First].Text == "(" && Matching(T, First) == Last - 1)
+    ++First, --Last;
+  if (First == Last)
+    return {NameKind::UNKNOWN, ""};
+  if (Last == First + 1) {
+    const Token &t = T[First];
+    if (t.Kind == TokKind::STRING)
+      return {NameKind::LITERAL, t.Text};
+    if (t.Text == "ZEP_SRCFILE")
+      return {NameKind::SRCFILE, ""};
+    if (std::find(Params.begin(), Params.end(), t.Text) != Params.end())
+      return {NameKind::PARAM, t.Text};
+  }
+  return {NameKind::UNKNOWN, Join(T, First, Last)};
+}
+
 bool IsFormatPrefixedName(const std::vector<Token> &T, size_t First, size_t Last, const char *pPrefix_c) {
   // The first literal of the format must begin with the named-line prefix.
   for (size_t i = First; i < Last; ++i)
@@ -93,24 +128,30 @@ bool IsFormatPrefixedName(const std::vector<Token> &T, size_t First, size_t Last
 }
 
 // A direct write: the name argument of TraceLine, TraceLineV,
-// SaveErrorMessage("[%s] ...") or KernelPrint("%s %d [%s] ...") at Call.
-bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, size_t> *pName) {
+// SaveErrorMessage("[%s] ...") or KernelPrint("%s %d [%s] ...") at Call, and
+// its source argument (none for a kernel line).
+bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, size_t> *pName,
+                 std::pair<size_t, size_t> *pSource) {
   const std::string &s = T[Call].Text;
   if (T[Call].Kind != TokKind::IDENT || Call + 1 >= T.size() || T[Call + 1].Text != "(")
     return false;
   if (Call > 0 && (T[Call - 1].Text == "int" || T[Call - 1].Text == "void"))
     return false; // a declaration
   auto Args = Arguments(T, Call + 1, nullptr);
+  const std::pair<size_t, size_t> None(Call, Call);
   if ((s == "TraceLine" || s == "TraceLineV") && Args.size() >= 2) {
     *pName = Args[1];
+    *pSource = Args.size() >= 3 ? Args[2] : None;
     return true;
   }
   if (s == "SaveErrorMessage" && Args.size() >= 2 && IsFormatPrefixedName(T, Args[0].first, Args[0].second, "[%s]")) {
     *pName = Args[1];
+    *pSource = Args.size() >= 3 && IsFormatPrefixedName(T, Args[0].first, Args[0].second, "[%s] [%s:") ? Args[2] : None;
     return true;
   }
   if (s == "KernelPrint" && Args.size() >= 4 && IsFormatPrefixedName(T, Args[0].first, Args[0].second, "%s %d [%s]")) {
     *pName = Args[3];
+    *pSource = None;
     return true;
   }
   return false;
@@ -118,6 +159,8 @@ bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, siz
 
 const std::set<std::string> MARKS = {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_API_FRAME_BEGIN",
                                      "ZEP_API_FRAME_BEGIN_EX"};
+
+struct Function;
 
 struct Census {
   std::set<std::string> Allowed;
@@ -130,9 +173,25 @@ struct Census {
     return F == Name || (a != Aliases.end() && a->second.count(Name));
   }
   std::map<std::string, std::vector<const Macro *>> AllMacros; // every file's, by name
-  std::map<std::string, std::set<NameKind>> Writers;           // line-writing macros and the names they give
+  // Line-writing macros and what they give a line: its name, its source.
+  std::map<std::string, std::set<std::pair<NameKind, NameKind>>> Writers;
   std::vector<std::string> Errors;
-  std::vector<std::string> Sites;
+  // Every line-writing place: where, the operation it names, its source.
+  struct Place {
+    std::string Path;
+    int Line;
+    std::string Name;
+    std::string Source;
+  };
+  std::vector<Place> Sites;
+  // The sources the operations' lines carry (--sources): an operation, its
+  // source, the path prefix of the files its places are in, and what the code
+  // carries instead and why when it keeps another.
+  struct SourceRow {
+    std::string Operation, Source, Where, Kept, Why, At;
+    bool Used = false;
+  };
+  std::vector<SourceRow> SourceRows;
   // Functions that name lines after one of their parameters: the parameter's
   // place, and what names a line when a call leaves it out.
   struct NameParam {
@@ -163,6 +222,8 @@ struct Census {
     bool WritesRunning;
     std::set<std::string> Calls;
     std::string Where;
+    std::string Operation;            // what its mark names
+    std::vector<size_t> RunningPlaces; // its places naming the operation running
   };
   std::map<std::string, std::vector<Node>> Graph;
   // The unmarked helper through which a call of Name reaches a line naming
@@ -224,22 +285,24 @@ struct Census {
       for (const auto &[Name, List] : AllMacros) {
         for (const Macro *pMacro : List) {
           const std::vector<Token> &B = pMacro->Body;
-          std::set<NameKind> Kinds;
+          std::set<std::pair<NameKind, NameKind>> Kinds;
           for (size_t i = 0; i < B.size(); ++i) {
-            std::pair<size_t, size_t> Arg;
-            if (DirectWrite(B, i, &Arg)) {
-              Kinds.insert(NameOf(B, Arg.first, Arg.second, pMacro->Params));
+            std::pair<size_t, size_t> Arg, Src;
+            if (DirectWrite(B, i, &Arg, &Src)) {
+              Kinds.insert({NameOf(B, Arg.first, Arg.second, pMacro->Params),
+                            SourceOf(B, Src.first, Src.second, pMacro->Params)});
               continue;
             }
             auto w = Writers.find(B[i].Text);
             if (B[i].Kind != TokKind::IDENT || w == Writers.end() || B[i].Text == Name)
               continue;
-            for (const NameKind &k : w->second)
-              Kinds.insert(ThroughInvocation(B, i, k, pMacro->Params));
+            for (const auto &[k, Source] : w->second)
+              Kinds.insert({ThroughInvocation(B, i, k, pMacro->Params),
+                            ThroughInvocation(B, i, Source, pMacro->Params, true)});
           }
           if (Kinds.empty())
             continue;
-          std::set<NameKind> &Known = Writers[Name];
+          std::set<std::pair<NameKind, NameKind>> &Known = Writers[Name];
           size_t Before = Known.size();
           Known.insert(Kinds.begin(), Kinds.end());
           Changed |= Known.size() != Before;
@@ -250,7 +313,7 @@ struct Census {
 
   // The name an invocation at i of a writer whose line is named k gives.
   NameKind ThroughInvocation(const std::vector<Token> &T, size_t i, const NameKind &k,
-                             const std::vector<std::string> &Params) {
+                             const std::vector<std::string> &Params, bool Source_B = false) {
     if (k.K != NameKind::PARAM)
       return k;
     const Macro *pMacro = AllMacros[T[i].Text].front();
@@ -261,16 +324,25 @@ struct Census {
     size_t n = static_cast<size_t>(p - pMacro->Params.begin());
     if (n >= Args.size())
       return {NameKind::UNKNOWN, T[i].Text};
-    return NameOf(T, Args[n].first, Args[n].second, Params);
+    return Source_B ? SourceOf(T, Args[n].first, Args[n].second, Params) : NameOf(T, Args[n].first, Args[n].second, Params);
   }
 
   bool IsWriter(const Token &t) const { return t.Kind == TokKind::IDENT && Writers.count(t.Text); }
 
   void Scan(Source &S);
-  void Site(const Source &S, int Line, const std::string &Name) {
+  void Site(const Source &S, int Line, const std::string &Name, const std::string &SourceName) {
     if (Final)
-      Sites.push_back(S.Path + ":" + std::to_string(Line) + "\t" + Name);
+      Sites.push_back({S.Path, Line, Name, SourceName});
   }
+  // The text a source gives the lines of S: a literal as it is, the file's
+  // own name (its ZEP_SRCFILE when it sets one, else the name the compiler
+  // gives it), a constant of the file or an object-like macro of a literal;
+  // "" for no source, "?" and the expression for one not known before it runs.
+  std::string SourceText(const Source &S, const std::map<std::string, std::string> &Constants, const Function *pF,
+                         const NameKind &k) const;
+  // Checks the places against the rows: a place of a row's operation under
+  // its path carries the row's source, or the one its mark keeps.
+  void CheckSources(std::vector<Place> *pUnplaced);
 };
 
 enum class Scope { NS, CLASS, FUNC, LAMBDA, BLOCK };
@@ -287,6 +359,7 @@ struct Function {
   std::vector<bool> Texts;        // a parameter of a character pointer type
   std::vector<NameKind> Defaults; // what a parameter left out names
   bool WritesRunning = false;     // a line of its own names the operation running
+  std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
 };
 
@@ -463,6 +536,106 @@ bool LambdaBody(const std::vector<Token> &T, size_t Brace) {
   return false;
 }
 
+std::string Census::SourceText(const Source &S, const std::map<std::string, std::string> &Constants,
+                               const Function *pF, const NameKind &k) const {
+  auto Literal = [](const Macro &M, std::string *pText) {
+    if (M.FunctionLike || M.Body.size() != 1 || M.Body[0].Kind != TokKind::STRING)
+      return false;
+    *pText = M.Body[0].Text;
+    return true;
+  };
+  std::string Text;
+  switch (k.K) {
+  case NameKind::LITERAL:
+    return k.Text;
+  case NameKind::SRCFILE: {
+    auto m = S.Macros.find("ZEP_SRCFILE");
+    if (m != S.Macros.end() && Literal(m->second, &Text))
+      return Text;
+    return S.Path.substr(S.Path.rfind('/') + 1);
+  }
+  case NameKind::PARAM:
+    return "<" + (pF ? pF->Name : std::string()) + ":" + k.Text + ">";
+  default:
+    break;
+  }
+  if (k.Text.empty())
+    return "";
+  auto c = Constants.find(k.Text);
+  if (c != Constants.end())
+    return c->second;
+  auto m = S.Macros.find(k.Text);
+  if (m != S.Macros.end() && Literal(m->second, &Text))
+    return Text;
+  auto a = AllMacros.find(k.Text);
+  if (a != AllMacros.end() && a->second.size() == 1 && Literal(*a->second.front(), &Text))
+    return Text;
+  return "?" + k.Text;
+}
+
+void Census::CheckSources(std::vector<Place> *pUnplaced) {
+  // The lines an operation writes through the unmarked helpers of its own
+  // file (whose lines name the operation running): the row's, as its own.
+  // Helpers elsewhere are matched by name alone, so they are left unplaced.
+  std::map<size_t, std::vector<SourceRow *>> Through;
+  for (SourceRow &R : SourceRows)
+    for (const auto &[Name, Nodes] : Graph)
+      for (const Node &N : Nodes) {
+        const std::string Path = N.Where.substr(0, N.Where.rfind(':'));
+        if (N.Operation != R.Operation || Path.rfind(R.Where, 0) != 0)
+          continue;
+        std::set<const Node *> Seen;
+        std::vector<const Node *> ToVisit = {&N};
+        while (!ToVisit.empty()) {
+          const Node *pN = ToVisit.back();
+          ToVisit.pop_back();
+          if (!Seen.insert(pN).second)
+            continue;
+          for (size_t p : pN->RunningPlaces)
+            Through[p].push_back(&R);
+          for (const std::string &Callee : pN->Calls) {
+            auto g = Graph.find(Callee);
+            if (g != Graph.end())
+              for (const Node &C : g->second)
+                if (C.Unmarked && C.Where.substr(0, C.Where.rfind(':')) == Path)
+                  ToVisit.push_back(&C);
+          }
+        }
+      }
+  for (size_t Index = 0; Index < Sites.size(); ++Index) {
+    const Place &P = Sites[Index];
+    const std::string Where = P.Path + ":" + std::to_string(P.Line);
+    bool Placed_B = false;
+    std::vector<SourceRow *> Rows;
+    for (SourceRow &R : SourceRows)
+      if (R.Operation == P.Name && P.Path.rfind(R.Where, 0) == 0)
+        Rows.push_back(&R);
+    auto t = Through.find(Index);
+    if (t != Through.end())
+      Rows.insert(Rows.end(), t->second.begin(), t->second.end());
+    for (SourceRow *pR : Rows) {
+      SourceRow &R = *pR;
+      R.Used = Placed_B = true;
+      const std::string Name = P.Name == "*" ? R.Operation + " (through a helper of its file)" : P.Name;
+      if (P.Source == R.Source && R.Kept.empty())
+        continue;
+      if (!R.Kept.empty() && P.Source == R.Kept)
+        continue;
+      if (P.Source == R.Source)
+        Errors.push_back(R.At + ": a stale mark: the line of " + Name + " at " + Where + " carries the row's source " +
+                         R.Source + ", not the kept " + R.Kept);
+      else
+        Errors.push_back(Where + ": a line of " + Name + " carries the source " + P.Source + ", where its row gives " +
+                         R.Source + (R.Kept.empty() ? "" : " (and keeps " + R.Kept + ")") + " (" + R.At + ")");
+    }
+    if (!Placed_B)
+      pUnplaced->push_back(P);
+  }
+  for (const SourceRow &R : SourceRows)
+    if (!R.Used)
+      Errors.push_back(R.At + ": the row of " + R.Operation + " under " + R.Where + " places no line");
+}
+
 void Census::Scan(Source &S) {
   std::vector<Token> &T = S.Tokens;
   struct Frame {
@@ -476,6 +649,16 @@ void Census::Scan(Source &S) {
   std::set<std::string> LocalLambdas;
   size_t Statement = 0;
   auto Where = [&](int Line) { return S.Path + ":" + std::to_string(Line); };
+  // The file's constants of a literal (a source a line may be given by name).
+  std::map<std::string, std::string> Constants;
+  for (size_t i = 0; i + 4 < T.size(); ++i) {
+    if (T[i].Kind != TokKind::IDENT)
+      continue;
+    if (T[i + 1].Text == "=" && T[i + 2].Kind == TokKind::STRING && T[i + 3].Text == ";")
+      Constants[T[i].Text] = T[i + 2].Text;
+    else if (T[i + 1].Text == "[" && T[i + 2].Text == "]" && T[i + 3].Text == "=" && T[i + 4].Kind == TokKind::STRING)
+      Constants[T[i].Text] = T[i + 4].Text;
+  }
   auto Inner = [&]() -> Function * {
     for (auto f = Stack.rbegin(); f != Stack.rend(); ++f)
       if (f->Function >= 0)
@@ -538,6 +721,7 @@ void Census::Scan(Source &S) {
       }
       [[fallthrough]];
     case NameKind::UNKNOWN:
+    case NameKind::SRCFILE: // a source, never a name
       Error(Where(Line), "a line named by a value (" + k.Text + "): its name is not known before it runs" + (pF ? " in " + pF->Name : std::string()));
       return "?";
     }
@@ -598,7 +782,8 @@ void Census::Scan(Source &S) {
         if (Done.Function >= 0) {
           const Function &F = Functions[static_cast<size_t>(Done.Function)];
           if (Final && !F.Lambda)
-            Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line)});
+            Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line),
+                                     F.Operation, F.RunningPlaces});
           if (F.Hook && F.Operation.empty())
             Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
           // A function of an operation's name that writes a line names it:
@@ -667,29 +852,32 @@ void Census::Scan(Source &S) {
         pF->Operation = Operation;
       continue;
     }
-    std::pair<size_t, size_t> Arg;
-    const bool Direct_B = DirectWrite(T, i, &Arg);
+    std::pair<size_t, size_t> Arg, Src;
+    const bool Direct_B = DirectWrite(T, i, &Arg, &Src);
+    const std::vector<std::string> &Params = pF ? pF->Params : std::vector<std::string>{};
     if ((Direct_B || (IsWriter(t) && (i == 0 || T[i - 1].Text != "define"))) && Owner())
       Owner()->Writes = true;
+    // After the place is kept: a line naming the operation running.
     auto Running = [&](const std::string &Name) {
       if (Name == "*" && Owner() && Owner()->Operation.empty())
         Owner()->WritesRunning = true;
+      if (Name == "*" && Owner() && Final)
+        Owner()->RunningPlaces.push_back(Sites.size() - 1);
     };
     if (Direct_B) {
       std::string Name =
           LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
+      Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)));
       Running(Name);
-      Site(S, t.Line, Name);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       continue;
     }
     if (IsWriter(t) && (i == 0 || T[i - 1].Text != "define")) {
-      for (const NameKind &k : Writers[t.Text]) {
-        std::string Name =
-            LineName(pF, ThroughInvocation(T, i, k, pF ? pF->Params : std::vector<std::string>{}), t.Line);
+      for (const auto &[k, Source] : Writers[t.Text]) {
+        std::string Name = LineName(pF, ThroughInvocation(T, i, k, Params), t.Line);
+        Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)));
         Running(Name);
-        Site(S, t.Line, Name);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       }
@@ -745,14 +933,20 @@ void Census::Scan(Source &S) {
   }
 }
 
-// The aliases: "function operation reason..." a line; the reason is kept in
-// the file for its reader, the census asks that there is one.
-void ReadAliases(const std::string &File, std::map<std::string, std::set<std::string>> &Aliases) {
+// A list the census reads; it stops when the file cannot be read.
+std::ifstream OpenList(const std::string &File) {
   std::ifstream In(File);
   if (!In) {
     std::cerr << "linecensus: cannot read " << File << "\n";
     std::exit(2);
   }
+  return In;
+}
+
+// The aliases: "function operation reason..." a line; the reason is kept in
+// the file for its reader, the census asks that there is one.
+void ReadAliases(const std::string &File, std::map<std::string, std::set<std::string>> &Aliases) {
+  std::ifstream In = OpenList(File);
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
     Line = Line.substr(0, Line.find('#'));
@@ -768,12 +962,41 @@ void ReadAliases(const std::string &File, std::map<std::string, std::set<std::st
   }
 }
 
-void ReadNames(const std::string &File, std::set<std::string> &Names) {
-  std::ifstream In(File);
-  if (!In) {
-    std::cerr << "linecensus: cannot read " << File << "\n";
-    std::exit(2);
+// The sources: "operation<TAB>source<TAB>where[<TAB>otherwise: <source the
+// code keeps> — <why>]" a line.
+void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) {
+  std::ifstream In = OpenList(File);
+  std::string Line;
+  for (int Number = 1; std::getline(In, Line); ++Number) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    std::vector<std::string> Fields;
+    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
+      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
+    Census::SourceRow R;
+    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
+    const std::string Mark = "otherwise: ", Dash = " \u2014 ";
+    const bool Marked_B = Fields.size() == 4 && Fields[3].rfind(Mark, 0) == 0 &&
+                          Fields[3].find(Dash) != std::string::npos;
+    if ((Fields.size() != 3 && !Marked_B) || Fields[0].empty() || Fields[1].empty() || Fields[2].empty()) {
+      std::cerr << File << ":" << Number
+                << ": a row is an operation, its source and where it is, then perhaps \"otherwise: <source> \u2014 <why>\"\n";
+      std::exit(2);
+    }
+    R.Operation = Fields[0];
+    R.Source = Fields[1];
+    R.Where = Fields[2];
+    if (Marked_B) {
+      const size_t d = Fields[3].find(Dash);
+      R.Kept = Fields[3].substr(Mark.size(), d - Mark.size());
+      R.Why = Fields[3].substr(d + Dash.size());
+    }
+    Rows.push_back(R);
   }
+}
+
+void ReadNames(const std::string &File, std::set<std::string> &Names) {
+  std::ifstream In = OpenList(File);
   std::string Line;
   while (std::getline(In, Line)) {
     Line = Line.substr(0, Line.find('#'));
@@ -809,18 +1032,22 @@ void ReadNames(const std::string &File, std::set<std::string> &Names) {
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    std::cerr << "usage: linecensus ROOT NAMES... [--aliases FILE] [--list FILE]\n";
+    std::cerr << "usage: linecensus ROOT NAMES... [--aliases FILE] [--sources FILE] [--list FILE] [--unplaced FILE]\n";
     return 2;
   }
   Census C;
   fs::path Root = argv[1];
-  std::string ListFile;
+  std::string ListFile, UnplacedFile;
   for (int a = 2; a < argc; ++a) {
     std::string Arg = argv[a];
     if (Arg == "--list" && a + 1 < argc)
       ListFile = argv[++a];
     else if (Arg == "--aliases" && a + 1 < argc)
       ReadAliases(argv[++a], C.Aliases);
+    else if (Arg == "--sources" && a + 1 < argc)
+      ReadSources(argv[++a], C.SourceRows);
+    else if (Arg == "--unplaced" && a + 1 < argc)
+      UnplacedFile = argv[++a];
     else
       ReadNames(Arg, C.Allowed);
   }
@@ -854,18 +1081,32 @@ int main(int argc, char **argv) {
         continue;
       auto Args = Arguments(T, i + 1, nullptr);
       const Token &Name = T[T[i].Text == "ZEP_API_RECORD" ? Args[0].first : Args[1].first];
-      C.Sites.push_back(Records.Path + ":" + std::to_string(Name.Line) + "\t" + Name.Text);
+      // A record names the source of its call's frame, as the frame's
+      // place gives it.
+      C.Sites.push_back({Records.Path, Name.Line, Name.Text, "<record>"});
       if (!C.Allowed.count(Name.Text))
         C.Error(Records.Path + ":" + std::to_string(Name.Line), "a record named " + Name.Text + ", no operation of the library");
     }
   }
-  if (!ListFile.empty()) {
-    std::ofstream Out(ListFile);
-    for (const std::string &s : C.Sites)
-      Out << s << "\n";
-  }
+  std::vector<Census::Place> Unplaced;
+  C.CheckSources(&Unplaced);
+  // "-" writes the list to standard output.
+  auto Write = [](const std::string &File, const std::vector<Census::Place> &Places) {
+    std::ofstream Out;
+    if (File != "-")
+      Out.open(File);
+    std::ostream &To = File == "-" ? std::cout : Out;
+    for (const Census::Place &P : Places)
+      To << P.Path << ":" << P.Line << "\t" << P.Name << "\t" << P.Source << "\n";
+  };
+  if (!ListFile.empty())
+    Write(ListFile, C.Sites);
+  if (!UnplacedFile.empty())
+    Write(UnplacedFile, Unplaced);
   for (const std::string &e : C.Errors)
     std::cerr << e << "\n";
   std::cout << C.Sites.size() << " line-writing places, " << C.Errors.size() << " faults\n";
+  if (!C.SourceRows.empty())
+    std::cout << Unplaced.size() << " lines no row of the sources places\n";
   return C.Errors.empty() ? 0 : 1;
 }

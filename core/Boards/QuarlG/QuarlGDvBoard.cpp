@@ -15,6 +15,11 @@
 #include <chrono>
 #include <thread>
 
+// Every line of the DV companion, its traces too, names the companion's
+// source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGDvBoard"
+
 using namespace CQuarlGDrvIF_NS;
 using namespace DvConversions_NS;
 using namespace SkelDrvProtocol_NS;

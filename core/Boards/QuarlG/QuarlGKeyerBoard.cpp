@@ -9,6 +9,11 @@
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 
+// Every line of the keyer companion, its traces too, names the companion's
+// source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGKeyerBoard"
+
 using namespace CQuarlGDrvIF_NS;
 
 namespace {

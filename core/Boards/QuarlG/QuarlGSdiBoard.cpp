@@ -26,6 +26,11 @@
 #include <cstring>
 #include <iterator>
 
+// Every line of the SDI companion, its traces too, names the companion's
+// source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGSdiBoard"
+
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 

@@ -257,8 +257,8 @@ TEST_F(QuarlGHdmiSignalsTest, ChannelStartsTraceTheirEntryAndExit) {
   EXPECT_EQ(ZEPERR_BADARG, RxRefused_UL);
   EXPECT_EQ(ZEPERR_BADARG, TxRefused_UL);
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, TxNull_UL);
-  EXPECT_EQ(2u, Count(Trace, "[DV_RxStart] [QuarlGDvBoard.cpp:")) << Trace;
-  EXPECT_EQ(3u, Count(Trace, "[DV_TxStart] [QuarlGDvBoard.cpp:")) << Trace;
+  EXPECT_EQ(2u, Count(Trace, "[DV_RxStart] [QuarlGDvBoard:")) << Trace;
+  EXPECT_EQ(3u, Count(Trace, "[DV_TxStart] [QuarlGDvBoard:")) << Trace;
   EXPECT_EQ(3u, Count(Trace, "] --> Entering \n")) << Trace;
   EXPECT_EQ(2u, Count(Trace, "] <-- Exiting \n")) << Trace;
 }

@@ -13,6 +13,11 @@
 #include <cstring>
 #include <thread>
 
+// Every line of the DV driver interface, its traces too, names the
+// interface's source.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "CQuarlGDvDrvIF"
+
 using namespace SkelDrvProtocol_NS;
 
 namespace CQuarlGDrvIF_NS {
