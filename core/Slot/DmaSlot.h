@@ -42,6 +42,11 @@ public:
   uint32_t GetSlotHardwareTimeStamp(int64_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotSubframeIndex(uint32_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotANCLineInterval(uint32_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  // A slot without buffer fillings answers 8 (the board slot has them).
+  uint32_t GetBufferFilling(uint32_t, uint32_t *, int *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t GetMaxBufferFilling(uint32_t, uint32_t *) const override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SetBufferFilling(uint32_t, uint32_t, int) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SignalBufferFillingFull(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   // Stores the sub-frame index.
   virtual uint32_t ResetSlot(uint32_t Subframe_UL);
 

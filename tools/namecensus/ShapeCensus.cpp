@@ -26,9 +26,9 @@
 //   bases S        B1, B2          the direct bases of S, in order ("-": none;
 //                  "B1, ..." B1 among them, the others not fixed)
 //   vtable S       f1, f2          the virtual functions S declares or
-//                  overrides ("~S" its virtual destructor), by name, in the
-//                  order S declares them ("-": none); an overload is named
-//                  once a declaration
+//                  overrides ("~S" its destructor, when S declares one), by
+//                  name, in the order S declares them ("-": none); an
+//                  overload is named once a declaration
 // Types compare by their spelling or their canonical type, namespaces,
 // "struct"/"class"/"enum" and blanks apart, "T const*" as "const T*".
 // A marked line must give the code's shape as the census prints it: a mark that
