@@ -65,7 +65,6 @@ public:
   bool GetPushedFlag() const { return mPushed_B; }
   void SetBufferHandle(uint32_t Handle_UL) { mBufferHandle_UL = Handle_UL; }
   uint32_t GetBufferHandle() const { return mBufferHandle_UL; }
-  bool IsLibraryAllocated() const { return mLibraryAllocated_B; }
 
   // Makes one buffer per non-zero size (application memory from the
   // descriptors when given) and links them to the first: 0; 41 for a missing
