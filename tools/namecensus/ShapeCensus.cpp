@@ -337,21 +337,14 @@ std::string FieldsShape(const Record &R) {
   return s;
 }
 
-std::string BasesShape(const Record &R) {
-  if (R.Bases.empty())
+// A list of names as the census prints it: "a, b", "-" for none (the bases
+// and the virtual functions of a record).
+std::string NamesShape(const std::vector<std::string> &Names) {
+  if (Names.empty())
     return "-";
   std::string s;
-  for (size_t i = 0; i < R.Bases.size(); ++i)
-    s += (i ? ", " : "") + R.Bases[i];
-  return s;
-}
-
-std::string VtableShape(const Record &R) {
-  if (R.Virtuals.empty())
-    return "-";
-  std::string s;
-  for (size_t i = 0; i < R.Virtuals.size(); ++i)
-    s += (i ? ", " : "") + R.Virtuals[i];
+  for (size_t i = 0; i < Names.size(); ++i)
+    s += (i ? ", " : "") + Names[i];
   return s;
 }
 
@@ -426,7 +419,7 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
   }
   const Record &R = it->second;
   if (Kind == "bases") {
-    Code = BasesShape(R);
+    Code = NamesShape(R.Bases);
     std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
     // "B, ...": B among the bases, the others not fixed here.
     if (!Want.empty() && Want.back() == "...") {
@@ -448,7 +441,7 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
     return "";
   }
   if (Kind == "vtable") {
-    Code = VtableShape(R);
+    Code = NamesShape(R.Virtuals);
     const std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
     for (size_t i = 0; i < Want.size() && i < R.Virtuals.size(); ++i)
       if (Want[i] != R.Virtuals[i])
