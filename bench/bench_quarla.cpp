@@ -95,7 +95,10 @@ struct CBarePair {
     // The board delivers a receiver's frames once it is enabled, as the
     // library does when it starts a stream.
     DrvIF_X.ShadowReg32_SetBit(RX_ENABLE_SHADOW, 0xAu << (4 * BARE_RX), nullptr);
-    pSets_X.resize(Queue_X.GetSlotCount());
+    uint32_t Count_UL = 0;
+    while (Queue_X.GetSlotByIndex(Count_UL) != nullptr)
+      ++Count_UL;
+    pSets_X.resize(Count_UL);
     for (uint32_t s = 0; Ok_B && s < pSets_X.size(); ++s) {
       const CDmaSlot &Slot_X = *Queue_X.GetSlotByIndex(s);
       CBareSet &Set_X = pSets_X[s];

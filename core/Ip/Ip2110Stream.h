@@ -85,13 +85,13 @@ public:
   // caller's wanted size, at most one frame of samples plus the on-board
   // depth (6 above it).
   uint32_t GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) override;
-  bool ValidateBufferType(uint32_t BufferType_UL) override { return BufferType_UL < CIp2110Stream::NB_BUFFER_TYPES; }
   // 33 unless the stream type runs in a low-latency mode.
   uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) override;
   uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) override;
   uint32_t ResetSlot(uint32_t Subframe_UL) override;
+  bool ValidateBufferType(uint32_t BufferType_UL) override { return BufferType_UL < CIp2110Stream::NB_BUFFER_TYPES; }
   // The board's RTP timestamps of the slot; any pointer may be null.
-  uint32_t GetSlotRtpTimestamp(uint32_t *pVideo_UL, uint32_t *pAudio_UL, uint32_t *pAnc_UL);
+  virtual uint32_t GetSlotRtpTimestamp(uint32_t *pVideo_UL, uint32_t *pAudio_UL, uint32_t *pAnc_UL);
 
   uint32_t AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) override;
   bool IsAncMode() override;

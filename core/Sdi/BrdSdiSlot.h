@@ -46,20 +46,38 @@ public:
   CBrdSdiStream *GetSdiStream() const { return mpSdiStream; }
   ISdiBrd *GetSdiBrd() const;
 
+  // ---- Virtual operations, in the order of the slot's table ----------------------------------
   uint32_t GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) override;
   uint32_t GetSlotStatus(void **ppStatus) override;
   uint32_t GetSlotParity(int *pParity_i) override;
   uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) override;
+  // First and last line whose ancillary data the slot carries (BrdSdiSlotAnc.cpp).
+  uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) override;
   uint32_t ResetSlot(uint32_t Subframe_UL) override;
   bool ValidateBufferType(uint32_t BufferType_UL) override;
-  // The buffer type's data-type bit is not muted on the stream.
-  bool ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL);
   // The board's data type of a buffer type for the stream's sub-link count.
   uint32_t GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) override;
-
+  // Data-block low latency on ANC playlists the library builds: the
+  // filling of a receive playlist in lines, and a transmit filling (a last
+  // line) turned into the playlist bytes written up to it (BrdSdiSlotAnc.cpp).
+  uint32_t OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int Full_i) override;
+  uint32_t OnSetBufferFilling(uint32_t BufferType_UL, uint32_t *pDataType_UL, uint32_t *pFilling_UL,
+                              int Last_i) override;
+  // VBI lines (BrdSdiSlotAnc.cpp).
+  uint32_t SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize) override;
+  uint32_t SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size) override;
   // CRC line errors the driver counted on the slot's receive link: 7 null,
   // 9 a board without the check, 37 a transmit stream.
   uint32_t GetSlotNbCrcLineErrors(uint32_t *pCount_UL) override;
+  uint32_t SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType) override;
+  // The slot as its access object's provider (BrdSdiSlotAnc.cpp).
+  uint32_t AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) override;
+  bool IsAncMode() override;
+  uint32_t DemuxPlaylist() override;
+  uint32_t GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) override;
+
+  // The buffer type's data-type bit is not muted on the stream.
+  bool ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL);
   // The count a captured set's record holds for the board's counter index
   // (the record's 32-bit word 115 plus the index): 13 for an index beyond
   // the record.
@@ -73,30 +91,15 @@ public:
 
   // ---- Ancillary data (BrdSdiSlotAnc.cpp) -----------------------------------------------
   CAncBrdSlot &GetAncBrdSlot() { return mAnc_X; }
-  uint32_t AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) override;
-  bool IsAncMode() override;
-  uint32_t DemuxPlaylist() override;
-  uint32_t GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) override;
   bool ValidSampleType(uint32_t SampleType_UL);
   bool ValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL);
   // Checks the trailer of every playlist buffer the application took.
   uint32_t AncPlaylistBufferCheck();
-  // First and last line whose ancillary data the slot carries.
-  uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) override;
-  uint32_t SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize) override;
-  uint32_t SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size) override;
-  uint32_t SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType) override;
   // Packets inside the captured VBI lines (10-bit VBI with parsing on).
   uint32_t ParsingVBIForANC();
   uint32_t ParsingForANC(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pLine, unsigned *pSize);
   // Takes the EDH packet out of the EDH lines of a standard-definition slot.
   uint32_t DeleteEdhPacket();
-  // Data-block low latency on ANC playlists the library builds: the
-  // filling of a receive playlist in lines, and a transmit filling (a last
-  // line) turned into the playlist bytes written up to it.
-  uint32_t OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int Full_i) override;
-  uint32_t OnSetBufferFilling(uint32_t BufferType_UL, uint32_t *pDataType_UL, uint32_t *pFilling_UL,
-                              int Last_i) override;
   // The stream's settings as the ancillary code reads them.
   uint32_t GetVidStd();
   uint32_t GetInterface();

@@ -72,9 +72,9 @@ public:
 
 private:
   CBrdStream *mpStream;
-  // Per data type: the filling last reported to the board, whether it was
-  // the final one, and whether any was reported since the reset.
+  // Per data type: the filling last reported to the board, whether any was
+  // reported since the reset, and whether the last one was the final one.
   std::array<uint32_t, NB_DATA_TYPES> mpFilling_UL{};
-  std::array<bool, NB_DATA_TYPES> mpFinal_B{};
   std::array<bool, NB_DATA_TYPES> mpReported_B{};
+  std::array<bool, NB_DATA_TYPES> mpFinal_B{};
 };

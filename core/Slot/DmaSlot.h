@@ -42,6 +42,11 @@ public:
   uint32_t GetSlotHardwareTimeStamp(int64_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotSubframeIndex(uint32_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotANCLineInterval(uint32_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  // A slot without buffer fillings answers 8 (the board slot has them).
+  uint32_t GetBufferFilling(uint32_t, uint32_t *, int *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t GetMaxBufferFilling(uint32_t, uint32_t *) const override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SetBufferFilling(uint32_t, uint32_t, int) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SignalBufferFillingFull(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   // Stores the sub-frame index.
   virtual uint32_t ResetSlot(uint32_t Subframe_UL);
 
@@ -60,7 +65,6 @@ public:
   bool GetPushedFlag() const { return mPushed_B; }
   void SetBufferHandle(uint32_t Handle_UL) { mBufferHandle_UL = Handle_UL; }
   uint32_t GetBufferHandle() const { return mBufferHandle_UL; }
-  bool IsLibraryAllocated() const { return mLibraryAllocated_B; }
 
   // Makes one buffer per non-zero size (application memory from the
   // descriptors when given) and links them to the first: 0; 41 for a missing

@@ -41,7 +41,6 @@ public:
   // The slot of the list behind a slot handle's object, or null: no
   // run-time cast, a slot that is not the queue's is simply not found.
   CDmaSlot *FindSlot(const CSlot *pSlot) const;
-  uint32_t GetSlotCount() const { return static_cast<uint32_t>(mSlots.size()); }
   uint32_t GetPushedSlotCount() const { return static_cast<uint32_t>(Fifo().size()); }
   uint32_t GetTotalPushedSlotCount() const { return mpPartner ? mpPartner->mTotalPushed_UL : mTotalPushed_UL; }
   // One more push (the partner's count for a linked queue).

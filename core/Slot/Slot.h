@@ -33,12 +33,12 @@ public:
   virtual uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) = 0;
   virtual uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) = 0;
   // Data-block low latency: bytes of a buffer the board filled so far (RX)
-  // or the application filled so far (TX). Slots without it answer 8.
-  virtual uint32_t GetBufferFilling(uint32_t, uint32_t *, int *) { return ZEPERR_INVALIDHANDLE; }
+  // or the application filled so far (TX).
+  virtual uint32_t GetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int *pFull_i) = 0;
   // The size of a data type's buffer: the largest filling it can take.
-  virtual uint32_t GetMaxBufferFilling(uint32_t, uint32_t *) const { return ZEPERR_INVALIDHANDLE; }
-  virtual uint32_t SetBufferFilling(uint32_t, uint32_t, int) { return ZEPERR_INVALIDHANDLE; }
-  virtual uint32_t SignalBufferFillingFull(uint32_t) { return ZEPERR_INVALIDHANDLE; }
+  virtual uint32_t GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL) const = 0;
+  virtual uint32_t SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL, int Last_i) = 0;
+  virtual uint32_t SignalBufferFillingFull(uint32_t BufferType_UL) = 0;
 
   uint32_t GetSignature() const { return GetHandleTag(); }
 

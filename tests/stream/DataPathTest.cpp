@@ -184,7 +184,8 @@ TEST_F(DataBlockTest, ApplicationSlotsGetTheirDescriptorsAtCreation) {
   EXPECT_EQ(nullptr, Refused);
   EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "Impossible to add DMA Request"));
   SimControl_NS::ClearFaults();
-  EXPECT_EQ(2u, Kind(Tx)->GetMainQueue()->GetSlotCount());
+  EXPECT_NE(nullptr, Kind(Tx)->GetMainQueue()->GetSlotByIndex(1));
+  EXPECT_EQ(nullptr, Kind(Tx)->GetMainQueue()->GetSlotByIndex(2));
 
   // Terminating a slot reports its fillings as final.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();

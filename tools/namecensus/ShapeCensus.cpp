@@ -25,6 +25,10 @@
 //                  with their names ("?" for any) and types
 //   bases S        B1, B2          the direct bases of S, in order ("-": none;
 //                  "B1, ..." B1 among them, the others not fixed)
+//   vtable S       f1, f2          the virtual functions S declares or
+//                  overrides ("~S" its destructor, when S declares one), by
+//                  name, in the order S declares them ("-": none); an
+//                  overload is named once a declaration
 // Types compare by their spelling or their canonical type, namespaces,
 // "struct"/"class"/"enum" and blanks apart, "T const*" as "const T*".
 // A marked line must give the code's shape as the census prints it: a mark that
@@ -166,6 +170,7 @@ struct Function {
 struct Record {
   std::vector<std::pair<std::string, Type>> Fields;
   std::vector<std::string> Bases;
+  std::vector<std::string> Virtuals; // in declaration order
   std::string Where;
 };
 
@@ -211,6 +216,9 @@ void ReadRecord(CXCursor Cur, const std::string &Where, Census &C) {
           R->Fields.push_back({Str(clang_getCursorSpelling(Ch)), TypeOf(clang_getCursorType(Ch))});
         else if (k == CXCursor_CXXBaseSpecifier)
           R->Bases.push_back(Normalize(Str(clang_getTypeSpelling(clang_getCursorType(Ch)))));
+        // An override is virtual without the keyword: the front end says so.
+        else if ((k == CXCursor_CXXMethod || k == CXCursor_Destructor) && clang_CXXMethod_isVirtual(Ch))
+          R->Virtuals.push_back(Str(clang_getCursorSpelling(Ch)));
         return CXChildVisit_Continue;
       },
       &R);
@@ -329,12 +337,14 @@ std::string FieldsShape(const Record &R) {
   return s;
 }
 
-std::string BasesShape(const Record &R) {
-  if (R.Bases.empty())
+// A list of names as the census prints it: "a, b", "-" for none (the bases
+// and the virtual functions of a record).
+std::string NamesShape(const std::vector<std::string> &Names) {
+  if (Names.empty())
     return "-";
   std::string s;
-  for (size_t i = 0; i < R.Bases.size(); ++i)
-    s += (i ? ", " : "") + R.Bases[i];
+  for (size_t i = 0; i < Names.size(); ++i)
+    s += (i ? ", " : "") + Names[i];
   return s;
 }
 
@@ -409,7 +419,7 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
   }
   const Record &R = it->second;
   if (Kind == "bases") {
-    Code = BasesShape(R);
+    Code = NamesShape(R.Bases);
     std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
     // "B, ...": B among the bases, the others not fixed here.
     if (!Want.empty() && Want.back() == "...") {
@@ -428,6 +438,16 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
     for (size_t i = 0; i < Want.size(); ++i)
       if (Normalize(Want[i]) != R.Bases[i])
         return "base " + std::to_string(i + 1);
+    return "";
+  }
+  if (Kind == "vtable") {
+    Code = NamesShape(R.Virtuals);
+    const std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
+    for (size_t i = 0; i < Want.size() && i < R.Virtuals.size(); ++i)
+      if (Want[i] != R.Virtuals[i])
+        return "virtual order at entry " + std::to_string(i + 1);
+    if (Want.size() != R.Virtuals.size())
+      return "virtual count";
     return "";
   }
   if (Kind == "fields") {
@@ -608,7 +628,7 @@ int main(int argc, char **argv) {
       Failures.push_back("no such rule " + m.second + " (" + ShapesFile + ":" + std::to_string(m.first) + ")");
   std::cout << "shapecensus: " << Work.size() << " folders, " << C.Functions.size() << " function names, "
             << C.Records.size() << " record names\n";
-  for (const char *k : {"function", "fields", "bases"})
+  for (const char *k : {"function", "fields", "bases", "vtable"})
     std::cout << "  " << k << ": " << SameByKind[k] << " as listed, " << MarkedByKind[k] << " marked otherwise, "
               << DiffByKind[k] << " differing\n";
   for (const std::string &f : Failures)

@@ -16,6 +16,8 @@ public:
 class CBase {
 public:
   virtual ~CBase() = default;
+  virtual uint32_t Start() = 0;
+  virtual uint32_t Stop() = 0;
 };
 
 struct SRecord {
@@ -26,9 +28,14 @@ struct SRecord {
 
 class CTicks : public CBase {
 public:
+  ~CTicks() override;
   uint32_t SupportsTickEvent(uint32_t Source_UL);
   _ZEP_TIMER_SOURCE FirstSource() const;
   void Adopt(std::unique_ptr<SRecord> pRecord_X, const char *pName_c);
+  uint32_t Stop() override;
+  uint32_t Start() override;
+  virtual uint32_t Tick(uint32_t Count_UL);
+  virtual uint32_t Tick(uint32_t Count_UL, uint32_t Step_UL);
 
 private:
   uint32_t mCount_UL = 0;

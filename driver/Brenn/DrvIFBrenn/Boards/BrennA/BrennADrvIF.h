@@ -92,23 +92,20 @@ public:
   // The board information record of the family base.
   const CBrennDrvIF_NS::BOARD_INFO *BoardBrennA_GetInfo() const { return Board_GetInfo(); }
 
+  // ---- IRxDvDrvIF, in the order of the class's table ------------------------------------------
   // Dv_GetDvMode, the DV mode of an input status, is the variant's.
-  // The status of the controller's last mailbox command.
-  virtual uint32_t ScpLastStatus() const = 0;
-
-  // ---- IRxDvDrvIF -------------------------------------------------------------------------------
-  uint32_t Dv_Rx_GetMaxEdidSize() override { return BRENNA_MAX_EDID_BYTES; }
   uint32_t Dv_Rx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL) override;
   uint32_t Dv_Rx_WriteEdid(uint8_t n, const uint8_t *pData_UB, uint32_t Size_UL,
                            INotifyBuffersFunctor *pNotifier_X) override;
-  uint32_t Dv_Channel_Rx_GetStatus(uint8_t n, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) override;
-  uint32_t Dv_Channel_Rx_SetStatus(uint8_t n, const _DV_RX_SET_CHANNEL_STATUS &Status_X) override;
-  uint32_t Dv_Channel_Rx_SetHpdState(uint8_t n, int32_t State_i) override;
-  uint32_t Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   uint32_t Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
   uint32_t Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Rx_GetStatus(uint8_t n, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Rx_SetStatus(uint8_t n, const _DV_RX_SET_CHANNEL_STATUS &Status_X) override;
+  uint32_t Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) override;
   uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) override;
+  uint32_t Dv_Channel_Rx_SetHpdState(uint8_t n, int32_t State_i) override;
+  uint32_t Dv_Rx_GetMaxEdidSize() override { return BRENNA_MAX_EDID_BYTES; }
   // Flags 2 video, 4 audio, 8 thumbnail of a running input's command word.
   uint32_t Channel_DvRx_EnableDataType(uint8_t n, uint32_t Flags_UL);
   uint32_t Channel_DvRx_DisableDataType(uint8_t n, uint32_t Flags_UL);
@@ -129,8 +126,7 @@ public:
   static int GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint32_t DataType_UL, uint32_t Flags_UL,
                           uint32_t *pOut_UL);
 
-  // ---- ITxDvDrvIF (BrennADrvIFTx.cpp) ----------------------------------------------------------
-  uint32_t Dv_Tx_GetMaxEdidSize() override { return BRENNA_MAX_EDID_BYTES; }
+  // ---- ITxDvDrvIF (BrennADrvIFTx.cpp), in the order of the class's table ---------------------
   // The E-EDID of the sink on output n.
   uint32_t Dv_Tx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL) override;
   uint32_t Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &Param_X) override;
@@ -143,6 +139,9 @@ public:
   // (other outputs have none: nothing is written).
   uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t n, uint32_t Bytes_UL,
                                             SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) override;
+  uint32_t Dv_Tx_GetMaxEdidSize() override { return BRENNA_MAX_EDID_BYTES; }
+  // The status of the controller's last mailbox command (the variant's).
+  virtual uint32_t ScpLastStatus() const = 0;
   uint32_t SetTxAudioByteCountReg(uint8_t n, uint32_t Bytes_UL);
   // The command word of a start record from 0: 3 for a colour space,
   // sampling or depth without bits (the others are still set).

@@ -69,10 +69,38 @@ public:
   CScpDvHdmiIF *GetScpDvHdmiIF() { return mpScp_X.get(); }
   CCscDrvIF *GetCscDrvIF() { return mpCsc_X.get(); }
 
-  // ---- Constants and indexing ------------------------------------------------------------------
+  // ---- Receive -------------------------------------------------------------------------------------
+  // The receive operations in the order of the driver interface's table.
+  uint32_t Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
+  uint32_t Dv_Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pData_UB, uint32_t Size_UL,
+                           INotifyBuffersFunctor *pBuffers_X) override;
+  uint32_t Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Rx_GetStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X) override;
+  // The locked flag as the interface's byte (the int form below).
+  uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
+  // The controller answers no audio status: always its failure.
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) override;
+  uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int State_i) override;
   // HDMI whatever the status.
   uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &) override { return 1; }
   uint32_t Dv_Rx_GetMaxEdidSize() override { return 512; }
+
+  // The input's state property (the caller's index) takes the low-latency mode.
+  uint32_t FillRxDriverProperties(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X);
+  uint32_t FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
+  // Flags 0x2 video, 0x4 blanking, 0x8 thumbnail of a running input; no latch.
+  uint32_t Channel_DvRx_EnableDataType(int Channel_i, uint32_t Flags_UL);
+  uint32_t Channel_DvRx_DisableDataType(int Channel_i, uint32_t Flags_UL);
+  uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_i, uint32_t *pMode_UL);
+  uint32_t Dv_Channel_Rx_GetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i);
+  uint32_t Dv_Channel_Rx_GetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int *pValid_i);
+  uint32_t Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i);
+  uint32_t Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, QUARLG_DV_LINK_STATUS *pStatus_X);
+
+  // ---- Indexing ------------------------------------------------------------------------------------
   static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t Index_UL) {
     return Index_UL >= 1 && Index_UL <= 5 ? Index_UL - 1 : 9;
   }
@@ -82,32 +110,6 @@ public:
   uint32_t GetTxCmdIdx(uint8_t Channel_UB);
   uint32_t GetTxCmdBufferSizeIdx(uint8_t) const { return QUARLG_NO_TX_BUFFER_SIZE_IDX; }
   uint32_t LatchRTXCommands();
-
-  // ---- Receive -------------------------------------------------------------------------------------
-  // The input's state property (the caller's index) takes the low-latency mode.
-  uint32_t FillRxDriverProperties(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X);
-  uint32_t FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
-  uint32_t Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
-  uint32_t Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
-  // Flags 0x2 video, 0x4 blanking, 0x8 thumbnail of a running input; no latch.
-  uint32_t Channel_DvRx_EnableDataType(int Channel_i, uint32_t Flags_UL);
-  uint32_t Channel_DvRx_DisableDataType(int Channel_i, uint32_t Flags_UL);
-  uint32_t Dv_Channel_Rx_GetStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) override;
-  uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X) override;
-  uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int State_i) override;
-  uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_i, uint32_t *pMode_UL);
-  // The same, with the locked flag as the interface's byte.
-  uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
-  // The controller answers no audio status: always its failure.
-  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X) override;
-  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) override;
-  uint32_t Dv_Channel_Rx_GetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i);
-  uint32_t Dv_Channel_Rx_GetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int *pValid_i);
-  uint32_t Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i);
-  uint32_t Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, QUARLG_DV_LINK_STATUS *pStatus_X);
-  uint32_t Dv_Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pData_UB, uint32_t Size_UL,
-                           INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
 
   // ---- Transmit --------------------------------------------------------------
   // The transmit operations in the order of the driver interface's table,
