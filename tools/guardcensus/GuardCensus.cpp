@@ -1095,8 +1095,8 @@ const char *const BY_RULE_HEADER =
     "# Rules.txt; the test abi_guards fails when it is stale). Each rule that some place follows, as\n"
     "# Rules.txt states it, then its places, one line a function, \"file: function\" with (xN) where the\n"
     "# function holds N of them; then the mended places. No line numbers: edits elsewhere leave it as it is.\n"
-    "# Regenerate with: zephrinhd_guardcensus . --kinds catch,macro,mask,default,nullcall --partial\n"
-    "#   troubleshooter,state,call,zero,enum,other,case,loop --reviewed tools/guardcensus/Reviewed.txt\n"
+    "# Regenerate with: zephrinhd_guardcensus . --kinds catch,macro,mask,default,nullcall,troubleshooter,\n"
+    "#   other --partial state,call,zero,enum,case,loop --reviewed tools/guardcensus/Reviewed.txt\n"
     "#   --rules tools/guardcensus/Rules.txt --by-rule tools/guardcensus/ByRule.txt --write\n"
     "# (the kinds as tests/abi/CMakeLists.txt gives them to the test abi_guards).\n";
 
