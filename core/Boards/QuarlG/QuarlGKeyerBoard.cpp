@@ -197,6 +197,9 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_
       Result_UL = ZEPERR_BADARG;
     }
   } else {
+    // An input other than A, B and K is refused, as the keyer extension and
+    // the other keyer boards refuse it: reporting it and answering success
+    // would tell the caller a setting was taken that was not.
     ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid input value (%08xh)", Input_X.Input_E);
     Result_UL = ZEPERR_BADARG;
   }

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 
 using namespace SkelDrvProtocol_NS;
@@ -298,6 +299,10 @@ TEST_F(QuarlGKeyerTest, ARefusedSettingWritesNothing) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_NOERROR, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_K, ZEP_KINPUT_RX0, 0xFFFFFFFF}));
   EXPECT_EQ(1u, Lines());
+  // An input past the key is refused with its own text, not taken as done.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_K + 1, ZEP_KINPUT_TX0, 0}));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid input value (00000003h)"));
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetTxOutputMux(Info_X, {{1, TX_OUTPUT_MUX_ANC, ZEP_KOUTPUT_KEYER}, nullptr, 0}));
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetTxOutputMux(Info_X, {{0, TX_OUTPUT_MUX_VIDEO, 17}, nullptr, 0}));
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetTxOutputMux(Info_X, {{4, TX_OUTPUT_MUX_VIDEO, ZEP_KOUTPUT_TEST}, nullptr, 0}));
