@@ -60,6 +60,9 @@ TEST_F(SdiValidationTest, AutomaticInterfaceFollowsTheRequiredBandwidth) {
       {DRV_CHNTYPE_3G_SDI, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_INTERFACE_3G_A_425_1, false},
       // 1080p 50 with a key: two 3G links, which a plain 3G channel carries.
       {DRV_CHNTYPE_3G_SDI, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_BUFPACK_VIDEO_YUVK4224_8, ZEP_INTERFACE_3G_A_DUAL, false},
+      // Four HD links or one 6G link carry the same rate: no choice is made,
+      // the interface stays automatic.
+      {DRV_CHNTYPE_3G_SDI, ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_BUFPACK_VIDEO_YUV422_10, 0, false},
   };
   for (const Case &C : CASES) {
     SCOPED_TRACE("standard " + std::to_string(C.Std_UL) + " packing " + std::to_string(C.Packing_UL));
@@ -75,6 +78,8 @@ TEST_F(SdiValidationTest, AutomaticInterfaceFollowsTheRequiredBandwidth) {
       EXPECT_TRUE(ErrorHas("Buffer packing incompatible or required bandwidth too high : " +
                            std::to_string(C.Packing_UL)))
           << ErrorText();
+    } else {
+      EXPECT_FALSE(ErrorHas("Buffer packing incompatible")) << ErrorText();
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
   }

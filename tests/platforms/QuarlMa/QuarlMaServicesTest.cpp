@@ -169,6 +169,15 @@ TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {
     ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_JoinMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0xE0000001 + g, 2));
   for (uint32_t g = 0; g < 16; ++g)
     EXPECT_EQ(0xE0000001 + g, pTable_UL[g]);
+  // A group the full table could not record is still left at the board.
+  MULTICAST_STATUS Unrecorded_X{};
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_JoinMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000100, 2));
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetMulticastStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000100, &Unrecorded_X));
+  EXPECT_NE(0u, Unrecorded_X.State_UL);
+  EXPECT_EQ(0xE0000010u, pTable_UL[15]);
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_LeaveMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000100, 2));
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetMulticastStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000100, &Unrecorded_X));
+  EXPECT_EQ(0u, Unrecorded_X.State_UL);
   ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_LeaveAllMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 2));
   for (uint32_t g = 0; g < 16; ++g)
     EXPECT_EQ(0u, pTable_UL[g]);
