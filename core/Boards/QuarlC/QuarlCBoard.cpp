@@ -247,8 +247,12 @@ uint32_t CQuarlCBoard::IsDynamicBiDirActived() {
 uint32_t CQuarlCBoard::SetBiDirCfg(uint32_t Config_UL) {
   if (!mpDrvIF_X || !IsBiDir())
     return ZEPERR_BADARG;
+  // A count that cannot be read is the driver's failure, not a lock by
+  // another handle.
   uint32_t Count_UL = 0;
-  if (mpDrvIF_X->GetBoardRefCount(&Count_UL) != DRV_STS_SUCCESS || Count_UL != 1)
+  if (const uint32_t Status_UL = mpDrvIF_X->GetBoardRefCount(&Count_UL))
+    return Map(Status_UL);
+  if (Count_UL != 1)
     return ZEPERR_SETUPLOCKED;
   const bool Dynamic_B = Config_UL == 0xFFFFFFFF;
   // A four-channel board counts its channels halved while the dynamic mode

@@ -111,7 +111,22 @@ TEST_F(QuarlCBoardTest, BoardInfoRecordsHoldTheBoardsProperties) {
 TEST_F(QuarlCBoardTest, BidirectionalSplitNeedsTheOnlyHandle) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  SimControl_NS::ClearRequestLog();
   EXPECT_EQ(ZEPERR_SETUPLOCKED, ZEP_SetBiDirCfg(0, 1));
+  // A reference count the driver fails to read answers that failure, not a
+  // lock by another handle: the read of the count is failed alone.
+  int Skip_i = -1, Reads_i = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &Entry_X : SimControl_NS::RequestLog())
+    if (Entry_X.Code_UL == SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY) {
+      if (Entry_X.pWord_UL[2] == SkelDrvProtocol_NS::DRVPROP_REF_COUNT)
+        Skip_i = Reads_i;
+      ++Reads_i;
+    }
+  ASSERT_GE(Skip_i, 0);
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1, "", Skip_i));
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(SkelDrvProtocol_NS::DRV_STS_IO_ERROR), ZEP_SetBiDirCfg(0, 1));
+  SimControl_NS::ClearFaults();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
   mBoard = nullptr;
   // 8 channels: configuration 1 is 7 RX / 1 TX.
