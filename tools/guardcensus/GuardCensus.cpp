@@ -1095,9 +1095,9 @@ const char *const BY_RULE_HEADER =
     "# Rules.txt; the test abi_guards fails when it is stale). Each rule that some place follows, as\n"
     "# Rules.txt states it, then its places, one line a function, \"file: function\" with (xN) where the\n"
     "# function holds N of them; then the mended places. No line numbers: edits elsewhere leave it as it is.\n"
-    "# Regenerate with: zephrinhd_guardcensus . --kinds K --partial P --reviewed tools/guardcensus/Reviewed.txt\n"
+    "# Regenerate with: zephrinhd_guardcensus . --kinds K --reviewed tools/guardcensus/Reviewed.txt\n"
     "#   --rules tools/guardcensus/Rules.txt --by-rule tools/guardcensus/ByRule.txt --write\n"
-    "# (K and P the kinds tests/abi/CMakeLists.txt gives the test abi_guards: GUARD_KINDS, GUARD_PARTIAL).\n";
+    "# (K the kinds tests/abi/CMakeLists.txt gives the test abi_guards: GUARD_KINDS).\n";
 
 const char *const MENDED_HEADING = "mended: places whose fault was mended in the code; the guard is the sound answer.";
 
