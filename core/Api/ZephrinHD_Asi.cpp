@@ -52,7 +52,7 @@ uint32_t ZEP_SetPIDFilter(void *StreamHandle, int32_t *pPidList) {
 uint32_t ZEP_SetGPIOMux(void *BoardHandle, uint32_t GpioIndex, ZEP_GPIOMUX GpioMux) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetGPIOMux, Result_UL, (BoardHandle, GpioIndex, GpioMux), ())
-  if (static_cast<int32_t>(GpioMux) >= static_cast<int32_t>(NB_ZEP_GPIOMUX)) {
+  if (static_cast<uint32_t>(GpioMux) >= static_cast<uint32_t>(NB_ZEP_GPIOMUX)) {
     ZEP_ERROR("ZEP_SetGPIOMux : bad GPIOMux value");
     Result_UL = ZEPERR_BADARG;
   } else {

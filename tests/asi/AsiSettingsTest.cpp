@@ -237,6 +237,10 @@ TEST_F(AsiTest, GpioIndexIsCheckedWholeBeforeTheBoardSeesIt) {
   }
   // Values and pointers are checked before the handle.
   EXPECT_EQ(ZEPERR_BADARG, ZEP_SetGPIOMux(nullptr, 0, static_cast<ZEP_GPIOMUX>(10)));
+  // A value with its top bit set is past the enumeration too, not a negative one below it.
+  mpBoard->mGpioMuxes.clear();
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetGPIOMux(Board(), 1, static_cast<ZEP_GPIOMUX>(0x80000000u)));
+  EXPECT_TRUE(mpBoard->mGpioMuxes.empty());
   EXPECT_EQ(ZEPERR_BADARG, ZEP_GetGPIO(nullptr, 0, nullptr));
   EXPECT_EQ(ZEPERR_BADARG, ZEP_GetGPIOMux(Board(), 0, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SetGPIO(nullptr, 0, 1));
