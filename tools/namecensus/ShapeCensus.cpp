@@ -237,7 +237,7 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
   const bool IsRecord = k == CXCursor_ClassDecl || k == CXCursor_StructDecl || k == CXCursor_UnionDecl ||
                         k == CXCursor_ClassTemplate;
   const bool IsFunction = k == CXCursor_FunctionDecl || k == CXCursor_CXXMethod || k == CXCursor_Constructor ||
-                          k == CXCursor_FunctionTemplate;
+                          k == CXCursor_Destructor || k == CXCursor_FunctionTemplate;
   if (!Scope && !IsRecord && !IsFunction)
     return CXChildVisit_Continue;
   const std::string Where = Location(Cur, V->Root);
