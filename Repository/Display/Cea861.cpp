@@ -223,7 +223,7 @@ unsigned int AviIFValues::AviInfoframeSetup(_ZEP_STREAMTYPE, _DVI_TIMING Timing_
   const RGB_OR_YUV Y_E = GetColorComponentFromBufferSampling(Sampling_E, IsRgb(Encoding_E) ? 1 : 0);
   const RGB_QUANTIZATION_RANGE Q_E = GetRgbRange(Encoding_E);
   const uint8_t Yq_UC = IsOneOf(Encoding_E, {CORE_CE_YUV_601_FULL, CORE_CE_YUV_709_FULL}) ? 1 : 0;
-  const uint32_t Repetition_UL = Timing_X.PixelRepetitionFactor_UL == 0 ? 0 : Timing_X.PixelRepetitionFactor_UL - 1;
+  const uint32_t Repetition_UL = Timing_X.PixelRepetition == 0 ? 0 : Timing_X.PixelRepetition - 1;
 
   // Every bit not set below is cleared: no scan, bar or active-format
   // information, no picture aspect, no content type.

@@ -26,10 +26,10 @@ constexpr double MIN_LINK_PIXEL_CLOCK_MHZ = 26.0;
 bool ComputeTiming(_DVI_TIMINGSTD Std_E, _DVI_TIMING *pTiming_X) {
   ZEP_HELPER;
   __mode Mode_X{};
-  const int HAct = static_cast<int>(pTiming_X->Hact_UL);
-  const int VAct = static_cast<int>(pTiming_X->Vact_UL);
-  const auto Refresh = static_cast<float>(pTiming_X->Vfreq_UL);
-  const int Interlaced = static_cast<int>(pTiming_X->Interlaced_B);
+  const int HAct = static_cast<int>(pTiming_X->Hact);
+  const int VAct = static_cast<int>(pTiming_X->Vact);
+  const auto Refresh = static_cast<float>(pTiming_X->Vfreq);
+  const int Interlaced = static_cast<int>(pTiming_X->Interlaced);
   switch (Std_E) {
   case DVI_TIMINGSTD_CVT: CVTvert_refresh(HAct, VAct, Refresh, Interlaced, 0, 0, &Mode_X); break;
   case DVI_TIMINGSTD_CVT_RB: CVTvert_refresh(HAct, VAct, Refresh, Interlaced, 1, 0, &Mode_X); break;
@@ -37,22 +37,22 @@ bool ComputeTiming(_DVI_TIMINGSTD Std_E, _DVI_TIMING *pTiming_X) {
   case DVI_TIMINGSTD_GTF: GTFvert_refresh(HAct, VAct, Refresh, Interlaced, 0, &Mode_X); break;
   default: return false;
   }
-  pTiming_X->Htot_UL = static_cast<uint32_t>(Mode_X.hfl);
+  pTiming_X->Htot = static_cast<uint32_t>(Mode_X.hfl);
   pTiming_X->PxlClk_d = Mode_X.pclk;
-  pTiming_X->Hfp_UL = static_cast<uint32_t>(Mode_X.hss - Mode_X.hr);
-  pTiming_X->Hsync_UL = static_cast<uint32_t>(Mode_X.hse - Mode_X.hss);
-  pTiming_X->Vtot_UL = static_cast<uint32_t>(Mode_X.vfl);
-  pTiming_X->Vfp_UL = static_cast<uint32_t>(Mode_X.vss - Mode_X.vr);
-  pTiming_X->Vsync_UL = static_cast<uint32_t>(Mode_X.vse - Mode_X.vss);
-  pTiming_X->Hpol_E = 0;
-  pTiming_X->Vpol_E = 1;
-  if (pTiming_X->PxlClk_d < MIN_LINK_PIXEL_CLOCK_MHZ && pTiming_X->PixelRepetitionFactor_UL == 0) {
+  pTiming_X->Hfp = static_cast<uint32_t>(Mode_X.hss - Mode_X.hr);
+  pTiming_X->Hsync = static_cast<uint32_t>(Mode_X.hse - Mode_X.hss);
+  pTiming_X->Vtot = static_cast<uint32_t>(Mode_X.vfl);
+  pTiming_X->Vfp = static_cast<uint32_t>(Mode_X.vss - Mode_X.vr);
+  pTiming_X->Vsync = static_cast<uint32_t>(Mode_X.vse - Mode_X.vss);
+  pTiming_X->Hpol = 0;
+  pTiming_X->Vpol = 1;
+  if (pTiming_X->PxlClk_d < MIN_LINK_PIXEL_CLOCK_MHZ && pTiming_X->PixelRepetition == 0) {
     if (pTiming_X->PxlClk_d >= 13.0)
-      pTiming_X->PixelRepetitionFactor_UL = 2;
+      pTiming_X->PixelRepetition = 2;
     else if (pTiming_X->PxlClk_d >= 7.0)
-      pTiming_X->PixelRepetitionFactor_UL = 4;
+      pTiming_X->PixelRepetition = 4;
     else
-      pTiming_X->PixelRepetitionFactor_UL = 8;
+      pTiming_X->PixelRepetition = 8;
   }
   DBG_INFO("pDviTiming_X->PxlClk_d %f", pTiming_X->PxlClk_d);
   return true;
@@ -71,15 +71,14 @@ int SearchKnownTiming(_DVI_TIMINGSTD Std_E, _DVI_TIMING *pTiming_X, uint32_t *pV
     const _DVI_TIMING &Row_X = Row.Timing_X;
     if (Dmt_B ? Row.Dmt_UL != 1 : Row.Kind_UL != static_cast<uint32_t>(Std_E))
       continue;
-    if (Row_X.Hact_UL != Request_X.Hact_UL || Row_X.Vact_UL != Request_X.Vact_UL ||
-        Row_X.Interlaced_B != Request_X.Interlaced_B)
+    if (Row_X.Hact != Request_X.Hact || Row_X.Vact != Request_X.Vact || Row_X.Interlaced != Request_X.Interlaced)
       continue;
-    const int64_t Difference_l = static_cast<int64_t>(Row_X.Vfreq_UL) - Request_X.Vfreq_UL;
+    const int64_t Difference_l = static_cast<int64_t>(Row_X.Vfreq) - Request_X.Vfreq;
     if (Difference_l < -1 || Difference_l > 1)
       continue;
     *pTiming_X = Row_X;
     // A rate stored as a multiple of 6 and asked 1 Hz lower is its 1/1.001 variant.
-    if (Row_X.Vfreq_UL % 6 == 0 && Difference_l != 0)
+    if (Row_X.Vfreq % 6 == 0 && Difference_l != 0)
       pTiming_X->PxlClk_d /= 1.001;
     if (!Dmt_B && pVic_UL != nullptr)
       *pVic_UL = Row.Vic_UC;
@@ -134,16 +133,16 @@ bool DVI_IsCEVideoFormat(const CE_VIDEO_TIMINGS &Format_X) {
     return pTiming_X != nullptr ? &pTiming_X->Field : nullptr;           \
   }
 DVI_TIMING_ACCESSOR(double, PxlClk, PxlClk_d)
-DVI_TIMING_ACCESSOR(uint32_t, Vfreq, Vfreq_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Htot, Htot_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Hact, Hact_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Hfp, Hfp_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Hsync, Hsync_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Vtot, Vtot_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Vact, Vact_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Vfp, Vfp_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Vsync, Vsync_UL)
-DVI_TIMING_ACCESSOR(uint32_t, Interlaced, Interlaced_B)
-DVI_TIMING_ACCESSOR(uint32_t, Hpol, Hpol_E)
-DVI_TIMING_ACCESSOR(uint32_t, Vpol, Vpol_E)
+DVI_TIMING_ACCESSOR(uint32_t, Vfreq, Vfreq)
+DVI_TIMING_ACCESSOR(uint32_t, Htot, Htot)
+DVI_TIMING_ACCESSOR(uint32_t, Hact, Hact)
+DVI_TIMING_ACCESSOR(uint32_t, Hfp, Hfp)
+DVI_TIMING_ACCESSOR(uint32_t, Hsync, Hsync)
+DVI_TIMING_ACCESSOR(uint32_t, Vtot, Vtot)
+DVI_TIMING_ACCESSOR(uint32_t, Vact, Vact)
+DVI_TIMING_ACCESSOR(uint32_t, Vfp, Vfp)
+DVI_TIMING_ACCESSOR(uint32_t, Vsync, Vsync)
+DVI_TIMING_ACCESSOR(uint32_t, Interlaced, Interlaced)
+DVI_TIMING_ACCESSOR(uint32_t, Hpol, Hpol)
+DVI_TIMING_ACCESSOR(uint32_t, Vpol, Vpol)
 #undef DVI_TIMING_ACCESSOR

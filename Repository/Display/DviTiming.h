@@ -8,19 +8,19 @@
 
 struct _DVI_TIMING {
   double PxlClk_d;     // pixel clock, MHz
-  uint32_t Vfreq_UL;   // refresh, Hz (frame rate for interlaced timings)
-  uint32_t Htot_UL;
-  uint32_t Hact_UL;
-  uint32_t Hfp_UL;
-  uint32_t Hsync_UL;
-  uint32_t Vtot_UL;
-  uint32_t Vact_UL;
-  uint32_t Vfp_UL;
-  uint32_t Vsync_UL;
-  uint32_t Interlaced_B;             // 0 or 1
-  uint32_t Hpol_E;                   // 1 positive
-  uint32_t Vpol_E;                   // 1 positive
-  uint32_t PixelRepetitionFactor_UL; // 0 means none
+  uint32_t Vfreq;      // refresh, Hz (frame rate for interlaced timings)
+  uint32_t Htot;
+  uint32_t Hact;
+  uint32_t Hfp;
+  uint32_t Hsync;
+  uint32_t Vtot;
+  uint32_t Vact;
+  uint32_t Vfp;
+  uint32_t Vsync;
+  uint32_t Interlaced; // 0 or 1
+  uint32_t Hpol;       // 1 positive
+  uint32_t Vpol;       // 1 positive
+  uint32_t PixelRepetition; // 0 means none
   uint32_t Reserved;
 };
 
@@ -58,7 +58,7 @@ struct CE_VIDEO_TIMINGS {
 constexpr unsigned int CE_VIDEO_FORMAT_COUNT = 64;
 extern const CE_VIDEO_TIMINGS m_pCEVideoFormat_X[CE_VIDEO_FORMAT_COUNT];
 
-// Completes a timing whose Hact_UL, Vact_UL, Vfreq_UL and Interlaced_B are set: the
+// Completes a timing whose Hact, Vact, Vfreq and Interlaced are set: the
 // CVT and GTF kinds compute it (always 1), the others search the known
 // table (1 when a row matched, 0 otherwise). pVic_UL may be null; it gets
 // the row's VIC for a kind search and 0 otherwise.

@@ -18,10 +18,10 @@ bool HDMI_GetVideoTiming(_ZEP_DV_HDMI_VIDEOSTANDARD Std_E, _DVI_TIMING *pTiming_
   const HDMI_VIDEOSTD_CHARACTERISTICS *pRow_X = HDMI_GetVidStdCharacteristics(Std_E);
   if (pRow_X == nullptr || pTiming_X == nullptr)
     return false;
-  pTiming_X->Hact_UL = pRow_X->ActiveWidth;
-  pTiming_X->Vact_UL = FramePacked_i ? 2u * pRow_X->ActiveHeight + pRow_X->ActiveSpaceLines : pRow_X->ActiveHeight;
-  pTiming_X->Vfreq_UL = pRow_X->FrameRate;
-  pTiming_X->Interlaced_B = pRow_X->Interlaced_B;
+  pTiming_X->Hact = pRow_X->ActiveWidth;
+  pTiming_X->Vact = FramePacked_i ? 2u * pRow_X->ActiveHeight + pRow_X->ActiveSpaceLines : pRow_X->ActiveHeight;
+  pTiming_X->Vfreq = pRow_X->FrameRate;
+  pTiming_X->Interlaced = pRow_X->Interlaced_B;
   pTiming_X->PxlClk_d =
       static_cast<double>(pRow_X->FrameRate) * pRow_X->TotalSamples * pRow_X->TotalLines / 1000000.0;
   return true;

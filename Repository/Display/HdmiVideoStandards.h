@@ -23,7 +23,7 @@ extern const HDMI_VIDEOSTD_CHARACTERISTICS GL_pHdmiVideoStandardCharacteristics_
 
 // The row of a standard; null for a value outside the table.
 const HDMI_VIDEOSTD_CHARACTERISTICS *HDMI_GetVidStdCharacteristics(_ZEP_DV_HDMI_VIDEOSTANDARD Std_E);
-// Sets Hact_UL, Vact_UL, Vfreq_UL, Interlaced_B and PxlClk_d of a timing from the
+// Sets Hact, Vact, Vfreq, Interlaced and PxlClk_d of a timing from the
 // standard's row, leaving the other fields; a frame-packed timing carries
 // both pictures and the active space. False for an unknown standard or a
 // null record.

@@ -80,18 +80,18 @@ uint32_t ZEPI_GetDvPreciseFramerate(ZEP_DV_STANDARD Standard, uint32_t ActiveWid
     return ZEPERR_BADARG;
   }
   _DVI_TIMING Timing_X{};
-  Timing_X.Hact_UL = ActiveWidth;
-  Timing_X.Vact_UL = ActiveHeight;
-  Timing_X.Vfreq_UL = VerticalRate;
-  Timing_X.Interlaced_B = Interlaced;
+  Timing_X.Hact = ActiveWidth;
+  Timing_X.Vact = ActiveHeight;
+  Timing_X.Vfreq = VerticalRate;
+  Timing_X.Interlaced = Interlaced;
   uint32_t Kind_UL = DvConversions_NS::ZEP2DVI_DvStd(static_cast<uint32_t>(Standard));
   // A total of 0 would divide by zero: such a timing is no known one.
-  if (!DVI_GetDviTiming(static_cast<_DVI_TIMINGSTD>(Kind_UL), &Timing_X, nullptr) || Timing_X.Htot_UL == 0 ||
-      Timing_X.Vtot_UL == 0) {
+  if (!DVI_GetDviTiming(static_cast<_DVI_TIMINGSTD>(Kind_UL), &Timing_X, nullptr) || Timing_X.Htot == 0 ||
+      Timing_X.Vtot == 0) {
     ZEPI_ERROR_TEXT("Unknown DV standard");
     return ZEPERR_NOTFOUND;
   }
-  uint32_t Total_UL = Timing_X.Htot_UL * Timing_X.Vtot_UL;
+  uint32_t Total_UL = Timing_X.Htot * Timing_X.Vtot;
   *pFramerate = Timing_X.PxlClk_d * 1000000.0 / static_cast<double>(Total_UL);
   return ZEPERR_NOERROR;
 }

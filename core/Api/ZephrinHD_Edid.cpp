@@ -198,8 +198,8 @@ uint32_t ZEP_GetCEA861BlockVideoCharacteristics(ZEP_EDID_CEA_861_SHORT_VIDEO_DES
       ZEP_ERROR("Cannot find timings corresponding to input VIC");
       return ZEPERR_BADARG;
     }
-    SetCharacteristics(pWidth, pHeight, pRefreshRate, pInterlaced, Timing_X.Hact_UL, Timing_X.Vact_UL,
-                       Timing_X.Vfreq_UL, Timing_X.Interlaced_B);
+    SetCharacteristics(pWidth, pHeight, pRefreshRate, pInterlaced, Timing_X.Hact, Timing_X.Vact, Timing_X.Vfreq,
+                       Timing_X.Interlaced);
     return ZEPERR_NOERROR;
   EDID_CALL_END
 }

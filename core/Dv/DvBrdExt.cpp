@@ -205,16 +205,16 @@ uint32_t CDvBrdExt::SetMode(uint32_t Record_UL, uint32_t Mode_UL) {
         Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> uint32_t & { return I.pTiming_X[t].Field; }, Value_UL,  \
         Range, 1);                                                                                                    \
   }
-DV_TIMING_SETTER(SetWidth, Hact_UL, Value_UL != 0)
-DV_TIMING_SETTER(SetHeight, Vact_UL, Value_UL != 0)
-DV_TIMING_SETTER(SetRefreshRate, Vfreq_UL, Value_UL != 0)
-DV_TIMING_SETTER(SetTotalWidth, Htot_UL, true)
-DV_TIMING_SETTER(SetTotalHeight, Vtot_UL, true)
-DV_TIMING_SETTER(SetHSync, Hsync_UL, true)
-DV_TIMING_SETTER(SetHFrontPorch, Hfp_UL, true)
-DV_TIMING_SETTER(SetVSync, Vsync_UL, true)
-DV_TIMING_SETTER(SetVFrontPorch, Vfp_UL, true)
-DV_TIMING_SETTER(SetInterlaced, Interlaced_B, Value_UL <= 1)
+DV_TIMING_SETTER(SetWidth, Hact, Value_UL != 0)
+DV_TIMING_SETTER(SetHeight, Vact, Value_UL != 0)
+DV_TIMING_SETTER(SetRefreshRate, Vfreq, Value_UL != 0)
+DV_TIMING_SETTER(SetTotalWidth, Htot, true)
+DV_TIMING_SETTER(SetTotalHeight, Vtot, true)
+DV_TIMING_SETTER(SetHSync, Hsync, true)
+DV_TIMING_SETTER(SetHFrontPorch, Hfp, true)
+DV_TIMING_SETTER(SetVSync, Vsync, true)
+DV_TIMING_SETTER(SetVFrontPorch, Vfp, true)
+DV_TIMING_SETTER(SetInterlaced, Interlaced, Value_UL <= 1)
 #undef DV_TIMING_SETTER
 
 uint32_t CDvBrdExt::SetPxlClk(uint32_t Record_UL, double Value_d) {
@@ -295,7 +295,7 @@ uint32_t CDvBrdExt::SetColorSpace(uint32_t Record_UL, uint32_t ColorSpace_UL) {
   int Rx_i = GetRxIdx(t);
   uint32_t Channel_UL = Rx_i != -1 ? static_cast<uint32_t>(Rx_i) : GetBoard()->GetTxIdxEx(t);
   Error_UL = mpDvBrd->DV_ConfigureCSC(Rx_i != -1, Channel_UL, ColorSpace_UL, GetBufPkg(t),
-                                      mpDvBrdExtSharedInfo_X->pTiming_X[t].Hact_UL >= 1280);
+                                      mpDvBrdExtSharedInfo_X->pTiming_X[t].Hact >= 1280);
   if (Error_UL == ZEPERR_NOERROR)
     mpDvBrdExtSharedInfo_X->pColorEncoding_E[t] = ZEP2DVI_CS(ColorSpace_UL);
   GetBoard()->UnlockBoard();
@@ -314,10 +314,10 @@ uint32_t CDvBrdExt::PresetTimingStreamProperties(uint32_t Record_UL, uint32_t St
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   _DVI_TIMING Timing_X{};
-  Timing_X.Vfreq_UL = RefreshRate_UL;
-  Timing_X.Hact_UL = Width_UL;
-  Timing_X.Vact_UL = Height_UL;
-  Timing_X.Interlaced_B = Interlaced_UL;
+  Timing_X.Vfreq = RefreshRate_UL;
+  Timing_X.Hact = Width_UL;
+  Timing_X.Vact = Height_UL;
+  Timing_X.Interlaced = Interlaced_UL;
   uint32_t Vic_UL = 0;
   if (Standard_UL > DV_STANDARD_LAST) {
     ZEP_ERROR("Invalid DV standard value (%08xh)", Standard_UL);
@@ -326,7 +326,7 @@ uint32_t CDvBrdExt::PresetTimingStreamProperties(uint32_t Record_UL, uint32_t St
     ZEP_ERROR("Unknown DV standard");
     Error_UL = ZEPERR_NOTFOUND;
   } else {
-    Timing_X.Vfreq_UL = RefreshRate_UL;
+    Timing_X.Vfreq = RefreshRate_UL;
     mpDvBrdExtSharedInfo_X->pVic_UL[t] = Vic_UL;
     mpDvBrdExtSharedInfo_X->pTiming_X[t] = Timing_X;
   }
@@ -440,16 +440,16 @@ uint32_t CDvBrdExt::GetStreamTimingValue(uint32_t Type_UL, T _DVI_TIMING::*Field
     Name(Type_UL, &Value);                                                                                            \
     return Value;                                                                                                     \
   }
-DV_TIMING_GETTER(GetWidth, uint32_t, Hact_UL)
-DV_TIMING_GETTER(GetHeight, uint32_t, Vact_UL)
-DV_TIMING_GETTER(GetRefreshRate, uint32_t, Vfreq_UL)
-DV_TIMING_GETTER(GetTotalWidth, uint32_t, Htot_UL)
-DV_TIMING_GETTER(GetTotalHeight, uint32_t, Vtot_UL)
-DV_TIMING_GETTER(GetHSync, uint32_t, Hsync_UL)
-DV_TIMING_GETTER(GetHFrontPorch, uint32_t, Hfp_UL)
-DV_TIMING_GETTER(GetVSync, uint32_t, Vsync_UL)
-DV_TIMING_GETTER(GetVFrontPorch, uint32_t, Vfp_UL)
-DV_TIMING_GETTER(GetInterlaced, uint32_t, Interlaced_B)
+DV_TIMING_GETTER(GetWidth, uint32_t, Hact)
+DV_TIMING_GETTER(GetHeight, uint32_t, Vact)
+DV_TIMING_GETTER(GetRefreshRate, uint32_t, Vfreq)
+DV_TIMING_GETTER(GetTotalWidth, uint32_t, Htot)
+DV_TIMING_GETTER(GetTotalHeight, uint32_t, Vtot)
+DV_TIMING_GETTER(GetHSync, uint32_t, Hsync)
+DV_TIMING_GETTER(GetHFrontPorch, uint32_t, Hfp)
+DV_TIMING_GETTER(GetVSync, uint32_t, Vsync)
+DV_TIMING_GETTER(GetVFrontPorch, uint32_t, Vfp)
+DV_TIMING_GETTER(GetInterlaced, uint32_t, Interlaced)
 DV_TIMING_GETTER(GetPxlClk, double, PxlClk_d)
 #undef DV_TIMING_GETTER
 
@@ -554,8 +554,8 @@ uint32_t CDvBrdExt::GetDviFormat(uint32_t Type_UL, unsigned int *pWidth_UL, unsi
   }
   if (!pWidth_UL || !pHeight_UL)
     return ZEPERR_INVALIDPOINTER;
-  *pWidth_UL = mpDvBrdExtSharedInfo_X->pTiming_X[Type_UL].Hact_UL;
-  *pHeight_UL = mpDvBrdExtSharedInfo_X->pTiming_X[Type_UL].Vact_UL;
+  *pWidth_UL = mpDvBrdExtSharedInfo_X->pTiming_X[Type_UL].Hact;
+  *pHeight_UL = mpDvBrdExtSharedInfo_X->pTiming_X[Type_UL].Vact;
   return ZEPERR_NOERROR;
 }
 

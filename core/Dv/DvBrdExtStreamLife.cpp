@@ -91,11 +91,11 @@ bool CDvBrdExt::ValidateBandwidth(uint32_t Type_UL) {
   _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(GetBufPkg(Type_UL));
   // A picture beyond 32 bits of pixels never fits; the pixel count is not
   // allowed to wrap into a small one.
-  uint64_t Pixels_ULL = uint64_t{pTiming_X->Hact_UL} * pTiming_X->Vact_UL;
+  uint64_t Pixels_ULL = uint64_t{pTiming_X->Hact} * pTiming_X->Vact;
   uint64_t FrameBytes_ULL = Pixels_ULL > 0xFFFFFFFFull
                                 ? Pixels_ULL * 4
                                 : Core_TranslatePixelsToSize(Format_E, static_cast<uint32_t>(Pixels_ULL));
-  uint64_t Rate_ULL = pTiming_X->Interlaced_B ? pTiming_X->Vfreq_UL / 2 : pTiming_X->Vfreq_UL;
+  uint64_t Rate_ULL = pTiming_X->Interlaced ? pTiming_X->Vfreq / 2 : pTiming_X->Vfreq;
   uint32_t BusType_UL = 0, Lanes_UL = 0;
   if (GetBoard()->GetBoardProperty(ZEP_CORE_BP_BUS_TYPE, 0, &BusType_UL) != ZEPERR_NOERROR ||
       GetBoard()->GetBoardProperty(ZEP_CORE_BP_NBOF_LANE, 0, &Lanes_UL) != ZEPERR_NOERROR)
@@ -125,7 +125,7 @@ bool CDvBrdExt::ValidateHDMIChnTypeForStream(uint32_t Type_UL) {
         ZEP2Core_DvSamplingToColorDepth(Sampling_UL) < CORE_BPC_10)
       return true;
     // 4:4:4 at 10 bits or more does not fit TMDS at UHD high rates.
-    return pTiming_X->Hact_UL < UHD_WIDTH || pTiming_X->Vact_UL < UHD_HEIGHT || pTiming_X->Vfreq_UL < UHD_HIGH_RATE;
+    return pTiming_X->Hact < UHD_WIDTH || pTiming_X->Vact < UHD_HEIGHT || pTiming_X->Vfreq < UHD_HIGH_RATE;
   }
   if (Rx_i == -1)
     return true;
@@ -279,7 +279,7 @@ uint32_t CDvBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, ui
     ZEP_ERROR("VICs upper to 7 bits are not supported");
     return ZEPERR_BADCONFIG;
   }
-  if (mpDvBrdExtSharedInfo_X->pTiming_X[t].PixelRepetitionFactor_UL > DV_MAX_PIXEL_REPETITION) {
+  if (mpDvBrdExtSharedInfo_X->pTiming_X[t].PixelRepetition > DV_MAX_PIXEL_REPETITION) {
     ZEP_ERROR("Pixel repetition factor upper to 2 are not supported");
     return ZEPERR_BADCONFIG;
   }

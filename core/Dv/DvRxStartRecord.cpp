@@ -30,9 +30,9 @@ uint32_t DvConvertRxStartParams(const DV_RX_START_PARAM &Param_X, _DV_RX_CHANNEL
   R_X.DataFormat_UL = Format_E;
   R_X.DecimationNumerator_UB = Param_X.FrameDecimationNumerator_UB;
   R_X.DecimationDenominator_UB = Param_X.FrameDecimationDenominator_UB;
-  R_X.SetStatus_X.Value0_UB = static_cast<uint8_t>(Param_X.Timing_X.Vfreq_UL);
-  R_X.SetStatus_X.Value1_UL = Param_X.Timing_X.Hact_UL;
-  R_X.SetStatus_X.Value2_UL = Param_X.Timing_X.Vact_UL;
+  R_X.SetStatus_X.Value0_UB = static_cast<uint8_t>(Param_X.Timing_X.Vfreq);
+  R_X.SetStatus_X.Value1_UL = Param_X.Timing_X.Hact;
+  R_X.SetStatus_X.Value2_UL = Param_X.Timing_X.Vact;
   R_X.NoPaddingBigEndian_UL = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
   if (R_X.ColorDepth_UL == CORE_BPC_UNKNOWN || R_X.ColorSampling_UL == CORE_SAMPLING_UNKNOWN ||
       Space_E == CORE_CS_UNKNOWN || !CscKnown_i)
@@ -56,7 +56,7 @@ bool DvConvertTxStartParams(const DV_TX_START_PARAM &R_X, _DV_TX_CHANNEL_START_P
   P.PaddingSize_i = static_cast<int32_t>(R_X.LinePaddingPixels_UL);
   P.KeyerOutput_UL = R_X.KeyerOutput_B;
   P.PaddingFlag_UL = 0;
-  const uint32_t Pixels_UL = (R_X.LinePaddingPixels_UL + R_X.Timing_X.Hact_UL) * R_X.Timing_X.Vact_UL;
+  const uint32_t Pixels_UL = (R_X.LinePaddingPixels_UL + R_X.Timing_X.Hact) * R_X.Timing_X.Vact;
   P.BufferSize_UL = Core_TranslatePixelsToSize(Format_E, Pixels_UL) /
                     LowLatencyFrameDivisor(static_cast<_CORE_LLM>(R_X.LowLatencyMode_E));
   P.NoPaddingBigEndian_UL = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
@@ -82,18 +82,18 @@ bool DvConvertTxStartParams(const DV_TX_START_PARAM &R_X, _DV_TX_CHANNEL_START_P
 
 void DvFillTxConfigRaster(const _DVI_TIMING &T, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) {
   _DV_TX_GET_CHANNEL_CONFIG &C = *pConfig_X;
-  C.PixelRepetition_UB = static_cast<uint8_t>(T.PixelRepetitionFactor_UL);
-  C.HorizontalFrontPorch_UW = static_cast<uint16_t>(T.Hfp_UL);
-  C.VerticalFrontPorch_UW = static_cast<uint16_t>(T.Vfp_UL);
-  C.HorizontalSyncWidth_UW = static_cast<uint16_t>(T.Hsync_UL);
-  C.HorizontalPolarity_E = static_cast<_POLARITY>(T.Hpol_E);
-  C.VerticalSyncWidth_UW = static_cast<uint16_t>(T.Vsync_UL);
-  C.VerticalPolarity_E = static_cast<_POLARITY>(T.Vpol_E);
-  C.HorizontalTotal_UW = static_cast<uint16_t>(T.Htot_UL);
-  C.VerticalTotal_UW = static_cast<uint16_t>(T.Vtot_UL);
-  C.HorizontalBlanking_UW = static_cast<uint16_t>(T.Htot_UL - T.Hact_UL);
-  C.VerticalBlanking_UW = static_cast<uint16_t>(T.Vtot_UL - T.Vact_UL);
-  C.ActiveWidth_UW = static_cast<uint16_t>(T.Hact_UL);
-  C.ActiveHeight_UW = static_cast<uint16_t>(T.Vact_UL);
+  C.PixelRepetition_UB = static_cast<uint8_t>(T.PixelRepetition);
+  C.HorizontalFrontPorch_UW = static_cast<uint16_t>(T.Hfp);
+  C.VerticalFrontPorch_UW = static_cast<uint16_t>(T.Vfp);
+  C.HorizontalSyncWidth_UW = static_cast<uint16_t>(T.Hsync);
+  C.HorizontalPolarity_E = static_cast<_POLARITY>(T.Hpol);
+  C.VerticalSyncWidth_UW = static_cast<uint16_t>(T.Vsync);
+  C.VerticalPolarity_E = static_cast<_POLARITY>(T.Vpol);
+  C.HorizontalTotal_UW = static_cast<uint16_t>(T.Htot);
+  C.VerticalTotal_UW = static_cast<uint16_t>(T.Vtot);
+  C.HorizontalBlanking_UW = static_cast<uint16_t>(T.Htot - T.Hact);
+  C.VerticalBlanking_UW = static_cast<uint16_t>(T.Vtot - T.Vact);
+  C.ActiveWidth_UW = static_cast<uint16_t>(T.Hact);
+  C.ActiveHeight_UW = static_cast<uint16_t>(T.Vact);
   C.PixelClockKHz_UL = static_cast<uint32_t>(1000.0 * T.PxlClk_d);
 }

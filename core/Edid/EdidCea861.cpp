@@ -308,8 +308,8 @@ std::string CEdidExtensionParser::SingleDataBlockToString(const ZEP_EDID_EXTENSI
     Text += P + "VIC: " + DataToString<unsigned char>(D.Vic_UB);
     _DVI_TIMING Timing_X{};
     if (D.Vic_UB != DVI_NO_VIC && DVI_GetDviTimingFromVIC(D.Vic_UB, &Timing_X))
-      Text += ", Format " + DataToString<unsigned int>(Timing_X.Hact_UL) + "x" +
-              DataToString<unsigned int>(Timing_X.Vact_UL) + "@" + DataToString<unsigned int>(Timing_X.Vfreq_UL);
+      Text += ", Format " + DataToString<unsigned int>(Timing_X.Hact) + "x" +
+              DataToString<unsigned int>(Timing_X.Vact) + "@" + DataToString<unsigned int>(Timing_X.Vfreq);
     Text += ", Native Resolution?: " + DataToString<int>(D.Native_B) + "\n";
   }
   return Text;

@@ -30,7 +30,7 @@ TEST_F(DvTest, PlayoutLoopsBackToCaptureWithVideoAndAudio) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
   ASSERT_EQ(1u, mpBoard->mRxStarts.size());
   EXPECT_EQ(1u, mpBoard->mRxStarts[0].Mode_UL); // HDMI in the board's numbering
-  EXPECT_EQ(uint32_t(DV_WIDTH), mpBoard->mRxStarts[0].Timing_X.Hact_UL);
+  EXPECT_EQ(uint32_t(DV_WIDTH), mpBoard->mRxStarts[0].Timing_X.Hact);
 
   void *Tx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();

@@ -76,7 +76,7 @@ TEST_F(DvTest, DebugDumpOfTheRecordsInUse) {
   void *Rx = OpenSized(ZEP_ST_RX1);
   ASSERT_NE(nullptr, Rx);
   const std::string Dump = Ext().GetDebugInformation();
-  EXPECT_NE(std::string::npos, Dump.find("pTiming_X[1].Hact_UL = 64\n")) << Dump.substr(0, 400);
+  EXPECT_NE(std::string::npos, Dump.find("pTiming_X[1].Hact = 64\n")) << Dump.substr(0, 400);
   EXPECT_NE(std::string::npos, Dump.find("mpDvBrdExtSharedInfo_X->pVic_UL[1] = "));
   EXPECT_NE(std::string::npos, Dump.find("pAviInfoFrame_X[1].SRB15_SRB08 = 0\n"));
   EXPECT_NE(std::string::npos, Dump.find("pAudioAesStatus_X[1].SampleWordLength = "));

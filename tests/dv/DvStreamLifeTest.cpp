@@ -151,7 +151,7 @@ TEST_F(DvTest, HdmiTxInfoFramesAndTheirLimits) {
   };
   for (const Case &C : CASES) {
     Slice().pVic_UL[ZEP_ST_TX0] = C.Vic_UL;
-    Slice().pTiming_X[ZEP_ST_TX0].PixelRepetitionFactor_UL = C.Repetition_UL;
+    Slice().pTiming_X[ZEP_ST_TX0].PixelRepetition = C.Repetition_UL;
     mpBoard->mInfoFrameEnables.clear();
     EXPECT_EQ(C.Expected_UL, ZEP_StartStream(Tx)) << C.Vic_UL;
     EXPECT_NE(std::string::npos, Errors().find(C.pText_c));

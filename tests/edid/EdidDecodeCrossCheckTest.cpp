@@ -106,7 +106,7 @@ size_t Indent(const std::string &Line) { return Line.find_first_not_of(' '); }
 struct ED_DTD {
   uint32_t Block, HActive, VActive, HFront, HSync, VFront, VSync;
   int HBack, VBack;
-  bool Interlaced_B;
+  bool Interlaced;
   std::string ClockMHz, Details, HPol, VPol;
 };
 
@@ -191,7 +191,7 @@ ED_OUTPUT ParseDecoderOutput(const std::string &Text) {
       D.Block = static_cast<uint32_t>(Block);
       D.HActive = std::stoul(M[1]);
       D.VActive = std::stoul(M[2]);
-      D.Interlaced_B = M[3] == "i";
+      D.Interlaced = M[3] == "i";
       D.ClockMHz = M[4];
       D.Details = M[5];
       std::smatch H, V;
@@ -356,7 +356,7 @@ void CompareDtd(const ZEP_EDID_DETAILED_TIMING_DESCRIPTOR &T, uint32_t Block, co
   SCOPED_TRACE("detailed timing of block " + std::to_string(Block));
   EXPECT_EQ(Block, D.Block);
   EXPECT_EQ(T.HorizontalActive_UW, D.HActive);
-  EXPECT_EQ(T.Interlaced_B != 0, D.Interlaced_B);
+  EXPECT_EQ(T.Interlaced_B != 0, D.Interlaced);
   EXPECT_EQ(T.VerticalActive_UW * (T.Interlaced_B ? 2u : 1u), D.VActive);
   EXPECT_EQ(Format("%.6f", T.PixelClock_UL / 1e6), D.ClockMHz);
   EXPECT_EQ(T.HorizontalFrontPorch_UW, D.HFront);

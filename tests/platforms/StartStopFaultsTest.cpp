@@ -397,9 +397,9 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Open("quarlk:tx=0", "kavra-quarlk0",
                                  [] { return std::make_unique<CQuarlKDrvIF_NS::CQuarlKDrvIF>(BoardDescription{}); }));
-    mStart_X.Timing_X.Hact_UL = 1920;
-    mStart_X.Timing_X.Vact_UL = 1080;
-    mStart_X.Timing_X.Vfreq_UL = 60;
+    mStart_X.Timing_X.Hact = 1920;
+    mStart_X.Timing_X.Vact = 1080;
+    mStart_X.Timing_X.Vfreq = 60;
     mStart_X.Timing_X.PxlClk_d = 148.5;
     mStart_X.DvMode_UL = 1;
   }

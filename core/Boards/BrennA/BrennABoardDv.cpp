@@ -208,7 +208,7 @@ uint32_t CBrennABoard::ConvertRxParams(const DV_RX_START_PARAM &P_X, _DV_RX_CHAN
   if (uint32_t Error_UL = DvConvertRxStartParams(P_X, pR_X))
     return Error_UL;
   if (pR_X->CscEnable_i &&
-      !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(P_X.CableColorEncoding_E), P_X.Timing_X.Hact_UL > 1279,
+      !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(P_X.CableColorEncoding_E), P_X.Timing_X.Hact > 1279,
                           static_cast<_CORE_COLOR_SPACE>(pR_X->ColorSpace_UL), &pR_X->CscMatrix_X))
     return ZEPERR_BADARG;
   return ZEPERR_NOERROR;

@@ -90,15 +90,15 @@ void CBrennABoard::ConvertTxConfig(const DV_TX_START_PARAM &P_X, _DV_TX_GET_CHAN
   const _DVI_TIMING &T = P_X.Timing_X;
   _DV_TX_GET_CHANNEL_CONFIG &C = *pC_X;
   C = _DV_TX_GET_CHANNEL_CONFIG{};
-  C.Progressive_UB = T.Interlaced_B ? 0 : 1;
+  C.Progressive_UB = T.Interlaced ? 0 : 1;
   C.ColorSpace_E = static_cast<_CORE_COLOR_SPACE>(ZEP2CORE_CS(DVI2ZEP_CS(P_X.CableColorEncoding_E)));
   C.Sampling_E = static_cast<_CORE_SAMPLING>(P_X.CableSampling_E);
   C.BitsPerComponent_E = static_cast<_CORE_BITS_PER_COMPONENT>(P_X.CableColorDepth_E);
   C.ColorEncoding_UB = GetColorProperty(P_X.CableColorEncoding_E);
-  C.FrameRate_UB = static_cast<uint8_t>(T.Vfreq_UL);
+  C.FrameRate_UB = static_cast<uint8_t>(T.Vfreq);
   C.Keyer_UB = 0;
-  C.HorizontalBackPorch_UW = static_cast<uint16_t>(T.Hfp_UL + T.Hsync_UL);
-  C.VerticalBackPorch_UW = static_cast<uint16_t>(T.Vtot_UL - T.Vact_UL - T.Vfp_UL - T.Vsync_UL);
+  C.HorizontalBackPorch_UW = static_cast<uint16_t>(T.Hfp + T.Hsync);
+  C.VerticalBackPorch_UW = static_cast<uint16_t>(T.Vtot - T.Vact - T.Vfp - T.Vsync);
   DvFillTxConfigRaster(T, &C);
   C.Trailing_UB = 0;
 }

@@ -34,9 +34,10 @@ uint32_t CscMatrix(bool Input_B, uint32_t ColorSpace_UL, uint32_t Packing_UL, bo
 }
 
 bool FillTxCscMatrix(const DV_TX_START_PARAM &Param_X, _DV_TX_CHANNEL_START_PARAM *pRecord_X) {
-  return !pRecord_X->CscEnable_i || DV_FillCscMatrixOut(static_cast<_CORE_COLOR_SPACE>(pRecord_X->ColorSpace_UL),
-                                                        static_cast<_CORE_COLOR_ENCODING>(Param_X.CableColorEncoding_E),
-                                                        Param_X.Timing_X.Hact_UL > 1279, &pRecord_X->CscMatrix_X);
+  return !pRecord_X->CscEnable_i ||
+         DV_FillCscMatrixOut(static_cast<_CORE_COLOR_SPACE>(pRecord_X->ColorSpace_UL),
+                             static_cast<_CORE_COLOR_ENCODING>(Param_X.CableColorEncoding_E),
+                             Param_X.Timing_X.Hact > 1279, &pRecord_X->CscMatrix_X);
 }
 
 uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB, uint32_t Mode_UL, uint32_t *pMode_UL,

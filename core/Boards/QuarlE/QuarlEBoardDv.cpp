@@ -226,9 +226,9 @@ int CQuarlEBoard::ConvertParams(int Rx_i, const DV_RX_START_PARAM &Start_X, RX_C
   pRecord_X->DecimationNumerator_UB = Start_X.FrameDecimationNumerator_UB;
   pRecord_X->DecimationDenominator_UB = Start_X.FrameDecimationDenominator_UB;
   pRecord_X->Status_X.Channel_UB = static_cast<uint8_t>(Rx_i);
-  pRecord_X->Status_X.VerticalRate_UB = static_cast<uint8_t>(Start_X.Timing_X.Vfreq_UL);
-  pRecord_X->Status_X.ActiveWidth_UL = Start_X.Timing_X.Hact_UL;
-  pRecord_X->Status_X.ActiveHeight_UL = Start_X.Timing_X.Vact_UL;
+  pRecord_X->Status_X.VerticalRate_UB = static_cast<uint8_t>(Start_X.Timing_X.Vfreq);
+  pRecord_X->Status_X.ActiveWidth_UL = Start_X.Timing_X.Hact;
+  pRecord_X->Status_X.ActiveHeight_UL = Start_X.Timing_X.Vact;
   int Enable_i = 0;
   const int Known_i = GetCscEnable(static_cast<_CORE_COLOR_ENCODING>(Start_X.CableColorEncoding_E),
                                    static_cast<_CORE_COLOR_SPACE>(pRecord_X->ColorSpace_UL), &Enable_i);
@@ -247,8 +247,9 @@ uint32_t CQuarlEBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
   RX_CHANNEL_START_PARAM Record_X{};
   uint32_t Error_UL = ZEPERR_NOERROR;
   if (!ConvertParams(Rx_i, *pParam_X, &Record_X) ||
-      (Record_X.CscEnable_UL && !FillCscMatrix(pParam_X->CableColorEncoding_E, pParam_X->Timing_X.Hact_UL > 1279,
-                                               Record_X.ColorSpace_UL, &Record_X.Matrix_X)) ||
+      (Record_X.CscEnable_UL &&
+       !FillCscMatrix(pParam_X->CableColorEncoding_E, pParam_X->Timing_X.Hact > 1279, Record_X.ColorSpace_UL,
+                      &Record_X.Matrix_X)) ||
       !ParamsAreConsistent(Record_X)) {
     Error_UL = ZEPERR_BADARG;
   } else {

@@ -446,8 +446,8 @@ uint32_t CQuarlFHmiBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
     return ZEPERR_BADARG;
   if (Record_X.CscEnable_i &&
       !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
-                          pParam_X->Timing_X.Hact_UL > 1279, static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL),
-                          &Record_X.CscMatrix_X))
+                          pParam_X->Timing_X.Hact > 1279,
+                          static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL), &Record_X.CscMatrix_X))
     return ZEPERR_BADARG;
   if (!CQuarlFHmiDrvIF::ParamsAreConsistent(Record_X))
     return ZEPERR_BADARG;

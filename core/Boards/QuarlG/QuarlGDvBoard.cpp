@@ -110,9 +110,9 @@ int CQuarlGDvBoard::ConvertRxParamsForDrvIF(int, const DV_RX_START_PARAM &R_X, _
   P.CscEnable_i = Csc_i;
   P.DataFormat_UL = Format_E;
   P.PlanarMsbPadding_UL = static_cast<uint32_t>(Core_DataFormatIsPlanarMsb(Format_E));
-  P.SetStatus_X.Value0_UB = static_cast<uint8_t>(R_X.Timing_X.Vfreq_UL);
-  P.SetStatus_X.Value1_UL = R_X.Timing_X.Hact_UL;
-  P.SetStatus_X.Value2_UL = R_X.Timing_X.Vact_UL;
+  P.SetStatus_X.Value0_UB = static_cast<uint8_t>(R_X.Timing_X.Vfreq);
+  P.SetStatus_X.Value1_UL = R_X.Timing_X.Hact;
+  P.SetStatus_X.Value2_UL = R_X.Timing_X.Vact;
   return Known_i && !IsUnknown(P.ColorDepth_UL, P.ColorSampling_UL, P.ColorSpace_UL) ? 1 : 0;
 }
 
@@ -127,19 +127,18 @@ int CQuarlGDvBoard::ConvertTxParamsForChannelConfig(int, const DV_TX_START_PARAM
   const _DVI_TIMING &T = pR_X->Timing_X;
   _DV_TX_GET_CHANNEL_CONFIG &C = *pOut_X;
   const uint32_t Encoding_UL = pR_X->CableColorEncoding_E;
-  C.Progressive_UB = T.Interlaced_B ? 0 : 1;
+  C.Progressive_UB = T.Interlaced ? 0 : 1;
   C.ColorSpace_E = static_cast<_CORE_COLOR_SPACE>(ZEP2CORE_CS(DVI2ZEP_CS(Encoding_UL)));
   C.Sampling_E = static_cast<_CORE_SAMPLING>(pR_X->CableSampling_E);
   C.BitsPerComponent_E = static_cast<_CORE_BITS_PER_COMPONENT>(pR_X->CableColorDepth_E);
   const bool Flag_B = Encoding_UL <= 17 && Encoding_UL != 0 && Encoding_UL != 6 && Encoding_UL != 11 &&
                       Encoding_UL != 13;
   C.ColorEncoding_UB = Flag_B ? 1 : 0;
-  C.FrameRate_UB = static_cast<uint8_t>(T.Interlaced_B ? T.Vfreq_UL * 2 : T.Vfreq_UL);
+  C.FrameRate_UB = static_cast<uint8_t>(T.Interlaced ? T.Vfreq * 2 : T.Vfreq);
   C.Keyer_UB = static_cast<uint8_t>(pR_X->KeyerEnabled_UL);
-  C.HorizontalBackPorch_UW = static_cast<uint16_t>(T.Htot_UL - T.Hact_UL - T.Hsync_UL - T.Hfp_UL);
-  C.VerticalBackPorch_UW =
-      static_cast<uint16_t>(T.Interlaced_B ? ((T.Vtot_UL & ~1u) - T.Vact_UL - 2 * (T.Vfp_UL + T.Vsync_UL)) / 2
-                                           : T.Vtot_UL - T.Vact_UL - T.Vfp_UL - T.Vsync_UL);
+  C.HorizontalBackPorch_UW = static_cast<uint16_t>(T.Htot - T.Hact - T.Hsync - T.Hfp);
+  C.VerticalBackPorch_UW = static_cast<uint16_t>(
+      T.Interlaced ? ((T.Vtot & ~1u) - T.Vact - 2 * (T.Vfp + T.Vsync)) / 2 : T.Vtot - T.Vact - T.Vfp - T.Vsync);
   DvFillTxConfigRaster(T, &C);
   C.Trailing_UB = 0;
   return 1;
@@ -176,8 +175,8 @@ int CQuarlGDvBoard::TxParamsAreConsistent(_DV_TX_CHANNEL_START_PARAM R_X, int Ch
   if (Channel_i != 3)
     return 1;
   const _DVI_TIMING &T = R_X.Timing_X;
-  return R_X.ColorSpace_UL == CORE_CS_RGB && !T.Interlaced_B && T.Hact_UL == 1280 && T.Vact_UL == 800 &&
-                 T.Vfreq_UL == 60 && R_X.ColorDepth_UL == CORE_BPC_8 &&
+  return R_X.ColorSpace_UL == CORE_CS_RGB && !T.Interlaced && T.Hact == 1280 && T.Vact == 800 && T.Vfreq == 60 &&
+                 R_X.ColorDepth_UL == CORE_BPC_8 &&
                  (R_X.DataFormat_UL == CORE_DF_RGB_32 || R_X.DataFormat_UL == CORE_DF_RGB_24) &&
                  (R_X.ColorSampling_UL == CORE_SAMPLING_4444 || R_X.ColorSampling_UL == CORE_SAMPLING_444)
              ? 1
@@ -199,7 +198,7 @@ uint32_t CQuarlGDvBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
     Result_UL = ZEPERR_BADARG;
   } else if (Record_X.CscEnable_i &&
              !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
-                                 pParam_X->Timing_X.Hact_UL > 1279,
+                                 pParam_X->Timing_X.Hact > 1279,
                                  static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL), &Record_X.CscMatrix_X)) {
     Result_UL = ZEPERR_BADARG;
   } else if (!RxParamsAreConsistent(Record_X)) {

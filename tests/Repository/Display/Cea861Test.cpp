@@ -144,7 +144,7 @@ TEST(Cea861, InfoframeSetupBytes) {
     _ZEP_DV_HDMI_AVI_INFOFRAME Frame;
     std::memset(&Frame, 0xAA, sizeof(Frame)); // every bit not set must be cleared
     _DVI_TIMING Timing{};
-    Timing.PixelRepetitionFactor_UL = C.Repetition;
+    Timing.PixelRepetition = C.Repetition;
     ASSERT_EQ(AviIFValues::AviInfoframeSetup(ZEP_ST_TX0, Timing, C.Encoding, C.Sampling, C.Vic, &Frame), 0u);
     uint8_t Bytes[13];
     std::memcpy(Bytes, &Frame, sizeof(Bytes));
@@ -155,7 +155,7 @@ TEST(Cea861, InfoframeSetupBytes) {
   // The named fields of the public record sit on those bits.
   _ZEP_DV_HDMI_AVI_INFOFRAME Frame;
   _DVI_TIMING Timing{};
-  Timing.PixelRepetitionFactor_UL = 2;
+  Timing.PixelRepetition = 2;
   AviIFValues::AviInfoframeSetup(ZEP_ST_TX0, Timing, CORE_CE_YUV_709_FULL, ZEP_DV_SAMPLING_4_2_2_8BITS, 16,
                                  &Frame);
   EXPECT_EQ(Frame.RgbOrYUV, 1);

@@ -12,10 +12,10 @@ namespace {
 
 _DVI_TIMING Request(uint32_t Hact, uint32_t Vact, uint32_t Vfreq, uint32_t Interlaced = 0) {
   _DVI_TIMING Timing{};
-  Timing.Hact_UL = Hact;
-  Timing.Vact_UL = Vact;
-  Timing.Vfreq_UL = Vfreq;
-  Timing.Interlaced_B = Interlaced;
+  Timing.Hact = Hact;
+  Timing.Vact = Vact;
+  Timing.Vfreq = Vfreq;
+  Timing.Interlaced = Interlaced;
   return Timing;
 }
 
@@ -24,10 +24,10 @@ _DVI_TIMING Request(uint32_t Hact, uint32_t Vact, uint32_t Vfreq, uint32_t Inter
 TEST(CvtGtf, AgreeWithTheVesaFormulas) {
   enum Kind { CVT, RB1, RB2, GTF };
   struct Case {
-    int W, H, Refresh, Interlaced_B;
+    int W, H, Refresh, Interlaced;
     Kind K;
     double Clock;
-    int Hss, Hse, Htot_UL, Vss, Vse, Vtot_UL;
+    int Hss, Hse, Htot, Vss, Vse, Vtot;
   };
   const Case Cases[] = {
       {1920, 1080, 60, 0, CVT, 173.00, 2048, 2248, 2576, 1083, 1088, 1120},
@@ -56,22 +56,22 @@ TEST(CvtGtf, AgreeWithTheVesaFormulas) {
   };
   for (const auto &C : Cases) {
     __mode Mode{};
-    const float Returned = C.K == GTF ? GTFvert_refresh(C.W, C.H, C.Refresh, C.Interlaced_B, 0, &Mode)
-                                      : CVTvert_refresh(C.W, C.H, C.Refresh, C.Interlaced_B, C.K, 0, &Mode);
+    const float Returned = C.K == GTF ? GTFvert_refresh(C.W, C.H, C.Refresh, C.Interlaced, 0, &Mode)
+                                      : CVTvert_refresh(C.W, C.H, C.Refresh, C.Interlaced, C.K, 0, &Mode);
     SCOPED_TRACE(testing::Message() << C.W << "x" << C.H << "@" << C.Refresh << " kind " << C.K);
     EXPECT_EQ(Returned, C.Refresh);
     EXPECT_NEAR(Mode.pclk, C.Clock, 0.006);
     EXPECT_EQ(Mode.hr, C.W);
     EXPECT_EQ(Mode.hss, C.Hss);
     EXPECT_EQ(Mode.hse, C.Hse);
-    EXPECT_EQ(Mode.hfl, C.Htot_UL);
+    EXPECT_EQ(Mode.hfl, C.Htot);
     EXPECT_EQ(Mode.vr, C.H);
     EXPECT_EQ(Mode.vss, C.Vss);
     EXPECT_EQ(Mode.vse, C.Vse);
-    EXPECT_EQ(Mode.vfl, C.Vtot_UL);
-    EXPECT_EQ(Mode.in, C.Interlaced_B);
+    EXPECT_EQ(Mode.vfl, C.Vtot);
+    EXPECT_EQ(Mode.in, C.Interlaced);
     // The raster gives the refresh it was asked for, within the clock step.
-    EXPECT_NEAR(Mode.real_v_rate * (C.Interlaced_B ? 0.5 : 1.0), C.Refresh, 0.2);
+    EXPECT_NEAR(Mode.real_v_rate * (C.Interlaced ? 0.5 : 1.0), C.Refresh, 0.2);
     EXPECT_NEAR(Mode.h_freq, Mode.pclk * 1000.0 / Mode.hfl, 1e-3);
   }
 }
@@ -104,7 +104,7 @@ TEST(DviTiming, ComputedKindsFillTheTiming) {
   struct Case {
     _DVI_TIMINGSTD Std;
     double Clock;
-    uint32_t Htot_UL, Hfp_UL, Hsync_UL, Vtot_UL, Vfp_UL, Vsync_UL;
+    uint32_t Htot, Hfp, Hsync, Vtot, Vfp, Vsync;
   };
   const Case Cases[] = {
       {DVI_TIMINGSTD_CVT, 173.0, 2576, 128, 200, 1120, 3, 5},
@@ -117,16 +117,16 @@ TEST(DviTiming, ComputedKindsFillTheTiming) {
     uint32_t Vic = 99;
     ASSERT_EQ(DVI_GetDviTiming(C.Std, &Timing, &Vic), 1) << C.Std;
     EXPECT_NEAR(Timing.PxlClk_d, C.Clock, 0.001) << C.Std;
-    EXPECT_EQ(Timing.Htot_UL, C.Htot_UL) << C.Std;
-    EXPECT_EQ(Timing.Hfp_UL, C.Hfp_UL) << C.Std;
-    EXPECT_EQ(Timing.Hsync_UL, C.Hsync_UL) << C.Std;
-    EXPECT_EQ(Timing.Vtot_UL, C.Vtot_UL) << C.Std;
-    EXPECT_EQ(Timing.Vfp_UL, C.Vfp_UL) << C.Std;
-    EXPECT_EQ(Timing.Vsync_UL, C.Vsync_UL) << C.Std;
-    EXPECT_EQ(Timing.Hpol_E, 0u) << C.Std;
-    EXPECT_EQ(Timing.Vpol_E, 1u) << C.Std;
-    EXPECT_EQ(Timing.PixelRepetitionFactor_UL, 0u) << C.Std;
-    EXPECT_EQ(Timing.Hact_UL, 1920u);
+    EXPECT_EQ(Timing.Htot, C.Htot) << C.Std;
+    EXPECT_EQ(Timing.Hfp, C.Hfp) << C.Std;
+    EXPECT_EQ(Timing.Hsync, C.Hsync) << C.Std;
+    EXPECT_EQ(Timing.Vtot, C.Vtot) << C.Std;
+    EXPECT_EQ(Timing.Vfp, C.Vfp) << C.Std;
+    EXPECT_EQ(Timing.Vsync, C.Vsync) << C.Std;
+    EXPECT_EQ(Timing.Hpol, 0u) << C.Std;
+    EXPECT_EQ(Timing.Vpol, 1u) << C.Std;
+    EXPECT_EQ(Timing.PixelRepetition, 0u) << C.Std;
+    EXPECT_EQ(Timing.Hact, 1920u);
     EXPECT_EQ(Vic, 0u);
   }
 }
@@ -145,20 +145,19 @@ TEST(DviTiming, SlowClocksGetPixelRepetition) {
   };
   for (const auto &C : Cases) {
     _DVI_TIMING Timing = Request(C.W, C.H, C.Refresh);
-    Timing.PixelRepetitionFactor_UL = C.PresetRepetition;
+    Timing.PixelRepetition = C.PresetRepetition;
     ASSERT_EQ(DVI_GetDviTiming(DVI_TIMINGSTD_CVT, &Timing, nullptr), 1);
-    EXPECT_EQ(Timing.PixelRepetitionFactor_UL, C.Expected)
-        << C.W << "x" << C.H << "@" << C.Refresh << " " << Timing.PxlClk_d;
+    EXPECT_EQ(Timing.PixelRepetition, C.Expected) << C.W << "x" << C.H << "@" << C.Refresh << " " << Timing.PxlClk_d;
   }
 }
 
 TEST(DviTiming, SearchesTheKnownTable) {
   struct Case {
     _DVI_TIMINGSTD Std;
-    uint32_t W, H, Refresh, Interlaced_B;
+    uint32_t W, H, Refresh, Interlaced;
     int Found;
     double Clock;
-    uint32_t Htot_UL, Vtot_UL, Vfreq_UL, Vic;
+    uint32_t Htot, Vtot, Vfreq, Vic;
   };
   const Case Cases[] = {
       {DVI_TIMINGSTD_DMT, 640, 480, 60, 0, 1, 25.175, 800, 525, 60, 0},
@@ -180,18 +179,19 @@ TEST(DviTiming, SearchesTheKnownTable) {
       {static_cast<_DVI_TIMINGSTD>(7), 640, 480, 60, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const auto &C : Cases) {
-    SCOPED_TRACE(testing::Message() << C.Std << ": " << C.W << "x" << C.H << (C.Interlaced_B ? "i" : "p") << C.Refresh);
-    _DVI_TIMING Timing = Request(C.W, C.H, C.Refresh, C.Interlaced_B);
+    SCOPED_TRACE(testing::Message() << C.Std << ": " << C.W << "x" << C.H << (C.Interlaced ? "i" : "p")
+                                    << C.Refresh);
+    _DVI_TIMING Timing = Request(C.W, C.H, C.Refresh, C.Interlaced);
     uint32_t Vic = 99;
     ASSERT_EQ(DVI_GetDviTiming(C.Std, &Timing, &Vic), C.Found);
     if (!C.Found) {
-      EXPECT_EQ(Timing.Vfreq_UL, C.Refresh); // the request is left as it was
+      EXPECT_EQ(Timing.Vfreq, C.Refresh); // the request is left as it was
       continue;
     }
     EXPECT_DOUBLE_EQ(Timing.PxlClk_d, C.Clock);
-    EXPECT_EQ(Timing.Htot_UL, C.Htot_UL);
-    EXPECT_EQ(Timing.Vtot_UL, C.Vtot_UL);
-    EXPECT_EQ(Timing.Vfreq_UL, C.Vfreq_UL);
+    EXPECT_EQ(Timing.Htot, C.Htot);
+    EXPECT_EQ(Timing.Vtot, C.Vtot);
+    EXPECT_EQ(Timing.Vfreq, C.Vfreq);
     EXPECT_EQ(Vic, C.Vic);
   }
   EXPECT_EQ(DVI_GetDviTiming(DVI_TIMINGSTD_CVT, nullptr, nullptr), 0);
@@ -202,7 +202,7 @@ TEST(DviTiming, VicLookups) {
   struct Case {
     uint8_t Vic;
     bool Found;
-    uint32_t Hact_UL, Vact_UL, Vfreq_UL, Interlaced_B;
+    uint32_t Hact, Vact, Vfreq, Interlaced;
     double Clock;
   };
   const Case Cases[] = {
@@ -222,10 +222,10 @@ TEST(DviTiming, VicLookups) {
     ASSERT_EQ(DVI_GetDviTimingFromVIC(C.Vic, &Timing), C.Found) << int(C.Vic);
     if (!C.Found)
       continue;
-    EXPECT_EQ(Timing.Hact_UL, C.Hact_UL) << int(C.Vic);
-    EXPECT_EQ(Timing.Vact_UL, C.Vact_UL) << int(C.Vic);
-    EXPECT_EQ(Timing.Vfreq_UL, C.Vfreq_UL) << int(C.Vic);
-    EXPECT_EQ(Timing.Interlaced_B, C.Interlaced_B) << int(C.Vic);
+    EXPECT_EQ(Timing.Hact, C.Hact) << int(C.Vic);
+    EXPECT_EQ(Timing.Vact, C.Vact) << int(C.Vic);
+    EXPECT_EQ(Timing.Vfreq, C.Vfreq) << int(C.Vic);
+    EXPECT_EQ(Timing.Interlaced, C.Interlaced) << int(C.Vic);
     EXPECT_DOUBLE_EQ(Timing.PxlClk_d, C.Clock) << int(C.Vic);
   }
   EXPECT_FALSE(DVI_GetDviTimingFromVIC(16, nullptr));
@@ -237,15 +237,15 @@ TEST(KnownDviTimings, RowsAreConsistentRasters) {
   for (unsigned int Row = 0; Row < DVI_KNOWN_TIMING_COUNT; ++Row) {
     const auto &Info = m_pKnownDviStdInfo_X[Row];
     const auto &T = Info.Timing_X;
-    SCOPED_TRACE(testing::Message() << "row " << Row << ": " << T.Hact_UL << "x" << T.Vact_UL << "@" << T.Vfreq_UL);
+    SCOPED_TRACE(testing::Message() << "row " << Row << ": " << T.Hact << "x" << T.Vact << "@" << T.Vfreq);
     ++Kinds[Info.Kind_UL];
     Dmt += Info.Dmt_UL;
-    EXPECT_LT(T.Hact_UL + T.Hfp_UL + T.Hsync_UL, T.Htot_UL);
-    EXPECT_LT(T.Vact_UL + T.Vfp_UL + T.Vsync_UL, T.Vtot_UL);
+    EXPECT_LT(T.Hact + T.Hfp + T.Hsync, T.Htot);
+    EXPECT_LT(T.Vact + T.Vfp + T.Vsync, T.Vtot);
     // The clock drives the totals at the stored refresh (interlaced rows
     // store the frame rate; 59 and the like are 1/1.001 rates).
-    const double Refresh = T.PxlClk_d * 1e6 / (static_cast<double>(T.Htot_UL) * T.Vtot_UL);
-    EXPECT_NEAR(Refresh, T.Vfreq_UL, 1.0);
+    const double Refresh = T.PxlClk_d * 1e6 / (static_cast<double>(T.Htot) * T.Vtot);
+    EXPECT_NEAR(Refresh, T.Vfreq, 1.0);
     EXPECT_EQ(T.Reserved, 0u);
     if (Row < 125) {
       EXPECT_EQ(Info.Vic_UC, DVI_NO_VIC);
@@ -257,18 +257,18 @@ TEST(KnownDviTimings, RowsAreConsistentRasters) {
     // Computed kinds hold what the formula gives.
     if (Info.Kind_UL == DVI_TIMINGSTD_CVT || Info.Kind_UL == DVI_TIMINGSTD_CVT_RB ||
         Info.Kind_UL == DVI_TIMINGSTD_GTF) {
-      _DVI_TIMING Computed = Request(T.Hact_UL, T.Vact_UL, T.Vfreq_UL);
+      _DVI_TIMING Computed = Request(T.Hact, T.Vact, T.Vfreq);
       ASSERT_EQ(DVI_GetDviTiming(static_cast<_DVI_TIMINGSTD>(Info.Kind_UL), &Computed, nullptr), 1);
       EXPECT_NEAR(Computed.PxlClk_d, T.PxlClk_d, 0.0006);
-      EXPECT_EQ(Computed.Htot_UL, T.Htot_UL);
-      EXPECT_EQ(Computed.Hfp_UL, T.Hfp_UL);
-      EXPECT_EQ(Computed.Hsync_UL, T.Hsync_UL);
-      EXPECT_EQ(Computed.Vtot_UL, T.Vtot_UL);
-      EXPECT_EQ(Computed.Vfp_UL, T.Vfp_UL);
-      EXPECT_EQ(Computed.Vsync_UL, T.Vsync_UL);
+      EXPECT_EQ(Computed.Htot, T.Htot);
+      EXPECT_EQ(Computed.Hfp, T.Hfp);
+      EXPECT_EQ(Computed.Hsync, T.Hsync);
+      EXPECT_EQ(Computed.Vtot, T.Vtot);
+      EXPECT_EQ(Computed.Vfp, T.Vfp);
+      EXPECT_EQ(Computed.Vsync, T.Vsync);
       // The table carries each standard's own polarities.
-      EXPECT_EQ(T.Hpol_E, Info.Kind_UL == DVI_TIMINGSTD_CVT_RB ? 1u : 0u);
-      EXPECT_EQ(T.Vpol_E, Info.Kind_UL == DVI_TIMINGSTD_CVT_RB ? 0u : 1u);
+      EXPECT_EQ(T.Hpol, Info.Kind_UL == DVI_TIMINGSTD_CVT_RB ? 1u : 0u);
+      EXPECT_EQ(T.Vpol, Info.Kind_UL == DVI_TIMINGSTD_CVT_RB ? 0u : 1u);
     }
   }
   EXPECT_EQ(Kinds[DVI_TIMINGSTD_DMT_LEGACY], 36);
@@ -282,21 +282,21 @@ TEST(KnownDviTimings, RowsAreConsistentRasters) {
 TEST(KnownDviTimings, TellingRows) {
   const auto &R2 = m_pKnownDviStdInfo_X[2].Timing_X;
   EXPECT_DOUBLE_EQ(R2.PxlClk_d, 25.175);
-  EXPECT_EQ(R2.Hfp_UL, 16u);
-  EXPECT_EQ(R2.Vfp_UL, 10u);
-  EXPECT_EQ(R2.Hsync_UL, 96u);
-  EXPECT_EQ(R2.Vsync_UL, 2u);
-  EXPECT_EQ(R2.Hpol_E + R2.Vpol_E, 0u);
+  EXPECT_EQ(R2.Hfp, 16u);
+  EXPECT_EQ(R2.Vfp, 10u);
+  EXPECT_EQ(R2.Hsync, 96u);
+  EXPECT_EQ(R2.Vsync, 2u);
+  EXPECT_EQ(R2.Hpol + R2.Vpol, 0u);
   EXPECT_EQ(m_pKnownDviStdInfo_X[2].Kind_UL, DVI_TIMINGSTD_DMT_LEGACY);
   EXPECT_DOUBLE_EQ(m_pKnownDviStdInfo_X[100].Timing_X.PxlClk_d, 172.798);
   EXPECT_EQ(m_pKnownDviStdInfo_X[100].Kind_UL, DVI_TIMINGSTD_GTF);
   EXPECT_EQ(m_pKnownDviStdInfo_X[101].Kind_UL, DVI_TIMINGSTD_CVT);
   const auto &R102 = m_pKnownDviStdInfo_X[102].Timing_X;
   EXPECT_DOUBLE_EQ(R102.PxlClk_d, 138.5);
-  EXPECT_EQ(R102.Hpol_E, 1u);
-  EXPECT_EQ(R102.Vpol_E, 0u);
+  EXPECT_EQ(R102.Hpol, 1u);
+  EXPECT_EQ(R102.Vpol, 0u);
   const auto &R126 = m_pKnownDviStdInfo_X[126];
-  EXPECT_EQ(R126.Timing_X.PixelRepetitionFactor_UL, 2u);
+  EXPECT_EQ(R126.Timing_X.PixelRepetition, 2u);
   EXPECT_EQ(R126.Vic_UC, 6);
   EXPECT_EQ(R126.SecondVic_UC, 7);
   EXPECT_EQ(m_pKnownDviStdInfo_X[212].Vic_UC, 217);
@@ -321,19 +321,19 @@ TEST(CeVideoFormats, Membership) {
 
 TEST(HdmiVideoStandards, TimingOfAStandard) {
   _DVI_TIMING Timing{};
-  Timing.Htot_UL = 4242;
+  Timing.Htot = 4242;
   ASSERT_TRUE(HDMI_GetVideoTiming(ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz, &Timing, 0));
   EXPECT_DOUBLE_EQ(Timing.PxlClk_d, 148.5);
-  EXPECT_EQ(Timing.Hact_UL, 1920u);
-  EXPECT_EQ(Timing.Vact_UL, 1080u);
-  EXPECT_EQ(Timing.Vfreq_UL, 60u);
-  EXPECT_EQ(Timing.Interlaced_B, 0u);
-  EXPECT_EQ(Timing.Htot_UL, 4242u); // the other fields stay
+  EXPECT_EQ(Timing.Hact, 1920u);
+  EXPECT_EQ(Timing.Vact, 1080u);
+  EXPECT_EQ(Timing.Vfreq, 60u);
+  EXPECT_EQ(Timing.Interlaced, 0u);
+  EXPECT_EQ(Timing.Htot, 4242u); // the other fields stay
   ASSERT_TRUE(HDMI_GetVideoTiming(ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz, &Timing, 1));
-  EXPECT_EQ(Timing.Vact_UL, 2205u);
+  EXPECT_EQ(Timing.Vact, 2205u);
   ASSERT_TRUE(HDMI_GetVideoTiming(ZEP_DV_HDMI_VIDEOSTD_1920x1080i_30Hz, &Timing, 0));
   EXPECT_DOUBLE_EQ(Timing.PxlClk_d, 74.25);
-  EXPECT_EQ(Timing.Interlaced_B, 1u);
+  EXPECT_EQ(Timing.Interlaced, 1u);
 
   EXPECT_FALSE(HDMI_GetVideoTiming(static_cast<_ZEP_DV_HDMI_VIDEOSTANDARD>(NB_ZEP_DV_HDMI_VIDEOSTD), &Timing, 0));
   EXPECT_FALSE(HDMI_GetVideoTiming(static_cast<_ZEP_DV_HDMI_VIDEOSTANDARD>(-1), &Timing, 0));
@@ -355,8 +355,8 @@ TEST(HdmiVideoStandards, RowsMatchTheKnownCeaTimings) {
       NotKnown.push_back(Std);
       continue;
     }
-    EXPECT_EQ(Timing.Htot_UL, pRow->TotalSamples) << "standard " << Std;
-    EXPECT_EQ(Timing.Vtot_UL, pRow->TotalLines) << "standard " << Std;
+    EXPECT_EQ(Timing.Htot, pRow->TotalSamples) << "standard " << Std;
+    EXPECT_EQ(Timing.Vtot, pRow->TotalLines) << "standard " << Std;
   }
   EXPECT_EQ(NotKnown, (std::vector<int>{23, 25}));
 }
@@ -364,18 +364,18 @@ TEST(HdmiVideoStandards, RowsMatchTheKnownCeaTimings) {
 TEST(DviTiming, Accessors) {
   _DVI_TIMING Timing{};
   EXPECT_EQ(DVI_TimingAccessPxlClk(&Timing), &Timing.PxlClk_d);
-  EXPECT_EQ(DVI_TimingAccessVfreq(&Timing), &Timing.Vfreq_UL);
-  EXPECT_EQ(DVI_TimingAccessHtot(&Timing), &Timing.Htot_UL);
-  EXPECT_EQ(DVI_TimingAccessHact(&Timing), &Timing.Hact_UL);
-  EXPECT_EQ(DVI_TimingAccessHfp(&Timing), &Timing.Hfp_UL);
-  EXPECT_EQ(DVI_TimingAccessHsync(&Timing), &Timing.Hsync_UL);
-  EXPECT_EQ(DVI_TimingAccessVtot(&Timing), &Timing.Vtot_UL);
-  EXPECT_EQ(DVI_TimingAccessVact(&Timing), &Timing.Vact_UL);
-  EXPECT_EQ(DVI_TimingAccessVfp(&Timing), &Timing.Vfp_UL);
-  EXPECT_EQ(DVI_TimingAccessVsync(&Timing), &Timing.Vsync_UL);
-  EXPECT_EQ(DVI_TimingAccessInterlaced(&Timing), &Timing.Interlaced_B);
-  EXPECT_EQ(DVI_TimingAccessHpol(&Timing), &Timing.Hpol_E);
-  EXPECT_EQ(DVI_TimingAccessVpol(&Timing), &Timing.Vpol_E);
+  EXPECT_EQ(DVI_TimingAccessVfreq(&Timing), &Timing.Vfreq);
+  EXPECT_EQ(DVI_TimingAccessHtot(&Timing), &Timing.Htot);
+  EXPECT_EQ(DVI_TimingAccessHact(&Timing), &Timing.Hact);
+  EXPECT_EQ(DVI_TimingAccessHfp(&Timing), &Timing.Hfp);
+  EXPECT_EQ(DVI_TimingAccessHsync(&Timing), &Timing.Hsync);
+  EXPECT_EQ(DVI_TimingAccessVtot(&Timing), &Timing.Vtot);
+  EXPECT_EQ(DVI_TimingAccessVact(&Timing), &Timing.Vact);
+  EXPECT_EQ(DVI_TimingAccessVfp(&Timing), &Timing.Vfp);
+  EXPECT_EQ(DVI_TimingAccessVsync(&Timing), &Timing.Vsync);
+  EXPECT_EQ(DVI_TimingAccessInterlaced(&Timing), &Timing.Interlaced);
+  EXPECT_EQ(DVI_TimingAccessHpol(&Timing), &Timing.Hpol);
+  EXPECT_EQ(DVI_TimingAccessVpol(&Timing), &Timing.Vpol);
   EXPECT_EQ(DVI_TimingAccessHtot(nullptr), nullptr);
 }
 

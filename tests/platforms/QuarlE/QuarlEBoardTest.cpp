@@ -297,9 +297,9 @@ TEST_F(QuarlEBoardTest, BoardStartRefusesUnsupportedCombinations) {
     SCOPED_TRACE(R.Packing_UL);
     DV_RX_START_PARAM Start_X{};
     Start_X.Mode_UL = 1;
-    Start_X.Timing_X.Vfreq_UL = 60;
-    Start_X.Timing_X.Hact_UL = 1920;
-    Start_X.Timing_X.Vact_UL = 1080;
+    Start_X.Timing_X.Vfreq = 60;
+    Start_X.Timing_X.Hact = 1920;
+    Start_X.Timing_X.Vact = 1080;
     Start_X.CableColorEncoding_E = R.Encoding_UL;
     Start_X.DataFormat_E = ZEP2CORE_BufferPacking(R.Packing_UL);
     SimControl_NS::ClearRequestLog();

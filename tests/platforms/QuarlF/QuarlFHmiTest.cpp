@@ -191,9 +191,9 @@ TEST(QuarlFHmiFormats, TheStartRecordIsWrittenWhole) {
   DV_RX_START_PARAM Param_X{};
   Param_X.DataFormat_E = CORE_DF_YUV422_10_BE;
   Param_X.CableColorEncoding_E = CORE_CE_NONE;
-  Param_X.Timing_X.Vfreq_UL = 60;
-  Param_X.Timing_X.Hact_UL = 1920;
-  Param_X.Timing_X.Vact_UL = 1080;
+  Param_X.Timing_X.Vfreq = 60;
+  Param_X.Timing_X.Hact = 1920;
+  Param_X.Timing_X.Vact = 1080;
   Param_X.FrameDecimationNumerator_UB = 1;
   Param_X.FrameDecimationDenominator_UB = 2;
   _DV_RX_CHANNEL_START_PARAM Record_X;

@@ -123,9 +123,9 @@ namespace {
 DV_TX_START_PARAM TxRequest(uint32_t Format_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Llm_UL) {
   DV_TX_START_PARAM R_X{};
   R_X.DataFormat_E = Format_UL;
-  R_X.Timing_X.Hact_UL = Width_UL;
-  R_X.Timing_X.Vact_UL = Height_UL;
-  R_X.Timing_X.Vfreq_UL = 60;
+  R_X.Timing_X.Hact = Width_UL;
+  R_X.Timing_X.Vact = Height_UL;
+  R_X.Timing_X.Vfreq = 60;
   R_X.LowLatencyMode_E = Llm_UL;
   R_X.CableColorEncoding_E = CORE_CE_YUV_709;
   R_X.VideoProcessing_B = 1;
@@ -162,7 +162,7 @@ TEST_F(QuarlGHdmiTest, StartRecordsFollowTheBoardsRules) {
   EXPECT_EQ(0u, Config_X.Progressive_UB);
   EXPECT_EQ(148u, Config_X.HorizontalBackPorch_UW);
   EXPECT_EQ(74250u, Config_X.PixelClockKHz_UL);
-  I_X.Timing_X.Interlaced_B = 0;
+  I_X.Timing_X.Interlaced = 0;
   ASSERT_EQ(1, Dv_X.ConvertTxParamsForChannelConfig(0, &I_X, &Config_X));
   EXPECT_EQ(38u, Config_X.VerticalBackPorch_UW);
   EXPECT_EQ(30u, Config_X.FrameRate_UB);
@@ -178,9 +178,9 @@ TEST_F(QuarlGHdmiTest, StartRecordsFollowTheBoardsRules) {
   // the conversion refused.
   DV_RX_START_PARAM Rx_X{};
   Rx_X.DataFormat_E = CORE_DF_INVALID;
-  Rx_X.Timing_X.Hact_UL = 1920;
-  Rx_X.Timing_X.Vact_UL = 1080;
-  Rx_X.Timing_X.Vfreq_UL = 60;
+  Rx_X.Timing_X.Hact = 1920;
+  Rx_X.Timing_X.Vact = 1080;
+  Rx_X.Timing_X.Vfreq = 60;
   Rx_X.FrameDecimationNumerator_UB = 1;
   _DV_RX_CHANNEL_START_PARAM RxRecord_X;
   std::memset(&RxRecord_X, 0xEE, sizeof(RxRecord_X));
@@ -230,11 +230,11 @@ TEST_F(QuarlGHdmiTest, TheReceiveCombinationsAreOneTable) {
   Tx_X.ColorDepth_UL = CORE_BPC_8;
   Tx_X.ColorSampling_UL = CORE_SAMPLING_4444;
   Tx_X.DataFormat_UL = CORE_DF_RGB_32;
-  Tx_X.Timing_X.Hact_UL = 1280;
-  Tx_X.Timing_X.Vact_UL = 800;
-  Tx_X.Timing_X.Vfreq_UL = 60;
+  Tx_X.Timing_X.Hact = 1280;
+  Tx_X.Timing_X.Vact = 800;
+  Tx_X.Timing_X.Vfreq = 60;
   EXPECT_EQ(1, CQuarlGDvBoard::TxParamsAreConsistent(Tx_X, 3));
-  Tx_X.Timing_X.Vfreq_UL = 50;
+  Tx_X.Timing_X.Vfreq = 50;
   EXPECT_EQ(0, CQuarlGDvBoard::TxParamsAreConsistent(Tx_X, 3));
   EXPECT_EQ(1, CQuarlGDvBoard::TxParamsAreConsistent(Tx_X, 2));
 }

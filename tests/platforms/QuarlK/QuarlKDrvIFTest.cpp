@@ -93,9 +93,9 @@ TEST(QuarlKVideoInfo, StartCommandWord) {
   auto Start = [](uint32_t Width_UL, uint32_t Height_UL, uint32_t Rate_UL, double Clock_d, uint32_t Mode_UL,
                   uint32_t Format_UL, uint8_t Num_UB = 0, uint8_t Den_UB = 0) {
     RX_CHANNEL_START_PARAM P_X{};
-    P_X.Timing_X.Hact_UL = Width_UL;
-    P_X.Timing_X.Vact_UL = Height_UL;
-    P_X.Timing_X.Vfreq_UL = Rate_UL;
+    P_X.Timing_X.Hact = Width_UL;
+    P_X.Timing_X.Vact = Height_UL;
+    P_X.Timing_X.Vfreq = Rate_UL;
     P_X.Timing_X.PxlClk_d = Clock_d;
     P_X.DvMode_UL = Mode_UL;
     P_X.DataFormat_E = Format_UL;
@@ -198,9 +198,9 @@ TEST_F(QuarlKDrvIFTest, ArmCommandsAndEEdid) {
 // register touched; a stop whose ARM command fails still stops.
 TEST_F(QuarlKDrvIFTest, ReceiverStartDataTypesAndStop) {
   RX_CHANNEL_START_PARAM P_X{};
-  P_X.Timing_X.Hact_UL = 1920;
-  P_X.Timing_X.Vact_UL = 1080;
-  P_X.Timing_X.Vfreq_UL = 60;
+  P_X.Timing_X.Hact = 1920;
+  P_X.Timing_X.Vact = 1080;
+  P_X.Timing_X.Vfreq = 60;
   P_X.Timing_X.PxlClk_d = 148.5;
   P_X.DvMode_UL = 1;
   P_X.DataFormat_E = 1; // 10-bit: no packing of this receiver

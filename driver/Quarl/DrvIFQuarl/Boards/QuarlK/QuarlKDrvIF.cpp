@@ -226,11 +226,11 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetMode(uint32_t Channel_UL, int32_t *pLoc
 uint32_t CQuarlKDrvIF::RxCommandWord(uint32_t Word_UL, const RX_CHANNEL_START_PARAM &Param_X, uint32_t *pStatus_UL) {
   const _DVI_TIMING &T_X = Param_X.Timing_X;
   *pStatus_UL = DRV_STS_SUCCESS;
-  if (static_cast<uint64_t>(T_X.Hact_UL) * T_X.Vact_UL > 8294399 && T_X.Vfreq_UL > 30)
+  if (static_cast<uint64_t>(T_X.Hact) * T_X.Vact > 8294399 && T_X.Vfreq > 30)
     Word_UL |= QUARLK_RXCMD_4K_HIGH_RATE;
   else if (T_X.PxlClk_d >= 170.0 && Param_X.DvMode_UL != 0)
     Word_UL |= QUARLK_RXCMD_HDMI_HIGH_CLOCK;
-  if (T_X.Interlaced_B)
+  if (T_X.Interlaced)
     Word_UL |= QUARLK_RXCMD_INTERLACED;
   switch (Param_X.DataFormat_E) {
   case 0: Word_UL |= QUARLK_RXCMD_YUV422; break;
@@ -258,7 +258,7 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNE
     return Status_UL;
   }
   const _DVI_TIMING &T_X = pParam_X->Timing_X;
-  const uint32_t pIn_UL[2] = {T_X.Vfreq_UL << 16, (T_X.Vact_UL << 16) + T_X.Hact_UL};
+  const uint32_t pIn_UL[2] = {T_X.Vfreq << 16, (T_X.Vact << 16) + T_X.Hact};
   Status_UL = Board_ArmCmd(QUARLK_ARM_RX_START + Channel_UL, pIn_UL, 2, nullptr, 0, nullptr);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Start RX%u ARM command failed [%u]", Channel_UL, Status_UL);
@@ -275,7 +275,7 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNE
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   const uint32_t Encoding_UL = pParam_X->DvMode_UL == 0 ? 0 : pParam_X->ColorEncoding_E;
-  return ConfigureCSC(Channel_UL, Encoding_UL, pParam_X->DataFormat_E, T_X.Hact_UL > 1279);
+  return ConfigureCSC(Channel_UL, Encoding_UL, pParam_X->DataFormat_E, T_X.Hact > 1279);
 }
 
 uint32_t CQuarlKDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
