@@ -275,9 +275,9 @@ public:
 
   uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
   uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;
-  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
   uint32_t Board_SetAsynchronous();
   uint32_t Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL);

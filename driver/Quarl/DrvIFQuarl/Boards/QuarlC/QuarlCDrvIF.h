@@ -294,9 +294,9 @@ public:
   uint32_t Board_GetTemperature(uint32_t *pCelsius_UL) { return ReadSystemMonitorTemperature(pCelsius_UL, 12); }
   uint32_t Board_MicroblazeUpgrade(uint8_t *, uint32_t) override;
   uint32_t Board_GetMicroblazeRevID(uint32_t *) override;
-  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Dynamic_UL);
   // The zone flash (every IFlash operation, whatever the flash type).
   IFlash *GetIFlash() override { return mpNorFlash2_X.get(); }

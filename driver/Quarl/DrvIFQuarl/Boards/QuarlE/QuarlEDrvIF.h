@@ -209,9 +209,9 @@ public:
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
   // NOR flash only.
   uint32_t Board_SetAsynchronous();
-  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t ReadRegister(uint32_t Bar_UL, uint32_t Offset_UL);
   uint32_t WriteRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL);
 

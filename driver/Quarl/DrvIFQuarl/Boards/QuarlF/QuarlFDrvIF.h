@@ -184,7 +184,20 @@ public:
   const QUARLF_DEVICE_INFO &GetDeviceInfo() const { return mInfo_X; }
   uint8_t GetDeviceSlot() const { return mDeviceSlot_UB; }
 
+  // No soft processor on this platform: 7, nothing is read or written.
+  uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;
+  uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
+
   virtual uint32_t InitializeFlash();
+
+  // ---- Forwarded to the system controller -------------------------------------------
+  uint32_t IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL);
+  uint32_t IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL);
+  uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_GetSizeInUlong() override;
+  uint32_t IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) override;
+
   IFlash *GetIFlash() override { return &mScp_X; }
   virtual IBoardIdentification *GetIBoardIdentification() { return &mScp_X; }
   virtual IMailboxIF *GetIMailboxIF() { return &mScp_X; }
@@ -193,18 +206,6 @@ public:
   virtual IBoardCfg *GetIBoardCfg() { return &mScp_X; }
   CScpSdiHWGnlkIF &GetScp() { return mScp_X; }
   AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr *GetAtomicRegisterAccessMngr() { return mpAtomic_X.get(); }
-
-  // ---- Forwarded to the system controller -------------------------------------------
-  uint32_t IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL);
-  uint32_t IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL);
-  uint32_t IFabInfo_GetSizeInUlong() override;
-  uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
-  uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
-  uint32_t IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) override;
-
-  // No soft processor on this platform: 7, nothing is read or written.
-  uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
-  uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;
 
   // ---- FPGA firmware ----------------------------------------------------------------
   // Under the firmware-upgrade mutex: by DMA on models 94, 97 and 100, and

@@ -162,9 +162,9 @@ public:
 
   uint32_t Board_MicroblazeUpgrade(uint8_t *, uint32_t) override { return SkelDrvProtocol_NS::DRV_STS_FEATURE_NOT_AVAILABLE; }
   uint32_t Board_GetMicroblazeRevID(uint32_t *) override { return SkelDrvProtocol_NS::DRV_STS_FEATURE_NOT_AVAILABLE; }
-  uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_GetSizeInUlong() override;
   // The serial number in the flash's protection register.
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
   uint32_t Board_SetAsynchronous();
