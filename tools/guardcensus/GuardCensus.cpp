@@ -5,7 +5,7 @@
 // as tokens, so every place is found, not only those a run reaches.
 //
 //   guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE]
-//               [--by-rule FILE] [--kinds K,...] [--partial K,...] [--write]
+//               [--by-rule FILE] [--kinds K,...] [--write]
 //
 // A guard is found by its condition: an if, a ternary, a loop condition with
 // more than its bound, a clamp (std::min/max/clamp with a constant), a shift
@@ -25,9 +25,8 @@
 // arms of a ternary, "clamp", "modulo" or "loop".
 //
 // Beyond the guards, every other conditional exit can be taken, kind by kind:
-// --kinds names the kinds taken whole (every place must be in the reviewed
-// list), --partial those of which only the places the list holds are kept,
-// the others counted and said as left out. The further kinds: a test no guard
+// --kinds names the kinds taken (every place must be in the reviewed list).
+// The further kinds: a test no guard
 // kind names, by what it tests (state: a flag; call: a call's answer or a
 // status against a code; nullcall: a call handed a pointer parameter, a helper
 // that tests it; zero: a value against 0; enum: a value against an
@@ -1207,7 +1206,7 @@ int main(int argc, char **argv) {
   }
   fs::path Root = argv[1];
   std::string Reviewed, Expect, ListFile, RulesFile, ByRuleFile;
-  std::set<std::string> Extra, Partial;
+  std::set<std::string> Extra;
   bool Write = false;
   for (int a = 2; a < argc; ++a) {
     std::string Arg = argv[a];
@@ -1223,14 +1222,11 @@ int main(int argc, char **argv) {
       ByRuleFile = argv[++a];
     else if (Arg == "--write")
       Write = true;
-    else if ((Arg == "--kinds" || Arg == "--partial") && a + 1 < argc) {
+    else if (Arg == "--kinds" && a + 1 < argc) {
       std::stringstream List(argv[++a]);
       for (std::string k; std::getline(List, k, ',');)
-        if (!k.empty()) {
+        if (!k.empty())
           Extra.insert(k);
-          if (Arg == "--partial")
-            Partial.insert(k);
-        }
     }
     else {
       std::cerr << "guardcensus: unknown argument " << Arg << "\n";
@@ -1293,33 +1289,6 @@ int main(int argc, char **argv) {
       Scanner Sc{Macro, Macro.Tokens, Census, "#define " + Name, Params, {}, Extra, Leaving};
       Sc.Scan(0, Macro.Tokens.size());
     }
-  }
-  // The kinds taken in part: only the places the reviewed list holds stay in
-  // the census; the others are counted, kind by kind, as left out.
-  std::map<std::string, size_t> Left;
-  if (!Partial.empty()) {
-    std::map<Key, int> Listed;
-    std::vector<std::vector<std::string>> Rows;
-    if (!Reviewed.empty() && !ReadRows(Reviewed, 7, false, &Rows))
-      return 2;
-    for (const std::vector<std::string> &f : Rows)
-      Listed[{f[0], f[1], f[2], f[3], f[4]}] = std::stoi(f[5]);
-    for (auto c = Census.begin(); c != Census.end();) {
-      std::string Part;
-      std::stringstream Kinds(c->first.Kind);
-      for (std::string k; std::getline(Kinds, k, '+');)
-        if (Partial.count(k))
-          Part = k;
-      if (c->first.File.rfind("troubleshooter/", 0) == 0 && Partial.count("troubleshooter"))
-        Part = "troubleshooter";
-      auto l = Listed.find(c->first);
-      const int Keep = Part.empty() ? c->second.Count : l == Listed.end() ? 0 : std::min(l->second, c->second.Count);
-      Left[Part] += static_cast<size_t>(c->second.Count - Keep);
-      c->second.Count = Keep;
-      c->second.Lines.resize(static_cast<size_t>(Keep));
-      c = Keep == 0 ? Census.erase(c) : std::next(c);
-    }
-    Left.erase("");
   }
   size_t Places = 0;
   std::map<std::string, size_t> ByKind;
@@ -1454,10 +1423,7 @@ int main(int argc, char **argv) {
       } else if (int Differences = CompareByRule(ByRuleFile, Sections)) {
         std::string Kinds;
         for (const std::string &k : Extra)
-          if (!Partial.count(k))
-            Kinds += (Kinds.empty() ? " --kinds " : ",") + k;
-        for (const std::string &k : Partial)
-          Kinds += (k == *Partial.begin() ? " --partial " : ",") + k;
+          Kinds += (Kinds.empty() ? " --kinds " : ",") + k;
         std::cerr << ByRuleFile << " is not what the census writes; regenerate it with: " << argv[0] << " "
                   << Root.string() << Kinds << " --reviewed "
                   << Reviewed << " --rules " << RulesFile << " --by-rule " << ByRuleFile << " --write\n";
@@ -1476,14 +1442,5 @@ int main(int argc, char **argv) {
     First = false;
   }
   std::cout << "), " << Faults << " faults\n";
-  if (!Left.empty()) {
-    size_t All = 0;
-    std::cout << "left out, of the kinds taken in part:";
-    for (const auto &[Kind, n] : Left) {
-      std::cout << " " << Kind << " " << n;
-      All += n;
-    }
-    std::cout << " (" << All << " places)\n";
-  }
   return Faults == 0 ? 0 : 1;
 }
