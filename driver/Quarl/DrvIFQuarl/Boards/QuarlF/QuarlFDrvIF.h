@@ -198,6 +198,7 @@ public:
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) override;
 
+  // The interfaces the system controller serves, then the atomic register manager.
   IFlash *GetIFlash() override { return &mScp_X; }
   virtual IBoardIdentification *GetIBoardIdentification() { return &mScp_X; }
   virtual IMailboxIF *GetIMailboxIF() { return &mScp_X; }
