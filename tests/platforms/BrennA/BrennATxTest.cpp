@@ -395,6 +395,9 @@ TEST_F(BrennATxTest, RefusedStartsWriteNothing) {
   uint32_t Data_UL = 0;
   ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, 296, &Data_UL));
   EXPECT_EQ(0x5A5u, Data_UL);
+  // The last coefficient went to output 0's bank (bit 7), not to input 0's.
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, 288, &Data_UL));
+  EXPECT_EQ(0x80u | 11u, Data_UL);
   EXPECT_EQ(0u, Shadow(TX_CMD));
   EXPECT_EQ(0u, Shadow(TX_ENABLE));
 }
