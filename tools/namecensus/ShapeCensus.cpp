@@ -394,9 +394,8 @@ bool ParseSignature(const std::string &Shape, std::vector<std::string> &Params, 
 
 // The difference between the listed shape and the code, "" when they agree;
 // Code receives the code's shape as the census prints it.
-std::string Compare(const Census &C, const std::string &Kind, const std::string &Listed, const std::string &Shape,
+std::string Compare(const Census &C, const std::string &Kind, const std::string &Name, const std::string &Shape,
                     std::string &Code) {
-  const std::string Name = Listed;
   if (Kind == "function") {
     std::vector<std::string> Params;
     std::string Result;
