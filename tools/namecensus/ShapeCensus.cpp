@@ -22,13 +22,17 @@
 //                  types and returns R ("-> R" may be left out, "?" stands
 //                  for a type the list does not fix)
 //   fields S       n1: T1; n2: T2  the non-static data members of S, in order,
-//                  with their names ("?" for any) and types
+//                  with their names ("?" for any) and types ("-": none)
 //   bases S        B1, B2          the direct bases of S, in order ("-": none;
 //                  "B1, ..." B1 among them, the others not fixed)
 //   vtable S       f1, f2          the virtual functions S declares or
 //                  overrides ("~S" its destructor, when S declares one), by
 //                  name, in the order S declares them ("-": none); an
 //                  overload is named once a declaration
+// A name "A::B::N" is the record or function N whose enclosing namespaces
+// and classes end with A::B: as many of them as tell it from a same-named one
+// elsewhere; "::A::B::N" gives them all, "::N" one of the global scope. A
+// record name that stands for two records is refused, naming both.
 // Types compare by their spelling or their canonical type, namespaces,
 // "struct"/"class"/"enum" and blanks apart, "T const*" as "const T*".
 // A marked line must give the code's shape as the census prints it: a mark that
@@ -177,8 +181,9 @@ struct Record {
 struct Census {
   std::mutex Lock;
   std::set<std::string> Seen; // USRs read
-  std::map<std::string, std::vector<Function>> Functions; // "S::N" and "N"
-  std::map<std::string, Record> Records;                  // "N" and "S::N"
+  // Each under every tail of its qualified name: "N", "S::N", "T::S::N", ...
+  std::map<std::string, std::vector<Function>> Functions;
+  std::map<std::string, std::vector<Record>> Records;
   std::vector<std::string> Errors;
 };
 
@@ -197,6 +202,24 @@ bool InTree(const std::string &Where) {
     if (Where.rfind(std::string(d) + "/", 0) == 0)
       return true;
   return false;
+}
+
+// The names a declaration is known by: its own name, then that name behind
+// each enclosing namespace or class in turn ("N", "S::N", "T::S::N"), and
+// last its full name from the global scope ("::T::S::N", "::N" for one
+// declared there). An unnamed scope (an anonymous namespace, extern "C")
+// adds nothing.
+std::vector<std::string> Tails(CXCursor Cur) {
+  std::vector<std::string> Out{Str(clang_getCursorSpelling(Cur))};
+  for (CXCursor P = clang_getCursorSemanticParent(Cur);
+       !clang_Cursor_isNull(P) && clang_getCursorKind(P) != CXCursor_TranslationUnit;
+       P = clang_getCursorSemanticParent(P)) {
+    const std::string Scope = Str(clang_getCursorSpelling(P));
+    if (!Scope.empty())
+      Out.push_back(Scope + "::" + Out.back());
+  }
+  Out.push_back("::" + Out.back());
+  return Out;
 }
 
 struct Visit {
@@ -222,12 +245,12 @@ void ReadRecord(CXCursor Cur, const std::string &Where, Census &C) {
         return CXChildVisit_Continue;
       },
       &R);
-  const std::string Name = Str(clang_getCursorSpelling(Cur));
-  const std::string Parent = Str(clang_getCursorSpelling(clang_getCursorSemanticParent(Cur)));
+  const std::vector<std::string> Names = Tails(Cur);
+  if (Names.front().empty())
+    return; // an unnamed record is read through the field that holds it
   std::lock_guard<std::mutex> G(C.Lock);
-  C.Records.emplace(Name, R);
-  if (!Parent.empty())
-    C.Records.emplace(Parent + "::" + Name, R);
+  for (const std::string &n : Names)
+    C.Records[n].push_back(R);
 }
 
 CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
@@ -269,12 +292,9 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
   const int n = clang_Cursor_getNumArguments(Cur);
   for (int i = 0; i < n; ++i)
     F.Params.push_back(TypeOf(clang_getCursorType(clang_Cursor_getArgument(Cur, static_cast<unsigned>(i)))));
-  const std::string Name = Str(clang_getCursorSpelling(Cur));
-  const std::string Parent = Str(clang_getCursorSpelling(clang_getCursorSemanticParent(Cur)));
   std::lock_guard<std::mutex> G(V->C->Lock);
-  V->C->Functions[Name].push_back(F);
-  if (!Parent.empty())
-    V->C->Functions[Parent + "::" + Name].push_back(F);
+  for (const std::string &n : Tails(Cur))
+    V->C->Functions[n].push_back(F);
   return CXChildVisit_Continue;
 }
 
@@ -374,16 +394,8 @@ bool ParseSignature(const std::string &Shape, std::vector<std::string> &Params, 
 
 // The difference between the listed shape and the code, "" when they agree;
 // Code receives the code's shape as the census prints it.
-std::string Compare(const Census &C, const std::string &Kind, const std::string &Listed, const std::string &Shape,
+std::string Compare(const Census &C, const std::string &Kind, const std::string &Name, const std::string &Shape,
                     std::string &Code) {
-  // "A::B::N" is found as "B::N": the census knows a name by its innermost scope.
-  std::string Name = Listed;
-  const size_t Last = Name.rfind("::");
-  if (Last != std::string::npos && Last > 0) {
-    const size_t Before = Name.rfind("::", Last - 1);
-    if (Before != std::string::npos)
-      Name = Name.substr(Before + 2);
-  }
   if (Kind == "function") {
     std::vector<std::string> Params;
     std::string Result;
@@ -417,7 +429,13 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
     Code = "none";
     return "no definition";
   }
-  const Record &R = it->second;
+  if (it->second.size() > 1) {
+    // Two records answer to the name: the row names more of its scopes.
+    for (const Record &R : it->second)
+      Code += (Code.empty() ? "" : " | ") + R.Where;
+    return "name of " + std::to_string(it->second.size()) + " records";
+  }
+  const Record &R = it->second.front();
   if (Kind == "bases") {
     Code = NamesShape(R.Bases);
     std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
@@ -451,8 +469,8 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
     return "";
   }
   if (Kind == "fields") {
-    Code = FieldsShape(R);
-    std::vector<std::string> Want = SplitTop(Shape, ';');
+    Code = R.Fields.empty() ? "-" : FieldsShape(R);
+    std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ';');
     for (size_t i = 0; i < Want.size() && i < R.Fields.size(); ++i) {
       const size_t Colon = Want[i].find(':');
       const std::string WantName = Trim(Want[i].substr(0, Colon));

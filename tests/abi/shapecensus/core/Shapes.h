@@ -43,3 +43,25 @@ private:
 };
 
 } // namespace Fixture_NS
+
+// Two records and two functions of one name in sibling namespaces: a row
+// tells them apart by naming the scopes that differ.
+namespace Fixture_NS::Streams::Dv {
+struct SEdid {
+  uint32_t Size_UL;
+};
+uint32_t Read(uint32_t Port_UL);
+} // namespace Fixture_NS::Streams::Dv
+
+namespace Fixture_NS::Boards::Dv {
+struct SEdid {
+  uint16_t Flags_UW;
+  uint8_t Port_UB;
+};
+uint32_t Read(uint16_t Port_UW);
+} // namespace Fixture_NS::Boards::Dv
+
+// One more of the name at the global scope.
+struct SEdid {
+  uint64_t Serial_ULL;
+};

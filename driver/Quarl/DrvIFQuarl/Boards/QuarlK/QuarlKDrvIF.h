@@ -99,12 +99,12 @@ enum QuarlK_ONBOARD_BUFFER_MAPPING : uint32_t { QUARLK_ONBOARD_MAPPING_0 = 0 };
 inline constexpr uint32_t QUARLK_INVALID_ADDRESS = 0xFFFFFFFF;
 
 struct QUARLK_BOARD_INFO {
-  uint32_t Word352_UL;
-  uint32_t FpgaVersion_UL;
   uint8_t NbPhysicalRx_UB;
   uint8_t NbPhysicalTx_UB;
   uint8_t NbLogicalRx_UB;
   uint8_t NbLogicalTx_UB;
+  uint32_t FpgaVersion_UL;
+  uint32_t Word352_UL;
   uint64_t Serial_ULL;
   uint32_t Features_UL;
   uint32_t Word360_UL;
