@@ -54,6 +54,18 @@ struct _DV_RX_AUDIO_INFOFRAME {
 };
 static_assert(sizeof(_DV_RX_AUDIO_INFOFRAME) == 8, "eight-byte record");
 
+// An HDMI input's link status as the controller reports it and the boards
+// hand it to the DV extension, which reads the coding word and the two bytes
+// after it (lane count, then the low byte of the rate: the rate per lane).
+#pragma pack(push, 1)
+struct _DV_HDMI_RX_GET_LINK_STATUS {
+  uint32_t Coding_UL; // 0 TMDS, 1 FRL
+  uint8_t LaneCount_UB;
+  uint32_t LinkRate_UL;
+};
+#pragma pack(pop)
+static_assert(sizeof(_DV_HDMI_RX_GET_LINK_STATUS) == 9, "packed record");
+
 // A received infoframe as the driver hands it over. Header byte 1 is the
 // version, the low four bits of byte 2 the length; data byte 0 is the
 // checksum and data bytes 1 onward the payload bytes PB1, PB2 and so on.

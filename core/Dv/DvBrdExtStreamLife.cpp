@@ -134,9 +134,11 @@ bool CDvBrdExt::ValidateHDMIChnTypeForStream(uint32_t Type_UL) {
     ZEP_ERROR("Error while getting HDMI link status on a non TMDS channel");
     return false;
   }
-  if (Status_X.Frl_UL != 1)
+  if (Status_X.Coding_UL != 1)
     return true;
-  return uint32_t{Status_X.LaneCount_UB} * Status_X.RatePerLaneGbps_UB <= Dv_GetHDMIChnTypeBandwidthGbps(ChnType_UL);
+  // The byte after the lane count is the rate per lane in Gbit/s.
+  const uint32_t RatePerLaneGbps_UL = Status_X.LinkRate_UL & 0xFF;
+  return Status_X.LaneCount_UB * RatePerLaneGbps_UL <= Dv_GetHDMIChnTypeBandwidthGbps(ChnType_UL);
 }
 
 bool CDvBrdExt::ValidateCableBitSampling(uint32_t Sampling_UL, uint32_t) {

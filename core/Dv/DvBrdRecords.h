@@ -4,6 +4,7 @@
 // converts the start records into its own driver records.
 
 #include "Repository/Display/DviTiming.h"
+#include "Repository/Display/HdmiInfoframeRecords.h" // _DV_HDMI_RX_GET_LINK_STATUS
 
 #include <cstddef>
 #include <cstdint>
@@ -62,14 +63,6 @@ struct DV_RX_CHANNEL_STATUS {
 struct DV_RX_CHANGE_DATA_TYPE_PARAM {
   uint32_t DataTypes_UL;
   uint32_t DataFormat_E; // _CORE_DATA_FORMAT of the stream's buffer packing
-};
-
-// An HDMI input's link status as the board reports it.
-struct _DV_HDMI_RX_GET_LINK_STATUS {
-  uint32_t Frl_UL; // 1 when the link runs FRL
-  uint8_t LaneCount_UB;
-  uint8_t RatePerLaneGbps_UB;
-  uint8_t pBoard_UB[10];
 };
 
 // What an RX channel measures of a digital input (packed: no padding).

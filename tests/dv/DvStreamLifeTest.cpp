@@ -62,9 +62,9 @@ TEST_F(DvFrlTest, FrlInputsFitTheirChannelsLinkRate) {
       {1, 3, 8, ZEPERR_OPERATIONFAILED, false},
   };
   for (const Case &C : CASES) {
-    mpBoard->mLinkStatus_X.Frl_UL = C.Frl_UL;
+    mpBoard->mLinkStatus_X.Coding_UL = C.Frl_UL;
     mpBoard->mLinkStatus_X.LaneCount_UB = C.Lanes_UB;
-    mpBoard->mLinkStatus_X.RatePerLaneGbps_UB = C.Rate_UB;
+    mpBoard->mLinkStatus_X.LinkRate_UL = C.Rate_UB;
     mpBoard->mFail["DV_GetRXHDMILinkStatus"] = C.Fail_UL;
     EXPECT_EQ(C.Valid_B, Ext().ValidateHDMIChnTypeForStream(ZEP_ST_RX0)) << int(C.Lanes_UB) << " " << C.Fail_UL;
   }

@@ -398,9 +398,9 @@ uint32_t CQuarlGDvBoard::DV_RxDetectInterfaceDependantDigitalInfo(int Rx_i, DV_R
   if (Error_UL == ZEPERR_NOERROR) {
     _DV_HDMI_RX_GET_LINK_STATUS Link_X{};
     if ((Error_UL = DV_GetRXHDMILinkStatus(static_cast<uint32_t>(Rx_i), &Link_X)) == ZEPERR_NOERROR) {
-      pInfo_X->PhysicalCoding_UL = Link_X.Frl_UL;
+      pInfo_X->PhysicalCoding_UL = Link_X.Coding_UL;
       pInfo_X->FrlLaneCount_UB = Link_X.LaneCount_UB;
-      pInfo_X->FrlLinkSpeed_UL = Link_X.RatePerLaneGbps_UB;
+      pInfo_X->FrlLinkSpeed_UL = Link_X.LinkRate_UL;
     }
   }
   if (Error_UL == ZEPERR_NOTIMPLEMENTED) {

@@ -340,9 +340,9 @@ uint32_t CQuarlGDvBoard::DV_GetRXHDMILinkStatus(uint32_t Rx_UL, _DV_HDMI_RX_GET_
                  Status_UL);
     return Map(Status_UL);
   }
-  pStatus_X->Frl_UL = Link_X.Coding_UL;
+  pStatus_X->Coding_UL = Link_X.Coding_UL;
   pStatus_X->LaneCount_UB = Link_X.LaneCount_UB;
-  pStatus_X->RatePerLaneGbps_UB = static_cast<uint8_t>(Link_X.LinkRate_UL);
+  pStatus_X->LinkRate_UL = Link_X.LinkRate_UL;
   return ZEPERR_NOERROR;
 }
 

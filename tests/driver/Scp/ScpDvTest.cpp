@@ -2,6 +2,7 @@
 // simulated controller, and a scripted mailbox for answers it never gives.
 
 #include "Repository/Display/HdmiInfoframeRecords.h"
+#include "core/Dv/DvBrdRecords.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvDisplayPortIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvHdmiIF.h"
 #include "driver/Scp/ScpTestSupport.h"
@@ -321,6 +322,22 @@ TEST_F(ScpDv, SentInfoFramesAndAudioConfigurationReachTheOutput) {
 }
 
 // ---- Link and channel status ------------------------------------------------------------------
+
+// The controller's link status is the record the board contract hands to the
+// DV extension (one definition for both sides): the coding word, then the
+// lane count and the rate per lane, packed.
+TEST_F(ScpDv, LinkStatusIsTheRecordTheDvExtensionReads) {
+  CScpDvHdmiIF Hdmi_X(mpDrvIF_X.get(), WITH_STATUS_STRUCTURE);
+  ASSERT_TRUE(WithDvController(mNode, [](SimDvController &Dv_X) {
+    const uint8_t pBytes_UB[3] = {4, 12, 1};
+    std::memcpy(Dv_X.pInput_X[0].pHdmiLink_UB, pBytes_UB, sizeof(pBytes_UB));
+  }));
+  _DV_HDMI_RX_GET_LINK_STATUS Link_X{};
+  ASSERT_EQ(0u, Hdmi_X.RxGetLinkStatus(0, &Link_X));
+  uint8_t pRaw_UB[sizeof(Link_X)];
+  std::memcpy(pRaw_UB, &Link_X, sizeof(Link_X));
+  EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 4, 12, 0, 0, 0}), std::vector<uint8_t>(pRaw_UB, pRaw_UB + sizeof(pRaw_UB)));
+}
 
 TEST_F(ScpDv, LinkStatusDecoded) {
   CScpDvHdmiIF Hdmi_X(mpDrvIF_X.get(), WITH_STATUS_STRUCTURE);

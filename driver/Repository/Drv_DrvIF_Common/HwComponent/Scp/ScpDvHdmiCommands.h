@@ -28,15 +28,6 @@ struct _DV_HDMI_TX_SET_AUDIO_CONFIG {
   uint8_t Byte1_UB;
 };
 
-#pragma pack(push, 1)
-struct _DV_HDMI_RX_GET_LINK_STATUS {
-  uint32_t Coding_UL; // 0 TMDS, 1 FRL
-  uint8_t LaneCount_UB;
-  uint32_t LinkRate_UL;
-};
-#pragma pack(pop)
-static_assert(sizeof(_DV_HDMI_RX_GET_LINK_STATUS) == 9, "packed record");
-
 enum : uint32_t { DV_HDMI_CODING_TMDS = 0, DV_HDMI_CODING_FRL = 1 };
 
 // *pValid_i: 1 when the input carries the infoframe. The mailbox always
