@@ -562,6 +562,13 @@ int main(int argc, char **argv) {
     });
   for (std::thread &t : Threads)
     t.join();
+  // The folders finish in any order: overloads and same-named records are
+  // listed by where they are declared, so a run says the same whatever its jobs.
+  auto ByPlace = [](const auto &a, const auto &b) { return a.Where < b.Where; };
+  for (auto &Named : C.Functions)
+    std::stable_sort(Named.second.begin(), Named.second.end(), ByPlace);
+  for (auto &Named : C.Records)
+    std::stable_sort(Named.second.begin(), Named.second.end(), ByPlace);
   if (!C.Errors.empty()) {
     // A declaration the front end could not read has no sound type: no verdict.
     std::cout << "shapecensus: " << C.Errors.size() << " errors in the sources, among them:\n";

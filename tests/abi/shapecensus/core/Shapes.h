@@ -65,3 +65,6 @@ uint32_t Read(uint16_t Port_UW);
 struct SEdid {
   uint64_t Serial_ULL;
 };
+
+// An overload of a name another folder also declares (Repository/Shapes.h).
+uint32_t Twice(uint32_t A_UL, uint32_t B_UL);
