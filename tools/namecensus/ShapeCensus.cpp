@@ -38,7 +38,8 @@
 // A marked line must give the code's shape as the census prints it: a mark that
 // no longer says what the code has (the code changed, or now matches the list)
 // fails too. It exits 1, naming them, on a difference not marked or a stale
-// mark.
+// mark, and on a named record defined in two places (one name, two layouts in
+// one program).
 
 #include <clang-c/CXCompilationDatabase.h>
 #include <clang-c/Index.h>
@@ -181,6 +182,10 @@ struct Record {
 struct Census {
   std::mutex Lock;
   std::set<std::string> Seen; // USRs read
+  // Where each record (by USR) is defined: a second definition elsewhere is
+  // the same name given two layouts in one program.
+  std::map<std::string, std::string> Defined;
+  std::vector<std::string> Twice;
   // Each under every tail of its qualified name: "N", "S::N", "T::S::N", ...
   std::map<std::string, std::vector<Function>> Functions;
   std::map<std::string, std::vector<Record>> Records;
@@ -275,6 +280,10 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
       {
         std::lock_guard<std::mutex> G(V->C->Lock);
         New = V->C->Seen.insert("R" + Usr).second;
+        const auto Def = V->C->Defined.emplace(Usr, Where);
+        if (!Def.second && Def.first->second != Where && !clang_Cursor_isAnonymousRecordDecl(Cur))
+          V->C->Twice.push_back(Str(clang_getCursorSpelling(Cur)) + " defined twice: " +
+                                std::min(Def.first->second, Where) + " and " + std::max(Def.first->second, Where));
       }
       if (New)
         ReadRecord(Cur, Where, *V->C);
@@ -648,6 +657,9 @@ int main(int argc, char **argv) {
     if (List)
       List << Cols[0] << '\t' << Cols[1] << '\t' << Verdict << '\t' << Code << '\n';
   }
+  std::sort(C.Twice.begin(), C.Twice.end());
+  C.Twice.erase(std::unique(C.Twice.begin(), C.Twice.end()), C.Twice.end());
+  Failures.insert(Failures.end(), C.Twice.begin(), C.Twice.end());
   for (const auto &m : Marks)
     if (!Rules.count(m.second))
       Failures.push_back("no such rule " + m.second + " (" + ShapesFile + ":" + std::to_string(m.first) + ")");
