@@ -655,8 +655,9 @@ uint32_t CAsiBrdExt::SetClkSrc(uint32_t Source_E) {
 }
 
 uint32_t CAsiBrdExt::DetectClkSts(uint32_t *pStatus_UL) {
+  // A detection answers a null status pointer with 6, as DetectChnSts does.
   if (!pStatus_UL)
-    return ZEPERR_INVALIDPOINTER;
+    return ZEPERR_BADARG;
   *pStatus_UL = 0;
   if (!mpAsiBrdExtSharedInfo_X || mpAsiBrdExtSharedInfo_X->ClkSrc_E == CLK_SOURCE_LOCAL)
     return ZEPERR_NOERROR;
@@ -786,7 +787,8 @@ uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetec
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph - AllowSignalDetection_B=%08xh", Property_UL,
             static_cast<void *>(pValue_UL), AllowSignalDetection_B);
   // Each property answers a null value pointer as its own read does: the
-  // two board reads with 6, the deprecated and unknown properties with 9.
+  // clock status detection and the two board reads with 6, the deprecated
+  // and unknown properties with 9.
   uint32_t Result_UL = ZEPERR_INVALIDPROPERTY;
   switch (Property_UL) {
   case ZEP_ASI_BP_CLK_SOURCE:

@@ -310,7 +310,7 @@ TEST_F(AsiTest, NullValuePointerAnsweredPerProperty) {
     uint32_t Property_UL, Expected_UL;
   } Cases[] = {
       {ZEP_ASI_BP_CLK_SOURCE, ZEPERR_INVALIDPOINTER},      {ZEP_ASI_BP_EXT1_SOURCE_DEPRECATED, ZEPERR_INVALIDPROPERTY},
-      {ZEP_ASI_BP_CLK_STATUS, ZEPERR_INVALIDPOINTER},      {ZEP_ASI_BP_EXTCLK1_ENABLE, ZEPERR_BADARG},
+      {ZEP_ASI_BP_CLK_STATUS, ZEPERR_BADARG},             {ZEP_ASI_BP_EXTCLK1_ENABLE, ZEPERR_BADARG},
       {ZEP_ASI_BP_ACTIVE_LOOPBACK_0, ZEPERR_BADARG},       {ZEP_ASI_BP_ACTIVE_LOOPBACK_0 + 1, ZEPERR_INVALIDPROPERTY},
   };
   for (const auto &C : Cases) {
@@ -318,6 +318,7 @@ TEST_F(AsiTest, NullValuePointerAnsweredPerProperty) {
     EXPECT_EQ(C.Expected_UL, Ext().GetBoardProperty(C.Property_UL, 0, nullptr));
   }
   EXPECT_NE(std::string::npos, Errors().find("Invalid property index")) << Errors();
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetBoardProperty(Board(), ZEP_ASI_BP_CLK_STATUS, nullptr));
   // (The board's own capability read refuses a null pointer and a value
   // outside the families before the extension is asked.)
   uint32_t Value_UL = 0xDEAD;
