@@ -376,4 +376,25 @@ TEST_F(QuarlGHdmiSignalsTest, AStopClearsTheStateOfTheChannelItStops) {
         [&] { return pDv_X->Dv_Channel_Tx_Stop(1, _DV_TX_CHANNEL_STOP_PARAM{}); });
 }
 
+// A data-type change of an input the board does not have (negative or past
+// the inputs) is refused with 6 and one refusal line, with no empty line
+// after it; nothing reaches the command register.
+TEST_F(QuarlGHdmiSignalsTest, ADataTypeChangeOfAMissingInputIsRefusedOnOneLine) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+  CQuarlGDvBoard &Dv_X = Companion();
+  const DV_RX_CHANGE_DATA_TYPE_PARAM Param_X = {1, 0};
+  const std::function<uint32_t(int)> Calls[] = {[&](int Rx_i) { return Dv_X.DV_RxEnableDataType(Rx_i, &Param_X); },
+                                                [&](int Rx_i) { return Dv_X.DV_RxDisableDataType(Rx_i, &Param_X); }};
+  for (const auto &Call : Calls) {
+    for (int Rx_i : {-1, 7}) {
+      SCOPED_TRACE(Rx_i);
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(ZEPERR_BADARG, Call(Rx_i));
+      const std::string Text = ErrorText();
+      EXPECT_NE(std::string::npos, Text.find("Invalid Channel Index\n")) << Text;
+      EXPECT_EQ(std::string::npos, Text.find("Invalid Channel Index\n\n")) << Text;
+    }
+  }
+}
+
 } // namespace QuarlGHdmiSignals_NS

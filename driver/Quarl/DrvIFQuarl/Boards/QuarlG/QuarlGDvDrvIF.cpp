@@ -268,7 +268,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHA
 uint32_t CQuarlGDvDrvIF::ChangeRxDataType(int Channel_i, uint32_t Flags_UL, bool Enable_B) {
   ZEP_HELPER;
   if (Channel_i < 0 || static_cast<uint32_t>(Channel_i) >= RxCount()) {
-    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
+    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
   const uint32_t Index_UL = GetRxCmdIdx(static_cast<uint8_t>(Channel_i));
