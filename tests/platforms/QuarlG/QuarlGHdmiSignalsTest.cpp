@@ -395,6 +395,23 @@ TEST_F(QuarlGHdmiSignalsTest, ADataTypeChangeOfAMissingInputIsRefusedOnOneLine) 
       EXPECT_EQ(std::string::npos, Text.find("Invalid Channel Index\n\n")) << Text;
     }
   }
+  // The receive start and stop and the transmit stop of a channel past the
+  // board's refuse on one line too (the transmit start's refusal, like the
+  // command-register lookup's, is followed by an empty line).
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDrvIF()->GetQuarlGDvDrvIF();
+  ASSERT_NE(nullptr, pDv_X);
+  const std::pair<const char *, std::function<uint32_t()>> Refusals[] = {
+      {"RX start", [&] { return pDv_X->Dv_Channel_Rx_Start(7, _DV_RX_CHANNEL_START_PARAM{}); }},
+      {"RX stop", [&] { return pDv_X->Dv_Channel_Rx_Stop(7, _DV_RX_CHANNEL_STOP_PARAM{}); }},
+      {"TX stop", [&] { return pDv_X->Dv_Channel_Tx_Stop(7, _DV_TX_CHANNEL_STOP_PARAM{}); }}};
+  for (const auto &Refusal : Refusals) {
+    SCOPED_TRACE(Refusal.first);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_BAD_ARG, Refusal.second());
+    const std::string Text = ErrorText();
+    EXPECT_NE(std::string::npos, Text.find("Invalid Channel Index\n")) << Text;
+    EXPECT_EQ(std::string::npos, Text.find("Invalid Channel Index\n\n")) << Text;
+  }
 }
 
 } // namespace QuarlGHdmiSignals_NS

@@ -199,7 +199,7 @@ uint32_t CQuarlGDvDrvIF::RxStartSteps(uint8_t Channel_UB, const _DV_RX_CHANNEL_S
   ZEP_HELPER;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (Channel_UB >= RxCount()) {
-    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
+    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = FillRxDriverProperties(Channel_UB, Param_X);
@@ -243,7 +243,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHA
   ZEP_OPERATION;
   const uint8_t s = Channel_UB == 0 ? 0 : GetShiftedChanIdx(Channel_UB);
   if (s >= RxCount()) {
-    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
+    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_SR_RX, RxInterruptBits(s), nullptr);
@@ -467,7 +467,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHA
   ZEP_OPERATION;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (s >= TxCount()) {
-    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
+    ZEP_ERROR_AS(SOURCE, "Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_SR_TX, s == 0 ? TX_INTERRUPT_BITS_0 : 0, nullptr);
