@@ -333,16 +333,12 @@ uint32_t CQuarlGDvBoard::DV_GetRXHDMILinkStatus(uint32_t Rx_UL, _DV_HDMI_RX_GET_
     return ZEPERR_INVALIDPOINTER;
   if (pDv_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  QUARLG_DV_LINK_STATUS Link_X{};
-  const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetLinkStatus(static_cast<uint8_t>(Rx_UL), &Link_X);
+  const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetLinkStatus(static_cast<uint8_t>(Rx_UL), pStatus_X);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetLinkStatus",
                  Status_UL);
     return Map(Status_UL);
   }
-  pStatus_X->Coding_UL = Link_X.Coding_UL;
-  pStatus_X->LaneCount_UB = Link_X.LaneCount_UB;
-  pStatus_X->LinkRate_UL = Link_X.LinkRate_UL;
   return ZEPERR_NOERROR;
 }
 

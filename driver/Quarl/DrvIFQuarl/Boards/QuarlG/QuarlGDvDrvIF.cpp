@@ -318,17 +318,11 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HD
                                                        int *pValid_i) {
   return mpScp_X->RxGetHdrInfoframe(GetShiftedChanIdx(Channel_UB), pInfoFrame_X, pValid_i);
 }
-uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, QUARLG_DV_LINK_STATUS *pStatus_X) {
+uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, _DV_HDMI_RX_GET_LINK_STATUS *pStatus_X) {
   if (pStatus_X == nullptr)
     return DRV_STS_BAD_ARG;
-  _DV_HDMI_RX_GET_LINK_STATUS Link_X{};
-  const uint32_t Status_UL = mpScp_X->RxGetLinkStatus(GetShiftedChanIdx(Channel_UB), &Link_X);
-  if (Status_UL == DRV_STS_SUCCESS) {
-    pStatus_X->Coding_UL = Link_X.Coding_UL;
-    pStatus_X->LaneCount_UB = Link_X.LaneCount_UB;
-    pStatus_X->LinkRate_UL = Link_X.LinkRate_UL;
-  }
-  return Status_UL;
+  // The controller's reading writes the record only when it succeeds.
+  return mpScp_X->RxGetLinkStatus(GetShiftedChanIdx(Channel_UB), pStatus_X);
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X) {

@@ -50,13 +50,6 @@ inline constexpr uint32_t QUARLG_CAP_DV_INDEX_SHIFT = 1u << 30;
 // Requests of the DV part.
 inline constexpr uint32_t QUARLG_HPD_REQUEST = 0xC020DB6C;
 
-// Link status of an HDMI input in the board's terms.
-struct QUARLG_DV_LINK_STATUS {
-  uint32_t Coding_UL; // 0 TMDS, 1 FRL
-  uint8_t LaneCount_UB;
-  uint32_t LinkRate_UL;
-};
-
 class CQuarlGDvDrvIF final : public IRxDvDrvIF, public ITxDvDrvIF {
 public:
   CQuarlGDvDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *pBoard_X, const CQuarlDrvIF_NS::BOARD_INFO *pInfo_X,
@@ -98,7 +91,7 @@ public:
   uint32_t Dv_Channel_Rx_GetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i);
-  uint32_t Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, QUARLG_DV_LINK_STATUS *pStatus_X);
+  uint32_t Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, _DV_HDMI_RX_GET_LINK_STATUS *pStatus_X);
 
   // ---- Indexing ------------------------------------------------------------------------------------
   static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t Index_UL) {
