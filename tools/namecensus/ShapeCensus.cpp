@@ -181,9 +181,9 @@ struct Record {
 
 struct Census {
   std::mutex Lock;
-  std::set<std::string> Seen; // USRs read
-  // Where each record (by USR) is defined: a second definition elsewhere is
-  // the same name given two layouts in one program.
+  std::set<std::string> Seen; // USRs of the functions read
+  // Where each record (by USR) is defined, read once: a second definition
+  // elsewhere is the same name given two layouts in one program.
   std::map<std::string, std::string> Defined;
   std::vector<std::string> Twice;
   // Each under every tail of its qualified name: "N", "S::N", "T::S::N", ...
@@ -279,9 +279,9 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
       bool New;
       {
         std::lock_guard<std::mutex> G(V->C->Lock);
-        New = V->C->Seen.insert("R" + Usr).second;
         const auto Def = V->C->Defined.emplace(Usr, Where);
-        if (!Def.second && Def.first->second != Where && !clang_Cursor_isAnonymousRecordDecl(Cur))
+        New = Def.second;
+        if (!New && Def.first->second != Where && !clang_Cursor_isAnonymousRecordDecl(Cur))
           V->C->Twice.push_back(Str(clang_getCursorSpelling(Cur)) + " defined twice: " +
                                 std::min(Def.first->second, Where) + " and " + std::max(Def.first->second, Where));
       }
