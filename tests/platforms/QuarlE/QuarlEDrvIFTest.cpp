@@ -427,3 +427,18 @@ TEST_F(QuarlEDrvIFTest, UnknownFlashTypeKeepsTheZoneInterface) {
   ASSERT_EQ(0u, pFlash->IFlash_ReadZone(FLASH_ZONE_FAB_INFO, pRead_UB, 8, nullptr));
   EXPECT_EQ(0, std::memcmp(pBytes_UB, pRead_UB, 8));
 }
+
+// A firmware read from the NOR flash (flash type 0) ends with the device
+// state check: once the device was seen in low-power mode a read that the
+// driver served answers 17.
+TEST_F(QuarlEDrvIFTest, NorFirmwareReadEndsWithTheDeviceState) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 0));
+  BoardDescription Board_X{};
+  mpDrvIF_X = std::make_unique<CQuarlEDrvIF>(Board_X);
+  uint8_t pBytes_UB[4] = {};
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), true));
+  EXPECT_EQ(DRV_STS_LOW_POWER, mpDrvIF_X->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), false));
+  EXPECT_EQ(DRV_STS_LOW_POWER, mpDrvIF_X->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+}
