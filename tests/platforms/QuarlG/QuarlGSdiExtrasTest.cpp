@@ -162,6 +162,25 @@ TEST_F(QuarlGSdiExtrasTest, InitialGenlockConfigurationComesFromTheSystemControl
   EXPECT_NE(std::string::npos, ErrorText().find("[SDI_GetInitialGenlockUserConfig] [QuarlGSdiBoard:")) << ErrorText();
 }
 
+// The receive status, payload identifier, master-timing phase and general
+// status are read through their register handles: a failed read reads
+// 0xFFFFFFFF, never 0.
+TEST_F(QuarlGSdiExtrasTest, FailedRegisterReadsReadAllOnes) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
+  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpBoard_X->GetQuarlGDrvIF()->GetQuarlGSdiDrvIF();
+  ASSERT_TRUE(InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, -1, Node()));
+  EXPECT_EQ(0xFFFFFFFFu, pSdi_X->GetRxStsReg(0));
+  EXPECT_EQ(0xFFFFFFFFu, pSdi_X->GetRxVpidReg(0));
+  EXPECT_EQ(0xFFFFFFFFu, pSdi_X->Genlock_GetMTGPhase(0));
+  ClearFaults();
+  // Other channels read nothing.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(0u, pSdi_X->GetRxStsReg(1));
+  EXPECT_EQ(0u, pSdi_X->GetRxVpidReg(1));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS));
+}
+
 // The phase of RX0 at 1080p50 (3G) against the black-burst reference. The
 // expected values are worked by hand: RX path 2 + 16 samples; reference
 // (m + 1) at its own HD rate + one HD frame (2640 x 1125) - the first
