@@ -55,7 +55,7 @@ CIpStreamBrdManager *CIpStreamBrdManager::ValidateHandle(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   if (pBoard == nullptr)
     return nullptr;
-  auto *pExt = dynamic_cast<IIpBrdExt *>(pBoard->GetBrdExt(BRDEXT_ID_IP_BOARD));
+  auto *pExt = dynamic_cast<IIpBrdExt *>(pBoard->FindBrdExt(BRDEXT_ID_IP_BOARD));
   return pExt ? pExt->GetIpStreamBrdManager() : nullptr;
 }
 
