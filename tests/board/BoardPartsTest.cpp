@@ -166,9 +166,14 @@ TEST(BoardPCIeLocation, NumaNodeFromTheBusOfTheIdentificationText) {
   EXPECT_EQ("", CBoard::FindPCIeFileSysPathInDir(Devices.c_str(), 0x1e));
 
   Trelvane::Dbg::ClearErrorMessage();
-  EXPECT_EQ(-1, CBoard::GetNUMANodeFromDir("/nonexistent-pci-devices/", "00-1c-00"));
+  {
+    // The line names the search, also when the node lookup runs it.
+    const Trelvane::Dbg::COperationScope Scope_O("GetNUMANode");
+    EXPECT_EQ(-1, CBoard::GetNUMANodeFromDir("/nonexistent-pci-devices/", "00-1c-00"));
+  }
   EXPECT_NE(std::string::npos,
             ErrorText().find("Could not open PCI device directory: /nonexistent-pci-devices/"));
+  EXPECT_EQ(0u, ErrorText().rfind("[FindPCIeFileSysPath] ", 0)) << ErrorText();
 }
 
 // The 27 MHz time of a board through the exported calls, on the test board's
