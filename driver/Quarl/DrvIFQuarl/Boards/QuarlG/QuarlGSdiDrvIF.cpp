@@ -5,6 +5,10 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGSdiDrvIF"
+
 using namespace SkelDrvProtocol_NS;
 
 namespace CQuarlGDrvIF_NS {
