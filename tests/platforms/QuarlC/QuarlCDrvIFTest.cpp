@@ -760,15 +760,9 @@ TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordReadsNothing) {
 }
 
 // A firmware read from the NOR flash (flash type 0) ends with the device
-// state check: once the device was seen in low-power mode a read that the
-// driver served answers 17, as every operation that ends so.
+// state check.
 TEST_F(QuarlCDrvIFTest, NorFirmwareReadEndsWithTheDeviceState) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
-  uint8_t pBytes_UB[4] = {};
-  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
-  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), true));
-  EXPECT_EQ(DRV_STS_LOW_POWER, mpDrvIF->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
-  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), false));
-  EXPECT_EQ(DRV_STS_LOW_POWER, mpDrvIF->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  PlatformTest_NS::ExpectNorFirmwareReadEndsWithTheDeviceState(*mpDrvIF, Node());
 }

@@ -9,6 +9,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "platforms/ZoneFlashChecks.h"
 #include "platforms/PlatformTestSupport.h"
 
 #include <cstring>
@@ -429,16 +430,10 @@ TEST_F(QuarlEDrvIFTest, UnknownFlashTypeKeepsTheZoneInterface) {
 }
 
 // A firmware read from the NOR flash (flash type 0) ends with the device
-// state check: once the device was seen in low-power mode a read that the
-// driver served answers 17.
+// state check.
 TEST_F(QuarlEDrvIFTest, NorFirmwareReadEndsWithTheDeviceState) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 0));
   BoardDescription Board_X{};
   mpDrvIF_X = std::make_unique<CQuarlEDrvIF>(Board_X);
-  uint8_t pBytes_UB[4] = {};
-  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
-  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), true));
-  EXPECT_EQ(DRV_STS_LOW_POWER, mpDrvIF_X->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
-  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), false));
-  EXPECT_EQ(DRV_STS_LOW_POWER, mpDrvIF_X->Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  PlatformTest_NS::ExpectNorFirmwareReadEndsWithTheDeviceState(*mpDrvIF_X, Node());
 }
