@@ -90,7 +90,9 @@ const char *const HELP =
     "  - _ZEP_ERRORCODE (and ZEP_ERRORCODE), the result of every exported call,\n"
     "    is its unsigned 32-bit integer, uint32_t;\n"
     "  - a public enumeration and its typedef (_ZEP_X, ZEP_X) are one type (the\n"
-    "    canonical type).\n"
+    "    canonical type);\n"
+    "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
+    "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"
     "A marked line must give the code's shape as the census prints it: a mark that\n"
     "no longer says what the code has (the code changed, or now matches the list)\n"
     "fails too. It exits 1, naming them, on a difference not marked or a stale\n"
@@ -101,7 +103,8 @@ const char *const HELP =
     "\n"
     "--without KIND leaves one kind of comparison out, for the tests that show\n"
     "each kind finds its fixture: widths (the integer and error-code\n"
-    "normalisations), scope (a name answers in one scope), headers (read .cpp\n"
+    "normalisations), aliases (the code's typedefs), scope (a name answers in\n"
+    "one scope), headers (read .cpp\n"
     "files too), slots (vtable signatures), overloads (two rows, two\n"
     "declarations), exports.\n";
 
@@ -270,11 +273,38 @@ Type TypeOf(CXType T) {
   return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(clang_getCanonicalType(T)))};
 }
 
+// The code's typedefs and aliases, by name: the canonical type each names
+// ("" for a name two of them give two types).
+std::map<std::string, std::string> Aliases;
+
+// A listed type with each name the code declares as a typedef replaced by the
+// type it names: a description's SKEL_BOARD_MODEL_TYPE is the code's uint32_t.
+std::string Resolve(const std::string &Type) {
+  std::string Out;
+  for (size_t i = 0; i < Type.size();) {
+    if (!IsIdent(Type[i])) {
+      Out += Type[i++];
+      continue;
+    }
+    size_t j = i;
+    while (j < Type.size() && IsIdent(Type[j]))
+      ++j;
+    const auto a = Aliases.find(Type.substr(i, j - i));
+    Out += a != Aliases.end() && !a->second.empty() && (i < 2 || Type.compare(i - 2, 2, "::") != 0)
+               ? a->second
+               : Type.substr(i, j - i);
+    i = j;
+  }
+  return Out;
+}
+
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
   const std::string e = Normalize(Expected);
-  return e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical);
+  if (e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical))
+    return true;
+  return Checks("aliases") && Normalize(Resolve(Expected)) == Normalize(Code.Canonical);
 }
 
 struct Function {
@@ -412,6 +442,18 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
                         k == CXCursor_ClassTemplate;
   const bool IsFunction = k == CXCursor_FunctionDecl || k == CXCursor_CXXMethod || k == CXCursor_Constructor ||
                           k == CXCursor_Destructor || k == CXCursor_FunctionTemplate;
+  if (k == CXCursor_TypedefDecl || k == CXCursor_TypeAliasDecl) {
+    if (InTree(Location(Cur, V->Root))) {
+      const std::string Name = Str(clang_getCursorSpelling(Cur));
+      const std::string To =
+          Str(clang_getTypeSpelling(clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(Cur))));
+      std::lock_guard<std::mutex> G(V->C->Lock);
+      const auto a = Aliases.emplace(Name, To);
+      if (!a.second && a.first->second != To)
+        a.first->second.clear();
+    }
+    return CXChildVisit_Continue;
+  }
   if (!Scope && !IsRecord && !IsFunction)
     return CXChildVisit_Continue;
   const std::string Where = Location(Cur, V->Root);
@@ -682,26 +724,30 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
   if (Kind == "vtable") {
     Code = NamesShape(R.Virtuals);
     const std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
-    // An entry "N(T1, T2) -> R" also gives the slot's signature, which tells
-    // the overloads of one name apart: the slot in its place has that one.
-    if (Shape.find('(') != std::string::npos) {
-      Code.clear();
-      for (size_t i = 0; i < R.VirtualShapes.size(); ++i)
-        Code += (i ? ", " : "") + R.Virtuals[i] + FunctionShape(R.VirtualShapes[i]);
-      if (Code.empty())
-        Code = "-";
-    }
-    for (size_t i = 0; i < Want.size() && i < R.Virtuals.size(); ++i) {
+    // An entry "N(T1, T2) -> R" also gives the signature of that slot: the
+    // k-th entry named N is the k-th virtual function S declares under that
+    // name (the overloads of one name in their order), whatever the order of
+    // the others; a slot of another signature fails, printing the signatures.
+    std::map<std::string, size_t> Seen;
+    for (size_t i = 0; i < Want.size() && Checks("slots"); ++i) {
       const size_t Paren = Want[i].find('(');
-      if (Trim(Want[i].substr(0, Paren)) != R.Virtuals[i])
-        return "virtual order at entry " + std::to_string(i + 1);
+      const std::string Name = Trim(Want[i].substr(0, Paren));
+      const size_t k = Seen[Name]++;
       std::vector<std::string> Params;
       std::string Result;
-      if (Paren != std::string::npos && Checks("slots") && ParseSignature(Want[i], Params, Result)) {
-        if (!Mismatch(R.VirtualShapes[i], Params, Result).empty())
+      if (Paren == std::string::npos || !ParseSignature(Want[i], Params, Result))
+        continue;
+      for (size_t j = 0, n = 0; j < R.Virtuals.size(); ++j)
+        if (R.Virtuals[j] == Name && n++ == k && !Mismatch(R.VirtualShapes[j], Params, Result).empty()) {
+          Code.clear();
+          for (size_t v = 0; v < R.VirtualShapes.size(); ++v)
+            Code += (v ? ", " : "") + R.Virtuals[v] + FunctionShape(R.VirtualShapes[v]);
           return "virtual signature at entry " + std::to_string(i + 1);
-      }
+        }
     }
+    for (size_t i = 0; i < Want.size() && i < R.Virtuals.size(); ++i)
+      if (Trim(Want[i].substr(0, Want[i].find('('))) != R.Virtuals[i])
+        return "virtual order at entry " + std::to_string(i + 1);
     if (Want.size() != R.Virtuals.size())
       return "virtual count";
     return "";
@@ -836,7 +882,7 @@ int main(int argc, char **argv) {
   std::set<std::string> Rules;
   std::vector<std::pair<int, std::string>> Marks; // line, rule named
   std::map<std::string, size_t> DiffByKind, MarkedByKind, SameByKind;
-  size_t FunctionRows = 0, Typed = 0, FieldRows = 0, Named = 0;
+  size_t FunctionRows = 0, Typed = 0, FieldRows = 0, Named = 0, Slots = 0, TypedSlots = 0;
   std::set<std::string> RowNames; // the functions listed, by their name without "::" before
   // The rows of each name that the code declares as listed: a declaration
   // fits one listed signature, so two rows of one name with two signatures
@@ -890,6 +936,11 @@ int main(int argc, char **argv) {
       RowNames.insert(Cols[1].rfind("::", 0) == 0 ? Cols[1].substr(2) : Cols[1]);
       if (Why.empty() && !Marked)
         Claims[Cols[1]].push_back({Normalize(Cols[2]), Cols[2], At, Fits});
+    } else if (Cols[0] == "vtable" && Cols[2] != "-") {
+      for (const std::string &e : SplitTop(Cols[2], ',')) {
+        ++Slots;
+        TypedSlots += e.find('(') != std::string::npos;
+      }
     } else if (Cols[0] == "fields") {
       ++FieldRows;
       const std::vector<std::string> Want = SplitTop(Cols[2], ';');
@@ -1018,7 +1069,8 @@ int main(int argc, char **argv) {
     std::cout << "  " << k << ": " << SameByKind[k] << " as listed, " << MarkedByKind[k] << " marked otherwise, "
               << DiffByKind[k] << " differing\n";
   std::cout << "  function rows with every type fixed: " << Typed << " of " << FunctionRows
-            << "; fields rows with every field named: " << Named << " of " << FieldRows;
+            << "; fields rows with every field named: " << Named << " of " << FieldRows
+            << "; virtual slots with their signature: " << TypedSlots << " of " << Slots;
   if (!ExportFiles.empty())
     std::cout << "; exported calls with a row: " << ExportedListed << " of " << Exported;
   std::cout << "\n";

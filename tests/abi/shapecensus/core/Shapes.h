@@ -73,6 +73,7 @@ uint32_t Twice(uint32_t A_UL, uint32_t B_UL);
 // that two rows could read as two overloads.
 namespace Fixture_NS::Widths {
 typedef uint32_t HANDLE_ID;
+typedef uint64_t TICKS_COUNT; // a name the lists may use where the code spells the type
 int64_t Stamp(uint64_t Ticks_ULL, uint8_t *pByte_UB, unsigned long Count, long long Delta, uint16_t Port_UW);
 struct SWidths {
   uint32_t Count_UL;
