@@ -182,6 +182,7 @@ struct Census {
     int Line;
     std::string Name;
     std::string Source;
+    std::string Carries = ""; // for a line naming the operation running: the ones it runs under
   };
   std::vector<Place> Sites;
   // The sources the operations' lines carry (--sources): an operation, its
@@ -192,6 +193,19 @@ struct Census {
     bool Used = false;
   };
   std::vector<SourceRow> SourceRows;
+  // The operations a helper's lines carry (--helpers): the helper's file and
+  // name, the operations its Part gives them, and what the code carries
+  // instead and why when it carries others.
+  struct HelperRow {
+    std::string File, Function, Operations, Kept, Why, At;
+    bool Used = false;
+  };
+  std::vector<HelperRow> HelperRows;
+  bool CheckHelperRows = false;
+  // Checks every helper writing a line that names the operation running
+  // against its row: the operations the call chain gives its lines are the
+  // row's, or the ones its mark keeps.
+  void CheckCarried();
   // Functions that name lines after one of their parameters: the parameter's
   // place, and what names a line when a call leaves it out.
   struct NameParam {
@@ -226,6 +240,84 @@ struct Census {
     std::vector<size_t> RunningPlaces; // its places naming the operation running
   };
   std::map<std::string, std::vector<Node>> Graph;
+  // The operations a call of Name runs under: the marks of the functions
+  // that call it, followed through the unmarked ones (a constructor's lines
+  // name the call that makes the object), across files; "?" where a chain
+  // reaches a function no code calls by name (a callback, a function table).
+  // Calls are matched by name, so a name several classes share gives the
+  // operations of the callers of each. Memoised; a cycle adds nothing.
+  std::map<std::string, std::vector<const Node *>> Callers;
+  std::map<const Node *, std::set<std::string>> RunsUnder;
+  static std::string FileOf(const Node &N) { return N.Where.substr(0, N.Where.rfind(':')); }
+  const std::set<std::string> &OperationsOf(const Node &X) {
+    if (Callers.empty())
+      for (const auto &[Caller, Nodes] : Graph)
+        for (const Node &N : Nodes)
+          for (const std::string &Callee : N.Calls)
+            if (Callee != Caller)
+              Callers[Callee].push_back(&N);
+    auto r = RunsUnder.find(&X);
+    if (r != RunsUnder.end())
+      return r->second;
+    RunsUnder[&X]; // a cycle adds nothing
+    const std::string &Name = NameAt(X);
+    const std::string File = FileOf(X);
+    std::set<std::string> Ops;
+    auto c = Callers.find(Name);
+    bool Called_B = false;
+    if (c != Callers.end())
+      for (const Node *pN : c->second) {
+        // A call resolves to its own file's function of the name when
+        // there is one.
+        const std::string From = FileOf(*pN);
+        if (From != File && Defined.count({From, Name}))
+          continue;
+        Called_B = true;
+        if (!pN->Operation.empty()) {
+          Ops.insert(pN->Operation);
+          continue;
+        }
+        const std::set<std::string> &Up = OperationsOf(*pN);
+        Ops.insert(Up.begin(), Up.end());
+      }
+    if (!Called_B)
+      Ops.insert("?");
+    return RunsUnder[&X] = Ops;
+  }
+  // The name a node is kept under.
+  std::map<const Node *, std::string> Names;
+  const std::string &NameAt(const Node &N) {
+    if (Names.empty())
+      for (const auto &[Name, Nodes] : Graph)
+        for (const Node &M : Nodes)
+          Names[&M] = Name;
+    return Names[&N];
+  }
+  // The operations each place naming the running one carries (by place).
+  std::map<size_t, std::set<std::string>> Carried;
+  void NameRunningPlaces() {
+    for (const auto &[Name, Nodes] : Graph)
+      for (const Node &N : Nodes) {
+        if (N.RunningPlaces.empty())
+          continue;
+        const std::set<std::string> Ops = N.Operation.empty() ? OperationsOf(N) : std::set<std::string>{N.Operation};
+        for (size_t p : N.RunningPlaces)
+          Carried[p] = Ops;
+      }
+    for (auto &[p, Ops] : Carried) {
+      Sites[p].Carries = CarriedText(p);
+      }
+  }
+  // What a place's line carries, as the list prints it.
+  std::string CarriedText(size_t Index) const {
+    auto c = Carried.find(Index);
+    if (c == Carried.end())
+      return Sites[Index].Name;
+    std::string Text;
+    for (const std::string &Op : c->second)
+      Text += (Text.empty() ? "" : ",") + Op;
+    return Text.empty() ? "?" : Text;
+  }
   // The unmarked helper through which a call of Name reaches a line naming
   // the running operation ("" when none does); memoised.
   std::map<std::string, std::string> Reach;
@@ -636,6 +728,49 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
       Errors.push_back(R.At + ": the row of " + R.Operation + " under " + R.Where + " places no line");
 }
 
+void Census::CheckCarried() {
+  // The operations of each helper of a file, its overloads together.
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> Helpers;
+  for (const auto &[Name, Nodes] : Graph)
+    for (const Node &N : Nodes)
+      if (!N.RunningPlaces.empty() && N.Operation.empty()) {
+        std::set<std::string> &Ops = Helpers[{FileOf(N), Name}];
+        for (size_t p : N.RunningPlaces)
+          Ops.insert(Carried[p].begin(), Carried[p].end());
+      }
+  auto Text = [](const std::set<std::string> &Ops) {
+    std::string t;
+    for (const std::string &Op : Ops)
+      t += (t.empty() ? "" : ",") + Op;
+    return t;
+  };
+  std::map<std::pair<std::string, std::string>, HelperRow *> Rows;
+  for (HelperRow &R : HelperRows)
+    Rows[{R.File, R.Function}] = &R;
+  for (const auto &[Key, Ops] : Helpers) {
+    const std::string Code = Text(Ops);
+    auto r = Rows.find(Key);
+    if (r == Rows.end()) {
+      Errors.push_back(Key.first + ": the lines of " + Key.second + " carry " + Code +
+                       ": no row gives the operations its lines carry");
+      continue;
+    }
+    HelperRow &R = *r->second;
+    R.Used = true;
+    if (R.Kept.empty() ? Code == R.Operations : Code == R.Kept)
+      continue;
+    if (Code == R.Operations)
+      Errors.push_back(R.At + ": a stale mark: the lines of " + Key.second + " carry the row's " + Code +
+                       ", not the kept " + R.Kept);
+    else
+      Errors.push_back(Key.first + ": the lines of " + Key.second + " carry " + Code + ", where its row gives " +
+                       R.Operations + (R.Kept.empty() ? "" : " (and keeps " + R.Kept + ")") + " (" + R.At + ")");
+  }
+  for (const HelperRow &R : HelperRows)
+    if (!R.Used)
+      Errors.push_back(R.At + ": the row of " + R.Function + " in " + R.File + " places no line");
+}
+
 void Census::Scan(Source &S) {
   std::vector<Token> &T = S.Tokens;
   struct Frame {
@@ -888,6 +1023,10 @@ void Census::Scan(Source &S) {
     }
     if (i + 1 < T.size() && T[i + 1].Text == "(" && Owner() && !LocalLambdas.count(t.Text))
       Owner()->Calls.insert(t.Text);
+    // An object made by make_unique or make_shared: its constructor runs.
+    if ((t.Text == "make_unique" || t.Text == "make_shared") && i + 3 < T.size() && T[i + 1].Text == "<" &&
+        T[i + 2].Kind == TokKind::IDENT && Owner())
+      Owner()->Calls.insert(T[i + 2].Text);
     // A call of a function that names lines after a parameter: what this
     // caller passes.
     auto Named = NameParams.find(t.Text);
@@ -995,6 +1134,40 @@ void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) 
   }
 }
 
+// The helpers: "file<TAB>function<TAB>operations[<TAB>otherwise: <operations
+// the code carries> — <why>]" a line, the operations sorted and joined by ",".
+void ReadHelpers(const std::string &File, std::vector<Census::HelperRow> &Rows) {
+  std::ifstream In = OpenList(File);
+  std::string Line;
+  for (int Number = 1; std::getline(In, Line); ++Number) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    std::vector<std::string> Fields;
+    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
+      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
+    Census::HelperRow R;
+    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
+    const std::string Mark = "otherwise: ", Dash = " \u2014 ";
+    const bool Marked_B = Fields.size() == 4 && Fields[3].rfind(Mark, 0) == 0 &&
+                          Fields[3].find(Dash) != std::string::npos;
+    if ((Fields.size() != 3 && !Marked_B) || Fields[0].empty() || Fields[1].empty() || Fields[2].empty()) {
+      std::cerr << File << ":" << Number
+                << ": a row is a file, a function and the operations its lines carry, then perhaps \"otherwise: "
+                   "<operations> \u2014 <why>\"\n";
+      std::exit(2);
+    }
+    R.File = Fields[0];
+    R.Function = Fields[1];
+    R.Operations = Fields[2];
+    if (Marked_B) {
+      const size_t d = Fields[3].find(Dash);
+      R.Kept = Fields[3].substr(Mark.size(), d - Mark.size());
+      R.Why = Fields[3].substr(d + Dash.size());
+    }
+    Rows.push_back(R);
+  }
+}
+
 void ReadNames(const std::string &File, std::set<std::string> &Names) {
   std::ifstream In = OpenList(File);
   std::string Line;
@@ -1046,7 +1219,10 @@ int main(int argc, char **argv) {
       ReadAliases(argv[++a], C.Aliases);
     else if (Arg == "--sources" && a + 1 < argc)
       ReadSources(argv[++a], C.SourceRows);
-    else if (Arg == "--unplaced" && a + 1 < argc)
+    else if (Arg == "--helpers" && a + 1 < argc) {
+      ReadHelpers(argv[++a], C.HelperRows);
+      C.CheckHelperRows = true;
+    } else if (Arg == "--unplaced" && a + 1 < argc)
       UnplacedFile = argv[++a];
     else
       ReadNames(Arg, C.Allowed);
@@ -1072,6 +1248,7 @@ int main(int argc, char **argv) {
   for (Source &S : Sources)
     C.Scan(S);
   C.CheckHelpers();
+  C.NameRunningPlaces();
   // The records of the exported calls carry the names their rows give.
   {
     Source Records = ReadSource(Root, Root / "core/Api/ApiRecords.def");
@@ -1090,6 +1267,8 @@ int main(int argc, char **argv) {
   }
   std::vector<Census::Place> Unplaced;
   C.CheckSources(&Unplaced);
+  if (C.CheckHelperRows)
+    C.CheckCarried();
   // "-" writes the list to standard output.
   auto Write = [](const std::string &File, const std::vector<Census::Place> &Places) {
     std::ofstream Out;
@@ -1097,7 +1276,7 @@ int main(int argc, char **argv) {
       Out.open(File);
     std::ostream &To = File == "-" ? std::cout : Out;
     for (const Census::Place &P : Places)
-      To << P.Path << ":" << P.Line << "\t" << P.Name << "\t" << P.Source << "\n";
+      To << P.Path << ":" << P.Line << "\t" << (P.Carries.empty() ? P.Name : P.Carries) << "\t" << P.Source << "\n";
   };
   if (!ListFile.empty())
     Write(ListFile, C.Sites);
@@ -1108,5 +1287,16 @@ int main(int argc, char **argv) {
   std::cout << C.Sites.size() << " line-writing places, " << C.Errors.size() << " faults\n";
   if (!C.SourceRows.empty())
     std::cout << Unplaced.size() << " lines no row of the sources places\n";
+  // The places whose operation the census names: a mark's, a literal's, or
+  // the ones the call chain gives a helper's line (none unknown).
+  size_t Named = 0, Chained = 0;
+  for (const Census::Place &P : C.Sites) {
+    const std::string &Ops = P.Carries.empty() ? P.Name : P.Carries;
+    if (Ops.empty() || Ops == "*" || Ops.find('?') != std::string::npos || Ops.find('<') != std::string::npos)
+      continue;
+    ++Named;
+    Chained += !P.Carries.empty();
+  }
+  std::cout << Named << " lines with their operation named (" << Chained << " through the call chain)\n";
   return C.Errors.empty() ? 0 : 1;
 }
