@@ -2,12 +2,19 @@
 // line, with the name the line carries, read from the sources themselves (every
 // place, not only those a run reaches).
 //
-//   linecensus ROOT NAMES... [--aliases FILE] [--sources FILE] [--list FILE]
-//              [--unplaced FILE]
+//   linecensus ROOT NAMES... [--aliases FILE] [--sources FILE] [--helpers FILE]
+//              [--list FILE] [--unplaced FILE]
 //
 // ROOT is the source tree; each NAMES file lists the names a line may carry,
 // one a line ('#' starts a comment; any word of the form ZEP_x or ZEPI_x on a
-// line counts, so the exported-symbol lists serve as they are). --aliases
+// line counts, so the exported-symbol lists serve as they are). In the list,
+// a line naming the operation running carries the operations its function's
+// callers run it under, followed across files through unmarked callers to the
+// marked ones ("?": a chain no code calls by name); --helpers reads
+// "file<TAB>function<TAB>operations[<TAB>otherwise: <kept> — <why>]" a line
+// (tools/linecensus/Helpers.txt) and fails a helper whose lines carry other
+// operations than its row gives, a helper with no row, a stale mark and a row
+// placing nothing. --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
 // the census: "file:line<TAB>name<TAB>source" for every line-writing place,
@@ -22,7 +29,10 @@
 // the unmarked helpers of the place's own file that it runs (lines naming the
 // operation running), carries the source, or the kept one when the row is
 // marked (a mark the code no longer needs fails too), and every row places a
-// line. --unplaced writes the places no
+// line. A row of the operation "*" names the source of every line of the files
+// under its path no operation's row places ("<file>": the file's name, "<stem>":
+// without its extension), and a line no row places carries its file's name
+// (with or without the extension; a kernel line none). --unplaced writes the places no
 // row places, as --list does ("-": to standard output); their count is
 // printed.
 //
@@ -191,8 +201,10 @@ struct Census {
   struct SourceRow {
     std::string Operation, Source, Where, Kept, Why, At;
     bool Used = false;
+    bool KeptSeen = false; // a file row's mark: a line carries the kept source
   };
   std::vector<SourceRow> SourceRows;
+  size_t SourcesChecked = 0; // the lines whose source a row or the file rule checks
   // The operations a helper's lines carry (--helpers): the helper's file and
   // name, the operations its Part gives them, and what the code carries
   // instead and why when it carries others.
@@ -674,7 +686,7 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
     for (const auto &[Name, Nodes] : Graph)
       for (const Node &N : Nodes) {
         const std::string Path = N.Where.substr(0, N.Where.rfind(':'));
-        if (N.Operation != R.Operation || Path.rfind(R.Where, 0) != 0)
+        if (R.Operation == "*" || N.Operation != R.Operation || Path.rfind(R.Where, 0) != 0)
           continue;
         std::set<const Node *> Seen;
         std::vector<const Node *> ToVisit = {&N};
@@ -694,13 +706,26 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
           }
         }
       }
+  // A file row ("*" for the operation) names the source of every line of the
+  // files under its path that no operation's row places: "<file>" is the
+  // writing file's name, "<stem>" that name without its extension; the
+  // longest path wins.
+  auto FileName = [](const std::string &Path) { return Path.substr(Path.rfind('/') + 1); };
+  auto Resolve = [&](const std::string &Source, const std::string &Path) {
+    const std::string Name = FileName(Path);
+    if (Source == "<file>")
+      return Name;
+    if (Source == "<stem>")
+      return Name.substr(0, Name.rfind('.'));
+    return Source;
+  };
   for (size_t Index = 0; Index < Sites.size(); ++Index) {
     const Place &P = Sites[Index];
     const std::string Where = P.Path + ":" + std::to_string(P.Line);
     bool Placed_B = false;
     std::vector<SourceRow *> Rows;
     for (SourceRow &R : SourceRows)
-      if (R.Operation == P.Name && P.Path.rfind(R.Where, 0) == 0)
+      if (R.Operation == P.Name && R.Operation != "*" && P.Path.rfind(R.Where, 0) == 0)
         Rows.push_back(&R);
     auto t = Through.find(Index);
     if (t != Through.end())
@@ -720,12 +745,46 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
         Errors.push_back(Where + ": a line of " + Name + " carries the source " + P.Source + ", where its row gives " +
                          R.Source + (R.Kept.empty() ? "" : " (and keeps " + R.Kept + ")") + " (" + R.At + ")");
     }
+    SourcesChecked += Placed_B;
+    if (!Placed_B) {
+      SourceRow *pFileRow = nullptr;
+      for (SourceRow &R : SourceRows)
+        if (R.Operation == "*" && P.Path.rfind(R.Where, 0) == 0 &&
+            (!pFileRow || R.Where.size() > pFileRow->Where.size()))
+          pFileRow = &R;
+      if (pFileRow) {
+        SourceRow &R = *pFileRow;
+        R.Used = Placed_B = true;
+        ++SourcesChecked;
+        const std::string Wanted = Resolve(R.Source, P.Path);
+        if (!R.Kept.empty() && P.Source == Resolve(R.Kept, P.Path))
+          R.KeptSeen = true;
+        else if (P.Source != Wanted)
+          Errors.push_back(Where + ": a line carries the source " + P.Source + ", where the row of its file gives " +
+                           Wanted + (R.Kept.empty() ? "" : " (and keeps " + Resolve(R.Kept, P.Path) + ")") + " (" +
+                           R.At + ")");
+      } else if (!P.Source.empty() && P.Source[0] != '<' && P.Source[0] != '?') {
+        // No row: the line carries its file's name (with or without its
+        // extension). A kernel line names none; a record or a source passed
+        // in is named elsewhere.
+        ++SourcesChecked;
+        const std::string Name = FileName(P.Path);
+        if (P.Source != Name && P.Source != Name.substr(0, Name.rfind('.')))
+          Errors.push_back(Where + ": a line carries the source " + P.Source + ", not its file's name " + Name +
+                           ", and no row gives it");
+      } else if (P.Source.empty() && P.Path.rfind("kernel/", 0) == 0) {
+        ++SourcesChecked;
+      }
+    }
     if (!Placed_B)
       pUnplaced->push_back(P);
   }
-  for (const SourceRow &R : SourceRows)
+  for (const SourceRow &R : SourceRows) {
     if (!R.Used)
       Errors.push_back(R.At + ": the row of " + R.Operation + " under " + R.Where + " places no line");
+    else if (R.Operation == "*" && !R.Kept.empty() && !R.KeptSeen)
+      Errors.push_back(R.At + ": a stale mark: no line under " + R.Where + " carries the kept " + R.Kept);
+  }
 }
 
 void Census::CheckCarried() {
@@ -1287,6 +1346,8 @@ int main(int argc, char **argv) {
   std::cout << C.Sites.size() << " line-writing places, " << C.Errors.size() << " faults\n";
   if (!C.SourceRows.empty())
     std::cout << Unplaced.size() << " lines no row of the sources places\n";
+  if (!C.SourceRows.empty())
+    std::cout << C.SourcesChecked << " lines with their source checked\n";
   // The places whose operation the census names: a mark's, a literal's, or
   // the ones the call chain gives a helper's line (none unknown).
   size_t Named = 0, Chained = 0;
