@@ -14,7 +14,11 @@
 // "file<TAB>function<TAB>operations[<TAB>otherwise: <kept> — <why>]" a line
 // (tools/linecensus/Helpers.txt) and fails a helper whose lines carry other
 // operations than its row gives, a helper with no row, a stale mark and a row
-// placing nothing. --aliases
+// placing nothing. --exits reads "file<TAB>function<TAB>count<TAB>why" a line
+// (tools/linecensus/Exits.txt): a function that writes its entering line
+// writes its exiting line just before every way out (a return, the end of a
+// void function), or its row keeps how many ways out leave without it.
+// --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
 // the census: "file:line<TAB>name<TAB>source" for every line-writing place,
@@ -167,6 +171,25 @@ bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, siz
   return false;
 }
 
+// Whether the invocation at Call writes an entering or an exiting line
+// ("enter", "exit", or ""): DBG_ENTER and DBG_EXIT, DBG_TRACE_IF with their
+// mask bit, a kernel object's KLOG with its flag.
+std::string TraceKind(const std::vector<Token> &T, size_t Call) {
+  const std::string &s = T[Call].Text;
+  if (s == "DBG_ENTER")
+    return "enter";
+  if (s == "DBG_EXIT")
+    return "exit";
+  if (s != "DBG_TRACE_IF" && s != "KLOG")
+    return "";
+  auto Args = Arguments(T, Call + 1, nullptr);
+  const size_t n = s == "KLOG" ? 1 : 0;
+  if (Args.size() <= n || Args[n].second != Args[n].first + 1)
+    return "";
+  const std::string &Bit = T[Args[n].first].Text;
+  return Bit == "DBG_MASK_ENTER" || Bit == "KDBG_ENTER" ? "enter" : Bit == "DBG_MASK_EXIT" || Bit == "KDBG_EXIT" ? "exit" : "";
+}
+
 const std::set<std::string> MARKS = {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_API_FRAME_BEGIN",
                                      "ZEP_API_FRAME_BEGIN_EX"};
 
@@ -204,6 +227,21 @@ struct Census {
     bool KeptSeen = false; // a file row's mark: a line carries the kept source
   };
   std::vector<SourceRow> SourceRows;
+  // The traced functions: those writing an entering line, with the returns
+  // they reach without their exiting line (--exits: the kept ones).
+  struct Traced {
+    std::string File, Function;
+    size_t Returns = 0;         // the ways out checked
+    std::vector<int> Bare;      // the lines of those without the exiting line
+  };
+  std::vector<Traced> TracedFunctions;
+  struct ExitRow {
+    std::string File, Function, Why, At;
+    size_t Count = 0;
+    bool Used = false;
+  };
+  std::vector<ExitRow> ExitRows;
+  void CheckExits();
   size_t SourcesChecked = 0; // the lines whose source a row or the file rule checks
   // The operations a helper's lines carry (--helpers): the helper's file and
   // name, the operations its Part gives them, and what the code carries
@@ -214,6 +252,7 @@ struct Census {
   };
   std::vector<HelperRow> HelperRows;
   bool CheckHelperRows = false;
+  bool CheckExitRows = false;
   // Checks every helper writing a line that names the operation running
   // against its row: the operations the call chain gives its lines are the
   // row's, or the ones its mark keeps.
@@ -463,6 +502,16 @@ struct Function {
   std::vector<bool> Texts;        // a parameter of a character pointer type
   std::vector<NameKind> Defaults; // what a parameter left out names
   bool WritesRunning = false;     // a line of its own names the operation running
+  // Its entering and exiting lines: whether the entering line was written
+  // (in token order), whether the statement being read writes the exiting
+  // line, whether the last whole statement did or was a return, how many
+  // tokens the statement being read has so far, and the returns (lines)
+  // reached with no exiting line just before them.
+  bool Void = false;
+  bool Entered = false, StmtExit = false, StmtReturn = false, LastExit = false, LastReturn = false;
+  size_t StmtTokens = 0;
+  size_t Returns = 0;
+  std::vector<int> BareReturns;
   std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
 };
@@ -787,6 +836,40 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
   }
 }
 
+void Census::CheckExits() {
+  std::map<std::pair<std::string, std::string>, ExitRow *> Rows;
+  for (ExitRow &R : ExitRows)
+    Rows[{R.File, R.Function}] = &R;
+  // A function's overloads of one file together.
+  std::map<std::pair<std::string, std::string>, std::vector<int>> Bare;
+  for (const Traced &F : TracedFunctions)
+    if (!F.Bare.empty()) {
+      std::vector<int> &Lines = Bare[{F.File, F.Function}];
+      Lines.insert(Lines.end(), F.Bare.begin(), F.Bare.end());
+    }
+  for (const auto &[Key, Lines] : Bare) {
+    std::string Where;
+    for (int Line : Lines)
+      Where += (Where.empty() ? ":" : ", :") + std::to_string(Line);
+    auto r = Rows.find(Key);
+    if (r != Rows.end()) {
+      r->second->Used = true;
+      if (r->second->Count == Lines.size())
+        continue;
+      Errors.push_back(Key.first + ": " + Key.second + " leaves " + std::to_string(Lines.size()) +
+                       " times without its exiting line (" + Where + "), where its row keeps " +
+                       std::to_string(r->second->Count) + " (" + r->second->At + ")");
+      continue;
+    }
+    Errors.push_back(Key.first + ": " + Key.second + " writes its entering line and leaves without its exiting line at " +
+                     Where);
+  }
+  for (const ExitRow &R : ExitRows)
+    if (!R.Used)
+      Errors.push_back(R.At + ": a stale row: " + R.Function + " in " + R.File +
+                       " writes its exiting line on every way out");
+}
+
 void Census::CheckCarried() {
   // The operations of each helper of a file, its overloads together.
   std::map<std::pair<std::string, std::string>, std::set<std::string>> Helpers;
@@ -938,6 +1021,15 @@ void Census::Scan(Source &S) {
       --i;
       continue;
     }
+    // A brace ends the statement being read: a return after it has no
+    // exiting line just before it.
+    if ((t.Text == "{" || t.Text == "}") && t.Kind == TokKind::PUNCT && InFunction && Inner()) {
+      Function *pE = Inner();
+      pE->StmtTokens = 0;
+      pE->StmtExit = pE->StmtReturn = false;
+      if (!(t.Text == "}" && Stack.back().Kind != Scope::BLOCK))
+        pE->LastExit = pE->LastReturn = false;
+    }
     if (t.Text == "{" && t.Kind == TokKind::PUNCT) {
       if (InFunction) {
         if (LambdaBody(T, i)) {
@@ -955,6 +1047,8 @@ void Census::Scan(Source &S) {
       Function F;
       bool Init = false, Ns = false;
       if (FunctionHead(T, Statement, i, &F, &Init, &Ns)) {
+        for (size_t k = Statement; k < i && T[k].Text != "("; ++k)
+          F.Void |= T[k].Text == "void";
         Defined.insert({S.Path, F.Name});
         LocalLambdas.clear();
         Functions.push_back(F);
@@ -974,7 +1068,14 @@ void Census::Scan(Source &S) {
         Frame Done = Stack.back();
         Stack.pop_back();
         if (Done.Function >= 0) {
-          const Function &F = Functions[static_cast<size_t>(Done.Function)];
+          Function &F = Functions[static_cast<size_t>(Done.Function)];
+          // A void function that falls off its end leaves there too.
+          if (F.Entered && F.Void && !F.LastExit && !F.LastReturn) {
+            F.BareReturns.push_back(t.Line);
+            ++F.Returns;
+          }
+          if (Final && F.Entered && !F.Lambda)
+            TracedFunctions.push_back({S.Path, F.Name, F.Returns, F.BareReturns});
           if (Final && !F.Lambda)
             Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line),
                                      F.Operation, F.RunningPlaces});
@@ -1006,9 +1107,37 @@ void Census::Scan(Source &S) {
         Statement = i + 1;
       continue;
     }
+    if (Inner() && t.Kind == TokKind::PUNCT && t.Text == ";") {
+      Function *pE = Inner();
+      pE->LastExit = pE->StmtExit;
+      pE->LastReturn = pE->StmtReturn;
+      pE->StmtExit = pE->StmtReturn = false;
+      pE->StmtTokens = 0;
+      continue;
+    }
+    if (Inner() && t.Text == "return") {
+      Function *pE = Inner();
+      if (pE->Entered) {
+        ++pE->Returns;
+        if (pE->StmtTokens != 0 || !pE->LastExit)
+          pE->BareReturns.push_back(t.Line);
+      }
+      pE->StmtReturn = true;
+    }
+    if (Inner())
+      ++Inner()->StmtTokens;
     if (t.Kind != TokKind::IDENT)
       continue;
     Function *pF = Inner();
+    // An entering or exiting line.
+    if (pF && i + 1 < T.size() && T[i + 1].Text == "(") {
+      const std::string Kind = TraceKind(T, i);
+      if (Kind == "enter" && !pF->Entered) {
+        pF->Entered = true;
+      } else if (Kind == "exit") {
+        pF->StmtExit = true;
+      }
+    }
     if (i + 2 < T.size() && T[i + 1].Text == "=" && T[i + 2].Text == "[")
       LocalLambdas.insert(t.Text);
     // Marks.
@@ -1227,6 +1356,32 @@ void ReadHelpers(const std::string &File, std::vector<Census::HelperRow> &Rows) 
   }
 }
 
+// The ways out kept without the exiting line: "file<TAB>function<TAB>count<TAB>
+// why" a line.
+void ReadExits(const std::string &File, std::vector<Census::ExitRow> &Rows) {
+  std::ifstream In = OpenList(File);
+  std::string Line;
+  for (int Number = 1; std::getline(In, Line); ++Number) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    std::vector<std::string> Fields;
+    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
+      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
+    if (Fields.size() != 4 || Fields[0].empty() || Fields[1].empty() || Fields[3].empty() ||
+        Fields[2].find_first_not_of("0123456789") != std::string::npos || Fields[2].empty()) {
+      std::cerr << File << ":" << Number << ": a row is a file, a function, how many ways out and why\n";
+      std::exit(2);
+    }
+    Census::ExitRow R;
+    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
+    R.File = Fields[0];
+    R.Function = Fields[1];
+    R.Count = std::stoul(Fields[2]);
+    R.Why = Fields[3];
+    Rows.push_back(R);
+  }
+}
+
 void ReadNames(const std::string &File, std::set<std::string> &Names) {
   std::ifstream In = OpenList(File);
   std::string Line;
@@ -1278,7 +1433,10 @@ int main(int argc, char **argv) {
       ReadAliases(argv[++a], C.Aliases);
     else if (Arg == "--sources" && a + 1 < argc)
       ReadSources(argv[++a], C.SourceRows);
-    else if (Arg == "--helpers" && a + 1 < argc) {
+    else if (Arg == "--exits" && a + 1 < argc) {
+      ReadExits(argv[++a], C.ExitRows);
+      C.CheckExitRows = true;
+    } else if (Arg == "--helpers" && a + 1 < argc) {
       ReadHelpers(argv[++a], C.HelperRows);
       C.CheckHelperRows = true;
     } else if (Arg == "--unplaced" && a + 1 < argc)
@@ -1328,6 +1486,8 @@ int main(int argc, char **argv) {
   C.CheckSources(&Unplaced);
   if (C.CheckHelperRows)
     C.CheckCarried();
+  if (C.CheckExitRows)
+    C.CheckExits();
   // "-" writes the list to standard output.
   auto Write = [](const std::string &File, const std::vector<Census::Place> &Places) {
     std::ofstream Out;
@@ -1359,5 +1519,12 @@ int main(int argc, char **argv) {
     Chained += !P.Carries.empty();
   }
   std::cout << Named << " lines with their operation named (" << Chained << " through the call chain)\n";
+  if (C.CheckExitRows) {
+    size_t Returns = 0;
+    for (const Census::Traced &F : C.TracedFunctions)
+      Returns += F.Returns;
+    std::cout << C.TracedFunctions.size() << " traced functions, " << Returns
+              << " ways out checked for their exiting line\n";
+  }
   return C.Errors.empty() ? 0 : 1;
 }
