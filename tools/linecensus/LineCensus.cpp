@@ -18,6 +18,11 @@
 // (tools/linecensus/Exits.txt): a function that writes its entering line
 // writes its exiting line just before every way out (a return, the end of a
 // void function), or its row keeps how many ways out leave without it.
+// --texts reads "file<TAB>message<TAB>count<TAB>given|unstated" a line
+// (tools/linecensus/Texts.txt): every line's file and message (the longest
+// run of literals its writing call is given) has its row, whose count is the
+// number of places writing it; the lines no description gives are the
+// "unstated" rows, and both counts are printed.
 // --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
@@ -171,6 +176,26 @@ bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, siz
   return false;
 }
 
+// The message a writing call at Call is given: the longest run of adjacent
+// literals among its arguments ("" when it has none); a tab is kept as "\\t".
+std::string MessageOf(const std::vector<Token> &T, size_t Call) {
+  if (Call + 1 >= T.size() || T[Call + 1].Text != "(")
+    return "";
+  const size_t Close = Matching(T, Call + 1);
+  std::string Best;
+  for (size_t k = Call + 2; k < Close; ++k) {
+    std::string Run;
+    while (k < Close && T[k].Kind == TokKind::STRING)
+      Run += T[k++].Text;
+    if (Run.size() > Best.size())
+      Best = Run;
+  }
+  std::string Out;
+  for (char c : Best)
+    Out += c == '\t' ? std::string("\\t") : std::string(1, c);
+  return Out;
+}
+
 // Whether the invocation at Call writes an entering or an exiting line
 // ("enter", "exit", or ""): DBG_ENTER and DBG_EXIT, DBG_TRACE_IF with their
 // mask bit, a kernel object's KLOG with its flag.
@@ -216,6 +241,7 @@ struct Census {
     std::string Name;
     std::string Source;
     std::string Carries = ""; // for a line naming the operation running: the ones it runs under
+    std::string Text = "";    // its message: the longest run of literals the writing call is given
   };
   std::vector<Place> Sites;
   // The sources the operations' lines carry (--sources): an operation, its
@@ -473,10 +499,21 @@ struct Census {
   bool IsWriter(const Token &t) const { return t.Kind == TokKind::IDENT && Writers.count(t.Text); }
 
   void Scan(Source &S);
-  void Site(const Source &S, int Line, const std::string &Name, const std::string &SourceName) {
+  void Site(const Source &S, int Line, const std::string &Name, const std::string &SourceName,
+            const std::string &Text = "") {
     if (Final)
-      Sites.push_back({S.Path, Line, Name, SourceName});
+      Sites.push_back({S.Path, Line, Name, SourceName, "", Text});
   }
+  // The lines' texts (--texts): a file, a message, how many places write it,
+  // and whether a description gives it ("given") or none does ("unstated",
+  // then perhaps why).
+  struct TextRow {
+    std::string File, Text, Verdict, At;
+    size_t Count = 0, Seen = 0;
+  };
+  std::vector<TextRow> TextRows;
+  bool CheckTextRows = false;
+  void CheckTexts();
   // The text a source gives the lines of S: a literal as it is, the file's
   // own name (its ZEP_SRCFILE when it sets one, else the name the compiler
   // gives it), a constant of the file or an object-like macro of a literal;
@@ -812,6 +849,8 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
           Errors.push_back(Where + ": a line carries the source " + P.Source + ", where the row of its file gives " +
                            Wanted + (R.Kept.empty() ? "" : " (and keeps " + Resolve(R.Kept, P.Path) + ")") + " (" +
                            R.At + ")");
+      } else if (SourceRows.empty()) {
+        // No rows read: the sources are not checked.
       } else if (!P.Source.empty() && P.Source[0] != '<' && P.Source[0] != '?') {
         // No row: the line carries its file's name (with or without its
         // extension). A kernel line names none; a record or a source passed
@@ -868,6 +907,31 @@ void Census::CheckExits() {
     if (!R.Used)
       Errors.push_back(R.At + ": a stale row: " + R.Function + " in " + R.File +
                        " writes its exiting line on every way out");
+}
+
+void Census::CheckTexts() {
+  std::map<std::pair<std::string, std::string>, TextRow *> Rows;
+  for (TextRow &R : TextRows)
+    Rows[{R.File, R.Text}] = &R;
+  std::map<std::pair<std::string, std::string>, size_t> Counts;
+  for (const Place &P : Sites)
+    if (P.Source != "<record>")
+      ++Counts[{P.Path, P.Text}];
+  for (const auto &[Key, n] : Counts) {
+    auto r = Rows.find(Key);
+    if (r == Rows.end()) {
+      Errors.push_back(Key.first + ": a line \"" + Key.second + "\" (" + std::to_string(n) +
+                       " places) that no row lists: give it with \"given\" or \"unstated\"");
+      continue;
+    }
+    r->second->Seen = n;
+    if (r->second->Count != n)
+      Errors.push_back(Key.first + ": the line \"" + Key.second + "\" is written at " + std::to_string(n) +
+                       " places, where its row counts " + std::to_string(r->second->Count) + " (" + r->second->At + ")");
+  }
+  for (const TextRow &R : TextRows)
+    if (R.Seen == 0)
+      Errors.push_back(R.At + ": the row of \"" + R.Text + "\" in " + R.File + " places no line");
 }
 
 void Census::CheckCarried() {
@@ -1190,7 +1254,8 @@ void Census::Scan(Source &S) {
     if (Direct_B) {
       std::string Name =
           LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
-      Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)));
+      Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)),
+           MessageOf(T, i));
       Running(Name);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
@@ -1199,7 +1264,8 @@ void Census::Scan(Source &S) {
     if (IsWriter(t) && (i == 0 || T[i - 1].Text != "define")) {
       for (const auto &[k, Source] : Writers[t.Text]) {
         std::string Name = LineName(pF, ThroughInvocation(T, i, k, Params), t.Line);
-        Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)));
+        Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)),
+             MessageOf(T, i));
         Running(Name);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
@@ -1382,6 +1448,32 @@ void ReadExits(const std::string &File, std::vector<Census::ExitRow> &Rows) {
   }
 }
 
+// The texts: "file<TAB>text<TAB>count<TAB>given|unstated[ why]" a line.
+void ReadTexts(const std::string &File, std::vector<Census::TextRow> &Rows) {
+  std::ifstream In = OpenList(File);
+  std::string Line;
+  for (int Number = 1; std::getline(In, Line); ++Number) {
+    if (Line.empty() || Line[0] == '#')
+      continue;
+    std::vector<std::string> Fields;
+    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
+      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
+    if (Fields.size() != 4 || Fields[0].empty() || Fields[2].empty() ||
+        Fields[2].find_first_not_of("0123456789") != std::string::npos ||
+        (Fields[3] != "given" && Fields[3].rfind("unstated", 0) != 0)) {
+      std::cerr << File << ":" << Number << ": a row is a file, a text, its count and \"given\" or \"unstated\"\n";
+      std::exit(2);
+    }
+    Census::TextRow R;
+    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
+    R.File = Fields[0];
+    R.Text = Fields[1];
+    R.Count = std::stoul(Fields[2]);
+    R.Verdict = Fields[3];
+    Rows.push_back(R);
+  }
+}
+
 void ReadNames(const std::string &File, std::set<std::string> &Names) {
   std::ifstream In = OpenList(File);
   std::string Line;
@@ -1433,7 +1525,10 @@ int main(int argc, char **argv) {
       ReadAliases(argv[++a], C.Aliases);
     else if (Arg == "--sources" && a + 1 < argc)
       ReadSources(argv[++a], C.SourceRows);
-    else if (Arg == "--exits" && a + 1 < argc) {
+    else if (Arg == "--texts" && a + 1 < argc) {
+      ReadTexts(argv[++a], C.TextRows);
+      C.CheckTextRows = true;
+    } else if (Arg == "--exits" && a + 1 < argc) {
       ReadExits(argv[++a], C.ExitRows);
       C.CheckExitRows = true;
     } else if (Arg == "--helpers" && a + 1 < argc) {
@@ -1488,6 +1583,8 @@ int main(int argc, char **argv) {
     C.CheckCarried();
   if (C.CheckExitRows)
     C.CheckExits();
+  if (C.CheckTextRows)
+    C.CheckTexts();
   // "-" writes the list to standard output.
   auto Write = [](const std::string &File, const std::vector<Census::Place> &Places) {
     std::ofstream Out;
@@ -1495,7 +1592,8 @@ int main(int argc, char **argv) {
       Out.open(File);
     std::ostream &To = File == "-" ? std::cout : Out;
     for (const Census::Place &P : Places)
-      To << P.Path << ":" << P.Line << "\t" << (P.Carries.empty() ? P.Name : P.Carries) << "\t" << P.Source << "\n";
+      To << P.Path << ":" << P.Line << "\t" << (P.Carries.empty() ? P.Name : P.Carries) << "\t" << P.Source
+         << (P.Text.empty() ? "" : "\t" + P.Text) << "\n";
   };
   if (!ListFile.empty())
     Write(ListFile, C.Sites);
@@ -1519,6 +1617,12 @@ int main(int argc, char **argv) {
     Chained += !P.Carries.empty();
   }
   std::cout << Named << " lines with their operation named (" << Chained << " through the call chain)\n";
+  if (C.CheckTextRows) {
+    size_t Given = 0, Unstated = 0;
+    for (const Census::TextRow &R : C.TextRows)
+      (R.Verdict == "given" ? Given : Unstated) += R.Seen;
+    std::cout << Given << " lines whose text a description gives, " << Unstated << " lines no description gives\n";
+  }
   if (C.CheckExitRows) {
     size_t Returns = 0;
     for (const Census::Traced &F : C.TracedFunctions)
