@@ -1355,122 +1355,115 @@ void ReadAliases(const std::string &File, std::map<std::string, std::set<std::st
   }
 }
 
-// The sources: "operation<TAB>source<TAB>where[<TAB>otherwise: <source the
-// code keeps> — <why>]" a line.
-void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) {
+// The rows of a list: its lines that are neither empty nor comments, split
+// at tabs, each with its place ("List.txt:12"); a row of three fields may
+// add a fourth, "otherwise: <kept> — <why>", returned apart (Kept, Why).
+// A row whose fields Valid refuses stops the census with Form.
+struct Row {
+  std::vector<std::string> Fields;
+  std::string At, Kept, Why;
+};
+template <typename Check>
+std::vector<Row> ReadRows(const std::string &File, bool Marks_B, Check Valid, const char *pForm_c) {
   std::ifstream In = OpenList(File);
+  std::vector<Row> Rows;
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
     if (Line.empty() || Line[0] == '#')
       continue;
-    std::vector<std::string> Fields;
+    Row R;
     for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
-      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
-    Census::SourceRow R;
+      R.Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
     R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
     const std::string Mark = "otherwise: ", Dash = " \u2014 ";
-    const bool Marked_B = Fields.size() == 4 && Fields[3].rfind(Mark, 0) == 0 &&
-                          Fields[3].find(Dash) != std::string::npos;
-    if ((Fields.size() != 3 && !Marked_B) || Fields[0].empty() || Fields[1].empty() || Fields[2].empty()) {
-      std::cerr << File << ":" << Number
-                << ": a row is an operation, its source and where it is, then perhaps \"otherwise: <source> \u2014 <why>\"\n";
+    if (Marks_B && R.Fields.size() == 4) {
+      const size_t d = R.Fields[3].find(Dash);
+      if (R.Fields[3].rfind(Mark, 0) == 0 && d != std::string::npos) {
+        R.Kept = R.Fields[3].substr(Mark.size(), d - Mark.size());
+        R.Why = R.Fields[3].substr(d + Dash.size());
+        R.Fields.pop_back();
+      }
+    }
+    if (!Valid(R.Fields)) {
+      std::cerr << File << ":" << Number << ": " << pForm_c << "\n";
       std::exit(2);
     }
-    R.Operation = Fields[0];
-    R.Source = Fields[1];
-    R.Where = Fields[2];
-    if (Marked_B) {
-      const size_t d = Fields[3].find(Dash);
-      R.Kept = Fields[3].substr(Mark.size(), d - Mark.size());
-      R.Why = Fields[3].substr(d + Dash.size());
-    }
     Rows.push_back(R);
+  }
+  return Rows;
+}
+
+bool ThreeFilled(const std::vector<std::string> &f) {
+  return f.size() == 3 && !f[0].empty() && !f[1].empty() && !f[2].empty();
+}
+bool Count(const std::string &Text) {
+  return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The sources: "operation<TAB>source<TAB>where[<TAB>otherwise: <source the
+// code keeps> — <why>]" a line.
+void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) {
+  for (const Row &R : ReadRows(File, true, ThreeFilled,
+                               "a row is an operation, its source and where it is, then perhaps \"otherwise: <source> "
+                               "\u2014 <why>\"")) {
+    Census::SourceRow S;
+    S.Operation = R.Fields[0];
+    S.Source = R.Fields[1];
+    S.Where = R.Fields[2];
+    S.Kept = R.Kept;
+    S.Why = R.Why;
+    S.At = R.At;
+    Rows.push_back(S);
   }
 }
 
 // The helpers: "file<TAB>function<TAB>operations[<TAB>otherwise: <operations
 // the code carries> — <why>]" a line, the operations sorted and joined by ",".
 void ReadHelpers(const std::string &File, std::vector<Census::HelperRow> &Rows) {
-  std::ifstream In = OpenList(File);
-  std::string Line;
-  for (int Number = 1; std::getline(In, Line); ++Number) {
-    if (Line.empty() || Line[0] == '#')
-      continue;
-    std::vector<std::string> Fields;
-    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
-      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
-    Census::HelperRow R;
-    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
-    const std::string Mark = "otherwise: ", Dash = " \u2014 ";
-    const bool Marked_B = Fields.size() == 4 && Fields[3].rfind(Mark, 0) == 0 &&
-                          Fields[3].find(Dash) != std::string::npos;
-    if ((Fields.size() != 3 && !Marked_B) || Fields[0].empty() || Fields[1].empty() || Fields[2].empty()) {
-      std::cerr << File << ":" << Number
-                << ": a row is a file, a function and the operations its lines carry, then perhaps \"otherwise: "
-                   "<operations> \u2014 <why>\"\n";
-      std::exit(2);
-    }
-    R.File = Fields[0];
-    R.Function = Fields[1];
-    R.Operations = Fields[2];
-    if (Marked_B) {
-      const size_t d = Fields[3].find(Dash);
-      R.Kept = Fields[3].substr(Mark.size(), d - Mark.size());
-      R.Why = Fields[3].substr(d + Dash.size());
-    }
-    Rows.push_back(R);
+  for (const Row &R : ReadRows(File, true, ThreeFilled,
+                               "a row is a file, a function and the operations its lines carry, then perhaps "
+                               "\"otherwise: <operations> \u2014 <why>\"")) {
+    Census::HelperRow H;
+    H.File = R.Fields[0];
+    H.Function = R.Fields[1];
+    H.Operations = R.Fields[2];
+    H.Kept = R.Kept;
+    H.Why = R.Why;
+    H.At = R.At;
+    Rows.push_back(H);
   }
 }
 
 // The ways out kept without the exiting line: "file<TAB>function<TAB>count<TAB>
 // why" a line.
 void ReadExits(const std::string &File, std::vector<Census::ExitRow> &Rows) {
-  std::ifstream In = OpenList(File);
-  std::string Line;
-  for (int Number = 1; std::getline(In, Line); ++Number) {
-    if (Line.empty() || Line[0] == '#')
-      continue;
-    std::vector<std::string> Fields;
-    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
-      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
-    if (Fields.size() != 4 || Fields[0].empty() || Fields[1].empty() || Fields[3].empty() ||
-        Fields[2].find_first_not_of("0123456789") != std::string::npos || Fields[2].empty()) {
-      std::cerr << File << ":" << Number << ": a row is a file, a function, how many ways out and why\n";
-      std::exit(2);
-    }
-    Census::ExitRow R;
-    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
-    R.File = Fields[0];
-    R.Function = Fields[1];
-    R.Count = std::stoul(Fields[2]);
-    R.Why = Fields[3];
-    Rows.push_back(R);
+  auto Valid = [](const std::vector<std::string> &f) {
+    return f.size() == 4 && !f[0].empty() && !f[1].empty() && Count(f[2]) && !f[3].empty();
+  };
+  for (const Row &R : ReadRows(File, false, Valid, "a row is a file, a function, how many ways out and why")) {
+    Census::ExitRow E;
+    E.File = R.Fields[0];
+    E.Function = R.Fields[1];
+    E.Count = std::stoul(R.Fields[2]);
+    E.Why = R.Fields[3];
+    E.At = R.At;
+    Rows.push_back(E);
   }
 }
 
 // The texts: "file<TAB>text<TAB>count<TAB>given|unstated[ why]" a line.
 void ReadTexts(const std::string &File, std::vector<Census::TextRow> &Rows) {
-  std::ifstream In = OpenList(File);
-  std::string Line;
-  for (int Number = 1; std::getline(In, Line); ++Number) {
-    if (Line.empty() || Line[0] == '#')
-      continue;
-    std::vector<std::string> Fields;
-    for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
-      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
-    if (Fields.size() != 4 || Fields[0].empty() || Fields[2].empty() ||
-        Fields[2].find_first_not_of("0123456789") != std::string::npos ||
-        (Fields[3] != "given" && Fields[3].rfind("unstated", 0) != 0)) {
-      std::cerr << File << ":" << Number << ": a row is a file, a text, its count and \"given\" or \"unstated\"\n";
-      std::exit(2);
-    }
-    Census::TextRow R;
-    R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
-    R.File = Fields[0];
-    R.Text = Fields[1];
-    R.Count = std::stoul(Fields[2]);
-    R.Verdict = Fields[3];
-    Rows.push_back(R);
+  auto Valid = [](const std::vector<std::string> &f) {
+    return f.size() == 4 && !f[0].empty() && Count(f[2]) && (f[3] == "given" || f[3].rfind("unstated", 0) == 0);
+  };
+  for (const Row &R : ReadRows(File, false, Valid, "a row is a file, a text, its count and \"given\" or \"unstated\"")) {
+    Census::TextRow T;
+    T.File = R.Fields[0];
+    T.Text = R.Fields[1];
+    T.Count = std::stoul(R.Fields[2]);
+    T.Verdict = R.Fields[3];
+    T.At = R.At;
+    Rows.push_back(T);
   }
 }
 
