@@ -818,7 +818,12 @@ struct Scanner {
         while (Callee + 2 < Last && (T[Callee + 1].Text == "->" || T[Callee + 1].Text == "." || T[Callee + 1].Text == "::") &&
                T[Callee + 2].Kind == TokKind::IDENT)
           Callee += 2;
-        if (Callee + 1 < Last && T[Callee + 1].Text == "(" && pStatus->count(T[Callee].Text)) {
+        // A lambda of the function's own, named as a status function is,
+        // answers nothing.
+        bool Lambda_B = false;
+        for (size_t k2 = First; k2 + 2 < i && !Lambda_B && Callee == k; ++k2)
+          Lambda_B = T[k2].Text == T[Callee].Text && T[k2 + 1].Text == "=" && T[k2 + 2].Text == "[";
+        if (!Lambda_B && Callee + 1 < Last && T[Callee + 1].Text == "(" && pStatus->count(T[Callee].Text)) {
           const size_t Close = Matching(T, Callee + 1);
           if (Close + 1 < Last && T[Close + 1].Text == ";") {
             if (Stored.empty()) {
