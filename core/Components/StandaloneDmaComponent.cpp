@@ -83,7 +83,8 @@ void CStandaloneDmaComponent::DeallocateDmaBuffer(IDMABuffer *pBuffer_X,
 
 uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t DirectionWord_UL,
                                             void *pEvent, uint32_t ByteArgument_UL, uint32_t Passes_UL,
-                                            uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X) {
+                                            uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                                            const std::atomic<uint32_t> *pKeepGoing) {
   ZEP_HELPER;
   DRVEVENT *pEvent_X = static_cast<DRVEVENT *>(pEvent);
   for (uint32_t Pass_UL = 0; Pass_UL < Passes_UL; ++Pass_UL) {
@@ -93,6 +94,8 @@ uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size
     uint64_t Start_ULL = MonotonicNs();
     uint32_t Transferred_UL = 0, Failures_UL = 0;
     for (uint32_t i = 0; i < TransfersPerPass_UL;) {
+      if (pKeepGoing && pKeepGoing->load() == 0)
+        return CUT_SHORT;
       bool Last_B = i + 1 == TransfersPerPass_UL;
       uint32_t Status_UL = mpDrvIF->AddDMARequest(pBuffer_X, 0, Size_UL, DirectionWord_UL,
                                                   Last_B ? pEvent_X : nullptr, Last_B ? static_cast<uint32_t>(COMPLETION_WAIT_MS) : 0u,
@@ -125,7 +128,8 @@ uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size
 uint32_t CStandaloneDmaComponent::StartDMA(uint32_t Size_UL, const AllocateCallback &Allocate_X,
                                            const ReleaseCallback &Release_X, uint32_t Direction_UL,
                                            int LockBoard_i, uint32_t ByteArgument_UL, uint32_t Passes_UL,
-                                           uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X) {
+                                           uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                                           const std::atomic<uint32_t> *pKeepGoing) {
   ZEP_OPERATION;
   if (TransfersPerPass_UL > MAX_TRANSFERS_PER_PASS) {
     ZEP_ERROR("Number of loop per passes must be smaller than or equal to 128!");
@@ -168,7 +172,7 @@ uint32_t CStandaloneDmaComponent::StartDMA(uint32_t Size_UL, const AllocateCallb
       if (pFrequency_X)
         *pFrequency_X = {0xFFFFFFFF, 0, 0, 0, 0};
       Result_UL = RunPasses(pBuffer_X, Rounded_UL, DirectionWord_UL, &Event_X, ByteArgument_UL, Passes_UL,
-                            TransfersPerPass_UL, pFrequency_X);
+                            TransfersPerPass_UL, pFrequency_X, pKeepGoing);
       DeallocateDmaBuffer(pBuffer_X, Descriptor_X, Rounded_UL, Release_X);
     }
     Status_UL = mpDrvIF->CloseDrvEvent(&Event_X, 1);
