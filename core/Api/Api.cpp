@@ -208,7 +208,7 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
 }
 
 uint32_t CApi::BeginBoardClose(CBoard *pBoard) {
-  if (uint32_t Refused_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard, "ZEP_CloseBoardHandle"))
+  if (uint32_t Refused_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard))
     return Refused_UL;
   // Before the close waits for the calls inside the board: a blocking
   // benchmark among them ends at its next transfer.

@@ -142,7 +142,7 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
   } else if (ResetType > 3) {
     ZEP_ERROR("Invalide ResetType value (%08xh)", ResetType);
     Result_UL = ZEPERR_BADARG;
-  } else if ((Result_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard, "ZEP_ResetBoard")) != 0) {
+  } else if ((Result_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard)) != 0) {
   } else {
     // The calls of other threads on the board end before its streams or its
     // driver interfaces go; those that come meanwhile are refused.

@@ -111,8 +111,8 @@ bool CPcieBenchmarkingComponent::HasThreads() {
   return !mLive.empty();
 }
 
-uint32_t CPcieBenchmarkingComponent::RefuseFromCallback(CBoard &Board_X, const char *pCall_c) {
-  ZEP_REPORT_AS(pCall_c);
+uint32_t CPcieBenchmarkingComponent::RefuseFromCallback(CBoard &Board_X) {
+  ZEP_HELPER;
   if (!CallingThreadIsBenchmark())
     return 0;
   CPcieBenchmarkingComponent *pComponent = Board_X.GetComponent<CPcieBenchmarkingComponent>(0);

@@ -135,7 +135,8 @@ public:
   // A close or reset of Board called from a benchmark callback while the
   // board's benchmarks run would wait for them (its own thread among them):
   // ZEPERR_RESOURCELOCKED with its text; 0 when it may go on.
-  static uint32_t RefuseFromCallback(CBoard &Board_X, const char *pCall_c);
+  // Its line carries the calling operation's name.
+  static uint32_t RefuseFromCallback(CBoard &Board_X);
 
   // Sets the blocking mark for this process when threads run (validation).
   void MarkBlockingIfRunning();

@@ -91,7 +91,7 @@ uint32_t CTimerTickEvent::Stop() {
 }
 
 uint32_t CTimerTickEvent::WaitForTimer(uint32_t TimeoutMs_UL, bool Reset_B) {
-  ZEP_OPERATION;
+  ZEP_HELPER;
   DRVEVENT Event_X;
   uint32_t Stops_UL;
   {
