@@ -40,22 +40,13 @@ CStandaloneDmaComponent::ReleaseCallback ToRelease(CPcieBenchmarkingComponent::R
   };
 }
 
-// The benchmark record (and its component) whose thread or worker the
-// calling thread is.
+// The benchmark record whose thread or worker the calling thread is.
 thread_local const CPcieBenchmarkingComponent::PCIE_THREAD_INFO *TL_pRecord = nullptr;
-thread_local const CPcieBenchmarkingComponent *TL_pComponent = nullptr;
 
 class CBenchmarkThreadMark {
 public:
-  CBenchmarkThreadMark(const CPcieBenchmarkingComponent::PCIE_THREAD_INFO &Info_X,
-                       const CPcieBenchmarkingComponent &Component_X) {
-    TL_pRecord = &Info_X;
-    TL_pComponent = &Component_X;
-  }
-  ~CBenchmarkThreadMark() {
-    TL_pRecord = nullptr;
-    TL_pComponent = nullptr;
-  }
+  explicit CBenchmarkThreadMark(const CPcieBenchmarkingComponent::PCIE_THREAD_INFO &Info_X) { TL_pRecord = &Info_X; }
+  ~CBenchmarkThreadMark() { TL_pRecord = nullptr; }
   CBenchmarkThreadMark(const CBenchmarkThreadMark &) = delete;
   CBenchmarkThreadMark &operator=(const CBenchmarkThreadMark &) = delete;
 };
@@ -90,7 +81,7 @@ void CPcieBenchmarkingComponent::StopAllThreads() {
     DBG_WARN("Stopping %u PCIe benchmarking threads left running", static_cast<unsigned>(Handles.size()));
     StopAllPcieThread(Handles);
   }
-  // Records stopped from callbacks end after their current transfer.
+  // Records stopped from callbacks end with their pass in flight.
   Reap(true);
 }
 
@@ -103,8 +94,6 @@ void CPcieBenchmarkingComponent::CancelForClose() {
 }
 
 bool CPcieBenchmarkingComponent::CallingThreadIsBenchmark() { return TL_pRecord != nullptr; }
-
-bool CPcieBenchmarkingComponent::CallingThreadIsMine() const { return TL_pComponent == this; }
 
 bool CPcieBenchmarkingComponent::HasThreads() {
   std::lock_guard<std::mutex> Guard(mRecordsLock);
@@ -290,7 +279,7 @@ uint32_t CPcieBenchmarkingComponent::RunOnce(PCIE_THREAD_INFO &Info_X,
     for (size_t i = 0; i < Dmas.size(); ++i)
       Workers.emplace_back([&, i] {
         const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
-        const CBenchmarkThreadMark Mark_O(Info_X, *this);
+        const CBenchmarkThreadMark Mark_O(Info_X);
         Statuses[i] = Dmas[i]->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease),
                                         P_X.Direction_UL, static_cast<int>(P_X.Blocking_UL), 0, P_X.NbPasses_UL,
                                         P_X.TransfersPerPass_UL, &Frequencies[i], &P_X.Running_UL);
@@ -332,7 +321,7 @@ unsigned int CPcieBenchmarkingComponent::PcieBenchmarkThreadProc(void *pArg) { r
 unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   auto &Info_X = *static_cast<PCIE_THREAD_INFO *>(pArg);
   PCIE_THREAD_PARAM &P_X = Info_X.Param_X;
-  const CBenchmarkThreadMark Mark_O(Info_X, *this);
+  const CBenchmarkThreadMark Mark_O(Info_X);
   std::vector<CStandaloneDmaComponent *> Dmas = DmaComponents();
   std::vector<std::thread> Loaders;
   if (IsFullDuplex(P_X.Direction_UL)) {
@@ -340,9 +329,9 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
         P_X.Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX ? ZEP_UNIDIRECTIONAL_BENCHMARK_TX : ZEP_UNIDIRECTIONAL_BENCHMARK_RX;
     const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
     for (CStandaloneDmaComponent *pDma : Dmas)
-      Loaders.emplace_back([this, &Info_X, &P_X, pDma, Opposite_UL, pOperation_c] {
+      Loaders.emplace_back([&Info_X, &P_X, pDma, Opposite_UL, pOperation_c] {
         const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
-        const CBenchmarkThreadMark Mark_O(Info_X, *this);
+        const CBenchmarkThreadMark Mark_O(Info_X);
         while (P_X.Running_UL.load())
           pDma->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease), Opposite_UL, 0, 0, 1,
                          1, nullptr, &P_X.Running_UL);
@@ -490,15 +479,15 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int C
   pInfo_X->Param_X.Running_UL = 0;
   if (CallingThreadIsBenchmark()) {
     // On a benchmark thread (a callback): the wait could be for this very
-    // thread, or for one that waits for it. The record's thread ends after
-    // its current transfer; the component frees the record then.
+    // thread, or for one that waits for it. The record's thread ends with its
+    // pass in flight; the component frees the record then.
     pInfo_X->Orphaned_B = true;
     std::lock_guard<std::mutex> Guard(mRecordsLock);
     mOrphans.insert(pInfo_X);
     return Result_UL;
   }
   // Waits without limit: the record must not go while its thread runs. The
-  // run is cut at its next transfer.
+  // run ends with its pass in flight.
   pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
   Release(pInfo_X);
   return Result_UL;

@@ -20,10 +20,12 @@
 //
 // Callbacks (result, allocation, release) run on the benchmark's thread or
 // its workers. A stop called there (of its own record or another one) does
-// not wait: the record's thread ends after its current transfer and the
-// component frees the record (the handle is invalid at once). A stop, a
-// close of the board or the end of the component cuts the current run short
-// with its pass in flight; a run cut so delivers nothing.
+// not wait: the record's thread ends with its pass in flight and the
+// component frees the record then (the handle is invalid at once). A close
+// or reset of the board from a callback is refused while the board's
+// benchmarks run. A stop, a close of the board or the end of the component
+// cuts the current run short with its pass in flight; a run cut so delivers
+// nothing.
 
 #include "core/Board/BoardMutexMap.h"
 #include "core/Components/IComponent.h"
@@ -130,8 +132,6 @@ public:
   // been freed yet.
   static bool CallingThreadIsBenchmark();
   bool HasThreads();
-  // The calling thread is a benchmark thread (or worker) of this component.
-  bool CallingThreadIsMine() const;
   // A close or reset of Board called from a benchmark callback while the
   // board's benchmarks run would wait for them (its own thread among them):
   // ZEPERR_RESOURCELOCKED with its text; 0 when it may go on.

@@ -45,7 +45,8 @@ public:
 
   // Passes of TransfersPerPass transfers of Size_UL bytes (rounded up to
   // 4 KB); Direction_UL is a _ZEP_PCIEBENCHMARK_DIRECTION. LockBoard_i:
-  // the board lock is held and running streams refuse the test (17).
+  // the board lock is held and running streams refuse the test (17); the
+  // allocation and release callbacks run outside it.
   // pKeepGoing, when given, is read before each transfer is programmed:
   // once it is 0 the test ends when those programmed have (the pass in
   // flight) and answers CUT_SHORT (a benchmark stopped or its board closed).
@@ -66,6 +67,10 @@ public:
   void SetSharedInfoPtr(unsigned char *) override {}
 
 private:
+  // The passes between a completion event's creation and its close.
+  uint32_t RunWithEvent(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t Direction_UL, uint32_t ByteArgument_UL,
+                        uint32_t Passes_UL, uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                        const std::atomic<uint32_t> *pKeepGoing);
   uint32_t RunPasses(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t DirectionWord_UL, void *pEvent,
                      uint32_t ByteArgument_UL, uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
                      PCIE_TRANSFER_FREQUENCY *pFrequency_X, const std::atomic<uint32_t> *pKeepGoing);

@@ -1025,6 +1025,9 @@ int main(int argc, char **argv) {
             for (const auto &pOther : Workers)
               if (const char *pOther_c = pOther->pCall_c.load())
                 std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
+            for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
+              if (const char *pOther_c = Slot.pCall_c.load())
+                std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
             std::fflush(stderr);
             std::_Exit(3);
           }
@@ -1039,6 +1042,9 @@ int main(int argc, char **argv) {
             for (const auto &pOther : Workers)
               if (const char *pOther_c = pOther->pCall_c.load())
                 std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
+            for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
+              if (const char *pOther_c = Slot.pCall_c.load())
+                std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
             std::fflush(stderr);
             std::_Exit(3);
           }

@@ -215,11 +215,16 @@ TEST_F(CallsFromCallbacksTest, BenchmarkCallbackStopsItsOwnBenchmark) {
 }
 
 std::atomic<uint32_t> GL_Allocations_UL{0};
+std::atomic<void *> GL_SecondHandle{nullptr};
+ANSWER GL_CloseSecond_X;
 
+// The first allocation closes and resets its board (refused), and closes
+// another handle of the same board, which has no benchmark (it closes).
 ZEP_APPLICATION_BUFFER_DESCRIPTOR ClosingAllocation(uint32_t Size_UL) {
   if (GL_Allocations_UL++ == 0) {
     GL_Close_X.Set(ZEP_CloseBoardHandle(GL_Board));
     GL_Reset_X.Set(ZEP_ResetBoard(GL_Board, 2));
+    GL_CloseSecond_X.Set(ZEP_CloseBoardHandle(GL_SecondHandle));
   }
   ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
   Buffer_X.Size_UL = Size_UL;
@@ -235,6 +240,9 @@ TEST_F(CallsFromCallbacksTest, BlockingBenchmarkAllocationClosesAndResetsItsBoar
   void *Board = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
   GL_Board = Board;
+  void *Second = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Second, nullptr, 0));
+  GL_SecondHandle = Second;
   GL_Close_X.Done_B = GL_Reset_X.Done_B = false;
   ZEP_PCIE_BENCHMARK_MEASURE Measure_X{};
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, 16384, 100, 1, 4,
@@ -245,6 +253,8 @@ TEST_F(CallsFromCallbacksTest, BlockingBenchmarkAllocationClosesAndResetsItsBoar
   EXPECT_NE(std::string::npos, GL_Close_X.Text.find(CALLBACK_REFUSAL)) << GL_Close_X.Text;
   EXPECT_EQ(ZEPERR_RESOURCELOCKED, GL_Reset_X.Code_UL.load());
   EXPECT_NE(std::string::npos, GL_Reset_X.Text.find(CALLBACK_REFUSAL)) << GL_Reset_X.Text;
+  // The allocation runs outside the board lock that the close takes.
+  EXPECT_EQ(ZEPERR_NOERROR, GL_CloseSecond_X.Code_UL.load()) << GL_CloseSecond_X.Text;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
 }
 
