@@ -9,9 +9,10 @@
  * time given in the reference clock (ZEP_SetStartTime) starts the output
  * streams of several boards at the same frame. Thread-safe: a start and a
  * stop on different threads serialise (a start beside a stop waits for the
- * stop to end, then starts afresh). From the time-request callback a stop
- * answers 0 and takes effect when the callback returns; a start is refused
- * with ZEPERR_RESOURCELOCKED (see ZephrinHD_Core.h, callbacks).
+ * stop to end, then starts afresh). From a callback of the library (the
+ * time-request callback among them) a stop answers 0 and takes effect when
+ * the time-request callback returns; a start is refused with
+ * ZEPERR_RESOURCELOCKED (see ZephrinHD_Core.h, callbacks).
  */
 #ifndef ZEPHRINHD_CLOCKRECONSTRUCTION_H
 #define ZEPHRINHD_CLOCKRECONSTRUCTION_H

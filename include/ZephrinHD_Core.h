@@ -49,24 +49,24 @@ ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
  *
  * Callbacks (the clock reconstruction's time request, the PCIe benchmarks'
  * result, allocation and release functions) run on library threads and may
- * call the library. A call that would wait for the thread it runs on (or for
- * a thread that waits for it) never waits: it either works and finishes when
- * the callback returns, or is refused at once with a code and a text that say
- * why. Per call:
- * - ZEP_StopClockReconstruction from the time-request callback: 0; the
- *   reconstruction stops when the callback returns (a stop or start on
- *   another thread waits for that). ZEP_StartClockReconstruction from it:
- *   ZEPERR_RESOURCELOCKED ("The clock reconstruction cannot be started from
- *   its own time-request callback").
- * - ZEP_StopContinuousPCIeBenchmark from a benchmark callback (of its own
- *   benchmark or another one): 0, without waiting; the benchmark ends after
- *   its pass in flight, and its handle is invalid at once (a second stop
- *   answers ZEPERR_OPERATIONFAILED, "Cannot stop thread without valid thread
- *   info handle!").
- * - ZEP_CloseBoardHandle and ZEP_ResetBoard from a benchmark callback, of a
- *   board whose benchmarks run (its own board always): ZEPERR_RESOURCELOCKED
- *   ("A PCIe benchmark callback cannot close or reset a board whose
- *   benchmarks run; stop them and do it from another thread").
+ * call the library. A call that would wait for a library thread that runs
+ * callbacks (the one it runs on, or one that may be waiting for it) never
+ * waits: it either works and finishes when the callbacks return, or is
+ * refused at once with a code and a text that say why. The library holds no
+ * lock of its own while a callback runs. From any callback:
+ * - ZEP_StopClockReconstruction: 0; the reconstruction stops when its
+ *   time-request callback returns (a stop or start on another thread waits
+ *   for that). ZEP_StartClockReconstruction: ZEPERR_RESOURCELOCKED ("The
+ *   clock reconstruction cannot be started from a callback of the library").
+ * - ZEP_StopContinuousPCIeBenchmark (of its own benchmark or another one):
+ *   0, without waiting; the benchmark ends after its pass in flight, and its
+ *   handle is invalid at once (a second stop answers ZEPERR_OPERATIONFAILED,
+ *   "Cannot stop thread without valid thread info handle!").
+ * - ZEP_CloseBoardHandle and ZEP_ResetBoard of a board whose PCIe benchmarks
+ *   run (the benchmark's own board always): ZEPERR_RESOURCELOCKED ("A
+ *   callback of the library cannot close or reset a board whose PCIe
+ *   benchmarks run; stop them and do it from another thread"). Other boards
+ *   and other handles of the board close and reset as from any thread.
  * A close of a board ends its PCIe benchmarks with the pass in flight (a
  * blocking benchmark on another thread then answers ZEPERR_INVALIDHANDLE,
  * "PCIe benchmark cut short: its board handle is being closed") and holds no

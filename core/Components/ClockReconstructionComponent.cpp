@@ -1,6 +1,7 @@
 #include "core/Components/ClockReconstructionComponent.h"
 
 #include "core/Board/Board.h"
+#include "core/Components/CallbackThreads.h"
 #include "core/Components/IEventUserTrackerComponent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Time/CTime.h"
@@ -120,19 +121,12 @@ void CClockReconstructionComponent::RemoveAllBoard() {
 
 // ---- Start and stop --------------------------------------------------------------
 
-namespace {
-// The component whose thread the calling thread is (its time-request
-// callback runs there), null on every other thread.
-thread_local const CClockReconstructionComponent *TL_pThreadOf = nullptr;
-} // namespace
-
-bool CClockReconstructionComponent::CallingThreadIsOwn() const { return TL_pThreadOf == this; }
-
 uint32_t CClockReconstructionComponent::Start(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parameters_X) {
   ZEP_OPERATION;
-  if (CallingThreadIsOwn()) {
-    // A start waits for a stop's threads to end: it cannot wait for itself.
-    ZEP_ERROR("The clock reconstruction cannot be started from its own time-request callback");
+  if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
+    // A start waits for a stop's threads to end: not on a thread that runs
+    // callbacks (it may be one of them, or one they wait for).
+    ZEP_ERROR("The clock reconstruction cannot be started from a callback of the library");
     return ZEPERR_RESOURCELOCKED;
   }
   DBG_ENTER("");
@@ -186,10 +180,12 @@ void CClockReconstructionComponent::ResetFit() {
 
 void CClockReconstructionComponent::Stop() {
   ZEP_OPERATION;
-  if (CallingThreadIsOwn()) {
-    // From the time-request callback: the sampler cannot wait for itself.
-    // The threads end when the callback returns, the sampler resetting the
-    // fit once the corrector has ended; a start or stop meanwhile waits.
+  if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
+    // From a callback (the time request's own, or a benchmark's): the
+    // sampler cannot wait for itself, nor another callback thread for it.
+    // The threads end when the sampler's callback returns, the sampler
+    // resetting the fit once the corrector has ended; a start or stop on
+    // another thread meanwhile waits for that.
     if (!mStop_O.IsSet()) {
       mResetPending_B = true;
       AskThreadsToStop();
@@ -254,7 +250,7 @@ void CClockReconstructionComponent::RequestUserTime(_DATA_SAMPLE *pSample_X, int
 }
 
 template <class F> void CClockReconstructionComponent::RunEvery(uint32_t PeriodMs_UL, F Step_X) {
-  TL_pThreadOf = this;
+  const CallbackThreads_NS::CCallbackThreadMark Mark_O;
   ApplyCpuAffinityMask(GetParameters().CpuAffinityMask_ULL);
   bool First_B = true;
   int64_t LastMs_LL = 0;

@@ -19,10 +19,11 @@
 // inside the component lock only by GetCurrentStatus.
 //
 // Thread-safe. Start and Stop serialise: a start beside a stop waits for the
-// stop to end, then starts afresh. On the component's own threads (the
-// time-request callback runs on the sampler) Stop only asks the threads to
-// end, which they do when the callback returns, and Start is refused
-// (ZEPERR_RESOURCELOCKED): neither waits for the thread it runs on.
+// stop to end, then starts afresh. On a thread that runs callbacks (the
+// time-request callback runs on the sampler; see CallbackThreads.h) Stop only
+// asks the threads to end, which they do when the sampler's callback
+// returns, and Start is refused (ZEPERR_RESOURCELOCKED): neither waits for a
+// thread that may be waiting for it.
 
 #include "core/Components/ClockReconstructionRegression.h"
 #include "core/Components/ClockReconstructionThreads.h"
@@ -81,8 +82,6 @@ private:
   // Registers with (or leaves) the event user trackers of a board.
   static void AddEventUsers(CBoard &Board);
   static void RemoveEventUsers(CBoard &Board);
-  // Whether the calling thread is the sampler or the corrector.
-  bool CallingThreadIsOwn() const;
   // Under the component lock: leaves the event user trackers, sets the stop
   // flag.
   void AskThreadsToStop();

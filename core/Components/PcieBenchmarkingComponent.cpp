@@ -1,6 +1,7 @@
 #include "core/Components/PcieBenchmarkingComponent.h"
 #include "core/Api/StringifiedEnums.h"
 #include "core/Board/Board.h"
+#include "core/Components/CallbackThreads.h"
 #include "core/Components/ComponentHelpers.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
@@ -47,6 +48,9 @@ class CBenchmarkThreadMark {
 public:
   explicit CBenchmarkThreadMark(const CPcieBenchmarkingComponent::PCIE_THREAD_INFO &Info_X) { TL_pRecord = &Info_X; }
   ~CBenchmarkThreadMark() { TL_pRecord = nullptr; }
+
+private:
+  const CallbackThreads_NS::CCallbackThreadMark mCallbacks_O;
   CBenchmarkThreadMark(const CBenchmarkThreadMark &) = delete;
   CBenchmarkThreadMark &operator=(const CBenchmarkThreadMark &) = delete;
 };
@@ -93,8 +97,6 @@ void CPcieBenchmarkingComponent::CancelForClose() {
   }
 }
 
-bool CPcieBenchmarkingComponent::CallingThreadIsBenchmark() { return TL_pRecord != nullptr; }
-
 bool CPcieBenchmarkingComponent::HasThreads() {
   std::lock_guard<std::mutex> Guard(mRecordsLock);
   return !mLive.empty();
@@ -102,13 +104,13 @@ bool CPcieBenchmarkingComponent::HasThreads() {
 
 uint32_t CPcieBenchmarkingComponent::RefuseFromCallback(CBoard &Board_X) {
   ZEP_HELPER;
-  if (!CallingThreadIsBenchmark())
+  if (!CallbackThreads_NS::CallingThreadRunsCallbacks())
     return 0;
   CPcieBenchmarkingComponent *pComponent = Board_X.GetComponent<CPcieBenchmarkingComponent>(0);
   if (!pComponent || !pComponent->HasThreads())
     return 0;
-  ZEP_ERROR("A PCIe benchmark callback cannot close or reset a board whose benchmarks run; stop them and do it from "
-            "another thread");
+  ZEP_ERROR("A callback of the library cannot close or reset a board whose PCIe benchmarks run; stop them and do it "
+            "from another thread");
   return ZEPERR_RESOURCELOCKED;
 }
 
@@ -477,8 +479,8 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int C
     Result_UL = ZEPERR_OPERATIONFAILED;
   }
   pInfo_X->Param_X.Running_UL = 0;
-  if (CallingThreadIsBenchmark()) {
-    // On a benchmark thread (a callback): the wait could be for this very
+  if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
+    // On a thread that runs callbacks: the wait could be for this very
     // thread, or for one that waits for it. The record's thread ends with its
     // pass in flight; the component frees the record then.
     pInfo_X->Orphaned_B = true;

@@ -19,8 +19,8 @@
 // it is held.
 //
 // Callbacks (result, allocation, release) run on the benchmark's thread or
-// its workers. A stop called there (of its own record or another one) does
-// not wait: the record's thread ends with its pass in flight and the
+// its workers. A stop called from any callback of the library (CallbackThreads.h;
+// of its own record or another one) does not wait: the record's thread ends with its pass in flight and the
 // component frees the record then (the handle is invalid at once). A close
 // or reset of the board from a callback is refused while the board's
 // benchmarks run. A stop, a close of the board or the end of the component
@@ -127,13 +127,11 @@ public:
   // those of the records already stopped too:
   // a blocking measurement then answers ZEPERR_INVALIDHANDLE.
   void CancelForClose();
-  // Whether the calling thread is a benchmark thread (or one of its workers)
-  // of any component, and whether this component has a thread that has not
-  // been freed yet.
-  static bool CallingThreadIsBenchmark();
+  // Whether this component has a thread that has not been freed yet.
   bool HasThreads();
-  // A close or reset of Board called from a benchmark callback while the
-  // board's benchmarks run would wait for them (its own thread among them):
+  // A close or reset of Board called from a callback of the library (a
+  // benchmark's, the clock reconstruction's) while the board's benchmarks
+  // run would wait for them (its own thread among them):
   // ZEPERR_RESOURCELOCKED with its text; 0 when it may go on.
   // Its line carries the calling operation's name.
   static uint32_t RefuseFromCallback(CBoard &Board_X);

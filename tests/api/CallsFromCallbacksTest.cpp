@@ -147,7 +147,7 @@ TEST_F(CallsFromCallbacksTest, ClockCallbackStopsTheReconstruction) {
   // A start from the callback would wait for its own thread: refused.
   EXPECT_EQ(ZEPERR_RESOURCELOCKED, GL_CallbackStart_X.Code_UL.load());
   EXPECT_NE(std::string::npos,
-            GL_CallbackStart_X.Text.find("The clock reconstruction cannot be started from its own time-request callback"))
+            GL_CallbackStart_X.Text.find("The clock reconstruction cannot be started from a callback of the library"))
       << GL_CallbackStart_X.Text;
   // The stop works: it ends with the callback.
   EXPECT_EQ(ZEPERR_NOERROR, GL_CallbackStop_X.Code_UL.load());
@@ -165,9 +165,8 @@ TEST_F(CallsFromCallbacksTest, ClockCallbackStopsTheReconstruction) {
 std::atomic<void *> GL_Board{nullptr}, GL_Thread{nullptr};
 ANSWER GL_Close_X, GL_Reset_X, GL_Stop_X;
 
-const char CALLBACK_REFUSAL[] =
-    "A PCIe benchmark callback cannot close or reset a board whose benchmarks run; stop them and do it from another "
-    "thread";
+const char CALLBACK_REFUSAL[] = "A callback of the library cannot close or reset a board whose PCIe benchmarks run; "
+                                "stop them and do it from another thread";
 
 // The first result that knows its handle: closes and resets the board (both
 // refused), then stops its own benchmark.
@@ -328,6 +327,45 @@ TEST_F(CallsFromCallbacksTest, CloseWaitingForABenchmarkHoldsNoOtherBoardsCalls)
   GL_Release_B = true;
   Closer.join();
   EXPECT_EQ(ZEPERR_NOERROR, Close_UL.load());
+}
+
+// A benchmark callback stops the clock reconstruction while the clock's
+// time-request callback closes that benchmark's board: neither waits for the
+// other's thread.
+std::atomic<bool> GL_ClockArmed_B{false}, GL_InBenchmark_B{false};
+ANSWER GL_BenchmarkStopsClock_X, GL_ClockClosesBoard_X;
+
+void ClockStoppingResult(ZEP_PCIE_BENCHMARK_MEASURE) {
+  if (!GL_ClockArmed_B || GL_InBenchmark_B.exchange(true))
+    return;
+  GL_BenchmarkStopsClock_X.Set(ZEP_StopClockReconstruction());
+}
+
+int64_t BoardClosingTime() {
+  if (!GL_ClockArmed_B.exchange(true)) {
+    WaitFor([] { return GL_InBenchmark_B.load(); });
+    GL_ClockClosesBoard_X.Set(ZEP_CloseBoardHandle(GL_Board));
+  }
+  return RealTimeUs();
+}
+
+TEST_F(CallsFromCallbacksTest, CallbacksOfTheClockAndOfABenchmarkCallEachOther) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
+  CWatchdog Dog_O("a clock callback and a benchmark callback calling each other's objects", 60s);
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+  GL_Board = Board;
+  void *Thread = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board, &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_RX, 16384,
+                                                             100, 1, 4, &ClockStoppingResult));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartClockReconstruction(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS{0, &BoardClosingTime, 0}));
+  ASSERT_TRUE(WaitFor([] { return GL_ClockClosesBoard_X.Done_B.load() && GL_BenchmarkStopsClock_X.Done_B.load(); }));
+  EXPECT_EQ(ZEPERR_NOERROR, GL_BenchmarkStopsClock_X.Code_UL.load()) << GL_BenchmarkStopsClock_X.Text;
+  EXPECT_EQ(ZEPERR_RESOURCELOCKED, GL_ClockClosesBoard_X.Code_UL.load());
+  EXPECT_NE(std::string::npos, GL_ClockClosesBoard_X.Text.find(CALLBACK_REFUSAL)) << GL_ClockClosesBoard_X.Text;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopClockReconstruction());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board, Thread));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
 }
 
 // ---- Timers ------------------------------------------------------------------
