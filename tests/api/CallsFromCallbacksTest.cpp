@@ -162,7 +162,19 @@ TEST_F(CallsFromCallbacksTest, ClockCallbackStopsTheReconstruction) {
 
 // ---- PCIe benchmarks ---------------------------------------------------------
 
-std::atomic<void *> GL_Board{nullptr}, GL_Thread{nullptr};
+// Handles the callbacks read, as integers: the simulator's libc shims keep
+// an uninstrumented std::atomic<void *> of their own, which an instrumented
+// copy from this program would replace under ThreadSanitizer.
+class CSharedHandle {
+public:
+  void operator=(void *Handle) { mValue.store(reinterpret_cast<uintptr_t>(Handle)); }
+  operator void *() const { return reinterpret_cast<void *>(mValue.load()); }
+  void *load() const { return *this; }
+
+private:
+  std::atomic<uintptr_t> mValue{0};
+};
+CSharedHandle GL_Board, GL_Thread;
 ANSWER GL_Close_X, GL_Reset_X, GL_Stop_X;
 
 const char CALLBACK_REFUSAL[] = "A callback of the library cannot close or reset a board whose PCIe benchmarks run; "
@@ -214,7 +226,7 @@ TEST_F(CallsFromCallbacksTest, BenchmarkCallbackStopsItsOwnBenchmark) {
 }
 
 std::atomic<uint32_t> GL_Allocations_UL{0};
-std::atomic<void *> GL_SecondHandle{nullptr};
+CSharedHandle GL_SecondHandle;
 ANSWER GL_CloseSecond_X;
 
 // The first allocation closes and resets its board (refused), and closes
