@@ -1009,45 +1009,35 @@ int main(int argc, char **argv) {
     std::atomic<bool> Stop_B{false}, Done_B{false};
     const auto End = Clock::now() + std::chrono::duration<double>(O.Seconds_d);
 
-    // The watchdog: a call still running after the bound ends the run.
+    // The watchdog: a call still running after the bound ends the run,
+    // naming every call in flight.
     std::thread Watchdog([&] {
       const int64_t BoundNs_ll = static_cast<int64_t>(O.Watchdog_d * 1e9);
+      auto Stuck = [&](const char *pCall_c, const std::string &Where) {
+        std::fprintf(stderr, "zephrinhd_api_thread_fuzz: %s has not returned after %.0f s (%s, seed %" PRIu64 ")\n",
+                     pCall_c, O.Watchdog_d, Where.c_str(), O.Seed_ULL);
+        for (const auto &pOther : Workers)
+          if (const char *pOther_c = pOther->pCall_c.load())
+            std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
+        for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
+          if (const char *pOther_c = Slot.pCall_c.load())
+            std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
+        std::fflush(stderr);
+        std::_Exit(3);
+      };
       while (!Done_B.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (const auto &pW : Workers) {
           const char *pCall_c = pW->pCall_c.load();
           const int64_t Since_ll = pW->SinceNs_ll.load();
-          if (pCall_c && pCall_c == pW->pCall_c.load() && NowNs() - Since_ll > BoundNs_ll) {
-            std::fprintf(stderr,
-                         "zephrinhd_api_thread_fuzz: %s has not returned after "
-                         "%.0f s (thread %d, its call %" PRIu64 ", seed %" PRIu64 ")\n",
-                         pCall_c, O.Watchdog_d, pW->Index_i, pW->Calls_ULL.load() + 1, O.Seed_ULL);
-            for (const auto &pOther : Workers)
-              if (const char *pOther_c = pOther->pCall_c.load())
-                std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
-            for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
-              if (const char *pOther_c = Slot.pCall_c.load())
-                std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
-            std::fflush(stderr);
-            std::_Exit(3);
-          }
+          if (pCall_c && pCall_c == pW->pCall_c.load() && NowNs() - Since_ll > BoundNs_ll)
+            Stuck(pCall_c, "thread " + std::to_string(pW->Index_i) + ", its call " +
+                               std::to_string(pW->Calls_ULL.load() + 1));
         }
         for (const CALLBACK_SLOT &Slot : GL_CallbackSlots) {
           const char *pCall_c = Slot.pCall_c.load();
-          if (pCall_c && NowNs() - Slot.SinceNs_ll.load() > BoundNs_ll && pCall_c == Slot.pCall_c.load()) {
-            std::fprintf(stderr,
-                         "zephrinhd_api_thread_fuzz: %s has not returned after %.0f s (a callback's call, seed %" PRIu64
-                         ")\n",
-                         pCall_c, O.Watchdog_d, O.Seed_ULL);
-            for (const auto &pOther : Workers)
-              if (const char *pOther_c = pOther->pCall_c.load())
-                std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
-            for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
-              if (const char *pOther_c = Slot.pCall_c.load())
-                std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
-            std::fflush(stderr);
-            std::_Exit(3);
-          }
+          if (pCall_c && NowNs() - Slot.SinceNs_ll.load() > BoundNs_ll && pCall_c == Slot.pCall_c.load())
+            Stuck(pCall_c, "a callback's call");
         }
       }
     });

@@ -78,6 +78,9 @@ protected:
       std::_Exit(1);
     }
   }
+  // Opens board 0 of a QuarlK set and starts a continuous benchmark on it
+  // whose results go to Result (the handles also in GL_Board, GL_Thread).
+  void StartBenchmark(void (*Result)(ZEP_PCIE_BENCHMARK_MEASURE), void **pBoard, void **pThread);
   std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
 };
 
@@ -191,6 +194,16 @@ void StoppingResult(ZEP_PCIE_BENCHMARK_MEASURE) {
   GL_Stop_X.Set(ZEP_StopContinuousPCIeBenchmark(GL_Board, Thread));
 }
 
+void CallsFromCallbacksTest::StartBenchmark(void (*Result)(ZEP_PCIE_BENCHMARK_MEASURE), void **pBoard,
+                                            void **pThread) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, pBoard, nullptr, 0));
+  GL_Board = *pBoard;
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_StartContinuousPCIeBenchmark(*pBoard, pThread, ZEP_UNIDIRECTIONAL_BENCHMARK_RX, 16384, 100, 1, 4, Result));
+  GL_Thread = *pThread;
+}
+
 // A stream of the board opens once no blocking benchmark runs.
 bool StreamsOpen(void *Board) {
   void *Stream = nullptr;
@@ -202,15 +215,9 @@ bool StreamsOpen(void *Board) {
 }
 
 TEST_F(CallsFromCallbacksTest, BenchmarkCallbackStopsItsOwnBenchmark) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
   CWatchdog Dog_O("a benchmark stopped from its callback", 60s);
-  void *Board = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
-  GL_Board = Board;
-  void *Thread = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board, &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_RX, 16384,
-                                                             100, 1, 4, &StoppingResult));
-  GL_Thread = Thread;
+  void *Board = nullptr, *Thread = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBenchmark(&StoppingResult, &Board, &Thread));
   ASSERT_TRUE(WaitFor([] { return GL_Stop_X.Done_B.load(); }));
   EXPECT_EQ(ZEPERR_RESOURCELOCKED, GL_Close_X.Code_UL.load());
   EXPECT_NE(std::string::npos, GL_Close_X.Text.find(CALLBACK_REFUSAL)) << GL_Close_X.Text;
@@ -278,7 +285,7 @@ TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
   CWatchdog Dog_O("a close beside long benchmark runs", 60s);
   void *Board = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
-  // A continuous benchmark, and a blocking one on another handle's thread.
+  // A continuous benchmark, and a blocking one on another thread.
   void *Thread = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBandwidthMeasure(Board, &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_RX,
                                                                     LONG_RUN_BYTES, 0, LONG_RUN_PASSES,
@@ -362,14 +369,9 @@ int64_t BoardClosingTime() {
 }
 
 TEST_F(CallsFromCallbacksTest, CallbacksOfTheClockAndOfABenchmarkCallEachOther) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
   CWatchdog Dog_O("a clock callback and a benchmark callback calling each other's objects", 60s);
-  void *Board = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
-  GL_Board = Board;
-  void *Thread = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board, &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_RX, 16384,
-                                                             100, 1, 4, &ClockStoppingResult));
+  void *Board = nullptr, *Thread = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBenchmark(&ClockStoppingResult, &Board, &Thread));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartClockReconstruction(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS{0, &BoardClosingTime, 0}));
   ASSERT_TRUE(WaitFor([] { return GL_ClockClosesBoard_X.Done_B.load() && GL_BenchmarkStopsClock_X.Done_B.load(); }));
   EXPECT_EQ(ZEPERR_NOERROR, GL_BenchmarkStopsClock_X.Code_UL.load()) << GL_BenchmarkStopsClock_X.Text;
