@@ -7,8 +7,12 @@
  * clock and keep the driver of every open board with frame accuracy
  * ZEP_FRAME_ACCURACY_TYPE_PCSYNC informed of the fitted line, so that a start
  * time given in the reference clock (ZEP_SetStartTime) starts the output
- * streams of several boards at the same frame. Thread-safe; start and stop
- * are not meant to run at the same time.
+ * streams of several boards at the same frame. Thread-safe: a start and a
+ * stop on different threads serialise (a start beside a stop waits for the
+ * stop to end, then starts afresh). From a callback of the library (the
+ * time-request callback among them) a stop answers 0 and takes effect when
+ * the time-request callback returns; a start is refused with
+ * ZEPERR_RESOURCELOCKED (see ZephrinHD_Core.h, callbacks).
  */
 #ifndef ZEPHRINHD_CLOCKRECONSTRUCTION_H
 #define ZEPHRINHD_CLOCKRECONSTRUCTION_H

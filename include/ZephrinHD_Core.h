@@ -46,6 +46,31 @@ ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
  * stream whose board is being closed or reset answers ZEPERR_INVALIDHANDLE.
  * The slot handles of a stopped stream, and the stream handles a reset
  * closes, are closed by it.
+ *
+ * Callbacks (the clock reconstruction's time request, the PCIe benchmarks'
+ * result, allocation and release functions) run on library threads and may
+ * call the library. A call that would wait for a library thread that runs
+ * callbacks (the one it runs on, or one that may be waiting for it) never
+ * waits: it either works and finishes when the callbacks return, or is
+ * refused at once with a code and a text that say why. The library holds no
+ * lock of its own while a callback runs. From any callback:
+ * - ZEP_StopClockReconstruction: 0; the reconstruction stops when its
+ *   time-request callback returns (a stop or start on another thread waits
+ *   for that). ZEP_StartClockReconstruction: ZEPERR_RESOURCELOCKED ("The
+ *   clock reconstruction cannot be started from a callback of the library").
+ * - ZEP_StopContinuousPCIeBenchmark (of its own benchmark or another one):
+ *   0, without waiting; the benchmark ends after its pass in flight, and its
+ *   handle is invalid at once (a second stop answers ZEPERR_OPERATIONFAILED,
+ *   "Cannot stop thread without valid thread info handle!").
+ * - ZEP_CloseBoardHandle and ZEP_ResetBoard of a board whose PCIe benchmarks
+ *   run (the benchmark's own board always): ZEPERR_RESOURCELOCKED ("A
+ *   callback of the library cannot close or reset a board whose PCIe
+ *   benchmarks run; stop them and do it from another thread"). Other boards
+ *   and other handles of the board close and reset as from any thread.
+ * A close of a board ends its PCIe benchmarks with the pass in flight (a
+ * blocking benchmark on another thread then answers ZEPERR_INVALIDHANDLE,
+ * "PCIe benchmark cut short: its board handle is being closed") and holds no
+ * lock the other boards' calls need while it waits for them.
  */
 
 /* The API version (0x06200001) and the number of boards; either pointer may
@@ -87,8 +112,14 @@ ZEP_EXPORT uint32_t ZEP_GetBufferSize(uint32_t Width, uint32_t Height, ZEP_BUFFE
  * from that source, 11 when its timer already runs. The handle stays the
  * same for a source until the board is closed. */
 ZEP_EXPORT uint32_t ZEP_StartTimer(void *BoardHandle, ZEP_TIMER_SOURCE Source, void **pTimerHandle);
-/* Waits for the next tick after the call, at most Timeout ms (22). */
+/* Waits for the next tick after the call, at most Timeout ms (22). A wait on
+ * a stopped timer answers ZEPERR_NOTINITIALIZED ("The timer is not
+ * running"); a wait that ZEP_StopTimer on another thread ends returns at once
+ * with ZEPERR_NOTINITIALIZED ("The timer was stopped during the wait"). */
 ZEP_EXPORT uint32_t ZEP_WaitOnNextTimerTick(void *TimerHandle, unsigned int Timeout);
+/* Stops the timer (0, also when it was stopped): the waits in progress end as
+ * stated above, and the stop returns once they have left the driver. Starts
+ * and stops of one timer on several threads serialise. */
 ZEP_EXPORT uint32_t ZEP_StopTimer(void *TimerHandle);
 ZEP_EXPORT uint32_t ZEP_GetBoardCapTimerSource(void *BoardHandle, ZEP_TIMER_SOURCE Source, int *pSupported);
 /* A board capability (core, SDI, keyer, ASI, IP or DV identifier): 0 is

@@ -6,7 +6,10 @@
  * to a callback until stopped, or as a validation of a planned set of
  * channels over several boards. While a blocking benchmark runs, streams of
  * the board can neither be opened nor started (ZEPERR_RESOURCELOCKED).
- * Callbacks run on library threads and must be thread-safe.
+ * Callbacks run on library threads and must be thread-safe; what they may
+ * call back is stated in ZephrinHD_Core.h (callbacks). A stop or a close of
+ * the board ends a run with the pass in flight; a run cut so delivers no
+ * result.
  */
 #ifndef ZEPHRINHD_PCIEBENCHMARK_H
 #define ZEPHRINHD_PCIEBENCHMARK_H
@@ -96,7 +99,9 @@ ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, voi
                                                             ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
                                                             ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                                             ZEP_PCIE_BANDWIDTH_CALLBACK pCallback);
-/* Stops either continuous kind; no callback follows its return. */
+/* Stops either continuous kind; no callback follows its return. From a
+ * benchmark callback it answers 0 without waiting: the benchmark ends when
+ * its callbacks return. */
 ZEP_EXPORT uint32_t ZEP_StopContinuousPCIeBenchmark(void *BrdHandle, void *ThreadHandle);
 ZEP_EXPORT uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCHMARK_MEASURE *pRxMeasure_X,
                                            ZEP_PCIE_BENCHMARK_MEASURE *pTxMeasure_X,

@@ -3,6 +3,7 @@
 #include "core/Api/ApiCallGate.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardFactory.h"
+#include "core/Components/PcieBenchmarkingComponent.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ConfigFile.h"
@@ -206,19 +207,45 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
   return ZEPERR_NOERROR;
 }
 
+uint32_t CApi::BeginBoardClose(CBoard *pBoard) {
+  if (uint32_t Refused_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard))
+    return Refused_UL;
+  // Before the close waits for the calls inside the board: a blocking
+  // benchmark among them ends at its next transfer.
+  if (CPcieBenchmarkingComponent *pBenchmarking = pBoard->GetComponent<CPcieBenchmarkingComponent>(0))
+    pBenchmarking->CancelForClose();
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CApi::DestroyBoard(CBoard *pBoard) {
   ZEP_OPERATION;
+  {
+    CLibraryLock Lock_O(mpLibraryMutex_O);
+    if (Lock_O.Status() != 0) {
+      ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
+      return ZEPERR_FATALERROR;
+    }
+    std::lock_guard<std::mutex> Guard(mClosingLock);
+    if (!IsListed(pBoard) || !mClosing.insert(pBoard).second) {
+      // Only boards this object opened are closed and freed here, once.
+      ZEP_ERROR("Invalid board handle");
+      return ZEPERR_INVALIDHANDLE;
+    }
+  }
+  // The board's benchmarks end before the library mutex is taken again: the
+  // opens and closes of every other board wait for that mutex, and a close
+  // from a benchmark callback of another board must not wait for this one.
+  if (CPcieBenchmarkingComponent *pBenchmarking = pBoard->GetComponent<CPcieBenchmarkingComponent>(0))
+    pBenchmarking->StopAllThreads();
+  auto Unmark = [&] {
+    std::lock_guard<std::mutex> Guard(mClosingLock);
+    mClosing.erase(pBoard);
+  };
   CLibraryLock Lock_O(mpLibraryMutex_O);
   if (Lock_O.Status() != 0) {
+    Unmark();
     ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
     return ZEPERR_FATALERROR;
-  }
-  auto It = std::find_if(mBoards.begin(), mBoards.end(),
-                         [pBoard](const std::unique_ptr<CBoard> &pOne) { return pOne.get() == pBoard; });
-  if (It == mBoards.end()) {
-    // Only boards this object opened are closed and freed here.
-    ZEP_ERROR("Invalid board handle");
-    return ZEPERR_INVALIDHANDLE;
   }
   uint32_t Result_UL;
   try {
@@ -228,10 +255,18 @@ uint32_t CApi::DestroyBoard(CBoard *pBoard) {
       mClockReconstruction_O.RemoveBoard(pBoard);
     Result_UL = pBoard->CloseBoard();
   } catch (...) {
+    Unmark();
     return ZEPERR_NOTIMPLEMENTED;
   }
-  mBoards.erase(It);
+  Unmark();
+  mBoards.erase(std::find_if(mBoards.begin(), mBoards.end(),
+                             [pBoard](const std::unique_ptr<CBoard> &pOne) { return pOne.get() == pBoard; }));
   return Result_UL;
+}
+
+bool CApi::IsListed(const CBoard *pBoard) const {
+  return std::any_of(mBoards.begin(), mBoards.end(),
+                     [pBoard](const std::unique_ptr<CBoard> &pOne) { return pOne.get() == pBoard; });
 }
 
 uint32_t CApi::CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *pRefCount_UL, int Force_i,

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 class CBoard;
@@ -64,8 +66,15 @@ public:
                        uint32_t *pRefCount_UL, int Force_i, int IgnoreUpgrade_i);
   // Closes a board of the list and deletes it: the close's result, 1 when
   // the library mutex cannot be taken, 4 when closing threw (the board then
-  // stays in the list), 8 for a board not in the list.
+  // stays in the list), 8 for a board not in the list or closing already.
+  // The board's PCIe benchmarks are stopped first, outside the library
+  // mutex: their end does not hold up the other boards' opens and closes.
   uint32_t DestroyBoard(CBoard *pBoard);
+  // What a close of an application's board handle does before it waits for
+  // the calls inside the board: refuses a close from a PCIe benchmark
+  // callback while the board's benchmarks run (ZEPERR_RESOURCELOCKED), and
+  // cuts the board's benchmark runs short.
+  static uint32_t BeginBoardClose(CBoard *pBoard);
   // Opens gateway Index_UL and stores it through ppGateway (null on failure;
   // 7 for a null ppGateway, 62 while a firmware upgrade runs unless
   // IgnoreUpgrade_i, 11 when the library mutex cannot be taken, 15 for no
@@ -106,6 +115,8 @@ public:
 
 private:
   static uint32_t WaitError(unsigned int Status_UL);
+  // Under the library mutex.
+  bool IsListed(const CBoard *pBoard) const;
   // One driver interface of every device the factories list, each given to
   // Visit while its temporary object holds it open.
   uint32_t WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit);
@@ -116,6 +127,10 @@ private:
   // Outlives the boards, whose delayed stream starters use it.
   CClockReconstructionComponent mClockReconstruction_O;
   std::vector<std::unique_ptr<CBoard>> mBoards;
+  // Boards a DestroyBoard works on (it drops the library mutex while their
+  // benchmarks end).
+  std::mutex mClosingLock;
+  std::set<const CBoard *> mClosing;
   std::vector<std::unique_ptr<CGateway>> mGateways;
   // Handed to every board open: the board's shared block naming.
   int mReserved_i = 0;

@@ -117,7 +117,8 @@ uint32_t ZEP_CloseBoardHandle(void *BoardHandle) {
   CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
   if (!pBoard)
     Result_UL = ZEPERR_INVALIDHANDLE;
-  else if (CApi *pApi = LibraryObject())
+  else if ((Result_UL = CApi::BeginBoardClose(pBoard)) != ZEPERR_NOERROR) {
+  } else if (CApi *pApi = LibraryObject())
     Result_UL = Trelvane::Api::CloseObject(*pBoard, BoardHandle, Trelvane::Api::BOARD_HANDLE, INVALID_BOARD_HANDLE,
                                            [&] { return pApi->DestroyBoard(pBoard); });
   else

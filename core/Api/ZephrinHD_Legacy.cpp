@@ -2,6 +2,7 @@
 // named by the legacy slot record beside their stream handle.
 
 #include "core/Api/ApiFrame.h"
+#include "core/Components/PcieBenchmarkingComponent.h"
 #include "core/Board/Board.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -141,6 +142,7 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
   } else if (ResetType > 3) {
     ZEP_ERROR("Invalide ResetType value (%08xh)", ResetType);
     Result_UL = ZEPERR_BADARG;
+  } else if ((Result_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard)) != 0) {
   } else {
     // The calls of other threads on the board end before its streams or its
     // driver interfaces go; those that come meanwhile are refused.

@@ -1,6 +1,7 @@
 #include "core/Components/ClockReconstructionComponent.h"
 
 #include "core/Board/Board.h"
+#include "core/Components/CallbackThreads.h"
 #include "core/Components/IEventUserTrackerComponent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Time/CTime.h"
@@ -52,8 +53,7 @@ CClockReconstructionComponent::~CClockReconstructionComponent() {
   Stop();
   // A Stop that found nothing running still leaves no thread behind.
   mStop_O.Set();
-  mSampler_O.WaitForEnd(decltype(mSampler_O)::WAIT_FOREVER);
-  mCorrector_O.WaitForEnd(decltype(mCorrector_O)::WAIT_FOREVER);
+  WaitForThreads();
 }
 
 int64_t CClockReconstructionComponent::DefaultTimeRequestCallback() {
@@ -123,20 +123,32 @@ void CClockReconstructionComponent::RemoveAllBoard() {
 
 uint32_t CClockReconstructionComponent::Start(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parameters_X) {
   ZEP_OPERATION;
+  if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
+    // A start waits for a stop's threads to end: not on a thread that runs
+    // callbacks (it may be one of them, or one they wait for).
+    ZEP_ERROR("The clock reconstruction cannot be started from a callback of the library");
+    return ZEPERR_RESOURCELOCKED;
+  }
   DBG_ENTER("");
-  // Each board counts this component as one user however often it starts.
-  Locked([&] {
-    for (CBoard *pBoard : mBoards)
-      if (mEventUsers.insert(pBoard).second)
-        AddEventUsers(*pBoard);
-  });
+  std::lock_guard<std::mutex> StartStop(mStartStopLock);
+  // A stop asked from the callback ends with the callback: the threads
+  // finish (and reset the fit) before they run again.
+  if (mStop_O.IsSet())
+    WaitForThreads();
   if (!Parameters_X.pTimeRequestCallback)
     Parameters_X.pTimeRequestCallback = &DefaultTimeRequestCallback;
   {
     std::lock_guard<std::mutex> Lock(mParametersLock);
     mParameters_X = Parameters_X;
   }
-  mStop_O.Clear();
+  // Each board counts this component as one user however often it starts;
+  // a board attached meanwhile finds the flag as the set of users says.
+  Locked([&] {
+    for (CBoard *pBoard : mBoards)
+      if (mEventUsers.insert(pBoard).second)
+        AddEventUsers(*pBoard);
+    mStop_O.Clear();
+  });
   mStarted_B = true;
   if (!mSampler_O.IsRunning())
     mSampler_O.Start();
@@ -146,22 +158,49 @@ uint32_t CClockReconstructionComponent::Start(ZEP_CLOCK_RECONSTRUCTION_PARAMETER
   return 0;
 }
 
-void CClockReconstructionComponent::Stop() {
-  ZEP_OPERATION;
-  if (!mStarted_B || mStop_O.IsSet())
-    return;
-  DBG_ENTER("");
+void CClockReconstructionComponent::AskThreadsToStop() {
   Locked([&] {
     for (CBoard *pBoard : mEventUsers)
       RemoveEventUsers(*pBoard);
     mEventUsers.clear();
+    mStop_O.Set();
   });
-  mStop_O.Set();
+}
+
+void CClockReconstructionComponent::WaitForThreads() {
   mSampler_O.WaitForEnd(decltype(mSampler_O)::WAIT_FOREVER);
   mCorrector_O.WaitForEnd(decltype(mCorrector_O)::WAIT_FOREVER);
+}
+
+void CClockReconstructionComponent::ResetFit() {
   mRegression_O.ResetParameters();
   mValidSends_UL = 0;
   mRejected_ULL = 0;
+}
+
+void CClockReconstructionComponent::Stop() {
+  ZEP_OPERATION;
+  if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
+    // From a callback (the time request's own, or a benchmark's): the
+    // sampler cannot wait for itself, nor another callback thread for it.
+    // The threads end when the sampler's callback returns, the sampler
+    // resetting the fit once the corrector has ended; a start or stop on
+    // another thread meanwhile waits for that.
+    if (!mStop_O.IsSet()) {
+      mResetPending_B = true;
+      AskThreadsToStop();
+    }
+    return;
+  }
+  std::lock_guard<std::mutex> StartStop(mStartStopLock);
+  if (!mStarted_B)
+    return;
+  DBG_ENTER("");
+  if (!mStop_O.IsSet())
+    AskThreadsToStop();
+  WaitForThreads();
+  ResetFit();
+  mResetPending_B = false;
   DBG_EXIT("");
 }
 
@@ -211,6 +250,7 @@ void CClockReconstructionComponent::RequestUserTime(_DATA_SAMPLE *pSample_X, int
 }
 
 template <class F> void CClockReconstructionComponent::RunEvery(uint32_t PeriodMs_UL, F Step_X) {
+  const CallbackThreads_NS::CCallbackThreadMark Mark_O;
   ApplyCpuAffinityMask(GetParameters().CpuAffinityMask_ULL);
   bool First_B = true;
   int64_t LastMs_LL = 0;
@@ -238,6 +278,12 @@ unsigned int CClockReconstructionComponent::UpdateThreadProc(void *) {
       ++mRejected_ULL;
     }
   });
+  // Stopped from the callback: no one waits for the threads to reset the
+  // fit, so the sampler does it once the corrector has ended.
+  if (mResetPending_B.exchange(false)) {
+    mCorrector_O.WaitForEnd(decltype(mCorrector_O)::WAIT_FOREVER);
+    ResetFit();
+  }
   return 0;
 }
 

@@ -18,8 +18,12 @@
 // (identifier 4, see CLinearRegression) guards the fitted lines and is taken
 // inside the component lock only by GetCurrentStatus.
 //
-// Thread-safe; Start and Stop are meant to be called from one thread at a
-// time.
+// Thread-safe. Start and Stop serialise: a start beside a stop waits for the
+// stop to end, then starts afresh. On a thread that runs callbacks (the
+// time-request callback runs on the sampler; see CallbackThreads.h) Stop only
+// asks the threads to end, which they do when the sampler's callback
+// returns, and Start is refused (ZEPERR_RESOURCELOCKED): neither waits for a
+// thread that may be waiting for it.
 
 #include "core/Components/ClockReconstructionRegression.h"
 #include "core/Components/ClockReconstructionThreads.h"
@@ -78,6 +82,11 @@ private:
   // Registers with (or leaves) the event user trackers of a board.
   static void AddEventUsers(CBoard &Board);
   static void RemoveEventUsers(CBoard &Board);
+  // Under the component lock: leaves the event user trackers, sets the stop
+  // flag.
+  void AskThreadsToStop();
+  void WaitForThreads();
+  void ResetFit();
   template <class F> bool Locked(F Function_X) { return WithClockMutex(mLock_O, Function_X); }
   // The loop of both threads: applies the affinity, then runs Step_X at the
   // first pass and whenever PeriodMs_UL has passed, until stopped.
@@ -97,7 +106,11 @@ private:
   ZEP_CLOCK_RECONSTRUCTION_PARAMETERS mParameters_X;
   std::atomic<uint32_t> mValidSends_UL{0};
   std::atomic<uint64_t> mRejected_ULL{0};
+  // Held by Start and Stop for their whole run (mStarted_B with them).
+  std::mutex mStartStopLock;
   bool mStarted_B = false;
+  // A stop from the callback left the fit for the sampler to reset.
+  std::atomic<bool> mResetPending_B{false};
   ClockReconstructionThreads_NS::CStopSignal mStop_O;
   Trelvane::ThreadObjects::TThread<CClockReconstructionComponent> mSampler_O;
   Trelvane::ThreadObjects::TThread<CClockReconstructionComponent> mCorrector_O;

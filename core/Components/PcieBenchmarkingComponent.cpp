@@ -1,6 +1,7 @@
 #include "core/Components/PcieBenchmarkingComponent.h"
 #include "core/Api/StringifiedEnums.h"
 #include "core/Board/Board.h"
+#include "core/Components/CallbackThreads.h"
 #include "core/Components/ComponentHelpers.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
@@ -40,6 +41,20 @@ CStandaloneDmaComponent::ReleaseCallback ToRelease(CPcieBenchmarkingComponent::R
   };
 }
 
+// The benchmark record whose thread or worker the calling thread is.
+thread_local const CPcieBenchmarkingComponent::PCIE_THREAD_INFO *TL_pRecord = nullptr;
+
+class CBenchmarkThreadMark {
+public:
+  explicit CBenchmarkThreadMark(const CPcieBenchmarkingComponent::PCIE_THREAD_INFO &Info_X) { TL_pRecord = &Info_X; }
+  ~CBenchmarkThreadMark() { TL_pRecord = nullptr; }
+
+private:
+  const CallbackThreads_NS::CCallbackThreadMark mCallbacks_O;
+  CBenchmarkThreadMark(const CBenchmarkThreadMark &) = delete;
+  CBenchmarkThreadMark &operator=(const CBenchmarkThreadMark &) = delete;
+};
+
 } // namespace
 
 // ---- Records ---------------------------------------------------------------------
@@ -69,6 +84,73 @@ void CPcieBenchmarkingComponent::StopAllThreads() {
   if (!Handles.empty()) {
     DBG_WARN("Stopping %u PCIe benchmarking threads left running", static_cast<unsigned>(Handles.size()));
     StopAllPcieThread(Handles);
+  }
+  // Records stopped from callbacks end with their pass in flight.
+  Reap(true);
+}
+
+void CPcieBenchmarkingComponent::CancelForClose() {
+  std::lock_guard<std::mutex> Guard(mRecordsLock);
+  for (PCIE_THREAD_INFO *pInfo_X : mLive) {
+    pInfo_X->Cancelled_B = true;
+    pInfo_X->Param_X.Running_UL = 0;
+  }
+}
+
+bool CPcieBenchmarkingComponent::HasThreads() {
+  std::lock_guard<std::mutex> Guard(mRecordsLock);
+  return !mLive.empty();
+}
+
+uint32_t CPcieBenchmarkingComponent::RefuseFromCallback(CBoard &Board_X) {
+  ZEP_HELPER;
+  if (!CallbackThreads_NS::CallingThreadRunsCallbacks())
+    return 0;
+  CPcieBenchmarkingComponent *pComponent = Board_X.GetComponent<CPcieBenchmarkingComponent>(0);
+  if (!pComponent || !pComponent->HasThreads())
+    return 0;
+  ZEP_ERROR("A callback of the library cannot close or reset a board whose PCIe benchmarks run; stop them and do it "
+            "from another thread");
+  return ZEPERR_RESOURCELOCKED;
+}
+
+void CPcieBenchmarkingComponent::Account(PCIE_THREAD_INFO &Info_X) {
+  if (Info_X.Accounted_B.exchange(true) || !LockShared())
+    return;
+  if (mpShared_X->NbThreads_UL != 0)
+    --mpShared_X->NbThreads_UL;
+  if (mpShared_X->NbThreads_UL == 0)
+    mpShared_X->BlockingPid_UL = 0;
+  UnlockShared();
+}
+
+void CPcieBenchmarkingComponent::Release(PCIE_THREAD_INFO *pInfo_X) {
+  Account(*pInfo_X);
+  {
+    std::lock_guard<std::mutex> Guard(mRecordsLock);
+    mLive.erase(pInfo_X);
+  }
+  pInfo_X->Tag_UL = 0;
+  delete pInfo_X;
+}
+
+void CPcieBenchmarkingComponent::Reap(bool Wait_B) {
+  std::vector<PCIE_THREAD_INFO *> Ended;
+  {
+    std::lock_guard<std::mutex> Guard(mRecordsLock);
+    for (auto It = mOrphans.begin(); It != mOrphans.end();) {
+      // Never the calling thread's own record: it has not ended.
+      if (*It != TL_pRecord && (Wait_B || !(*It)->Thread_O.IsRunning())) {
+        Ended.push_back(*It);
+        It = mOrphans.erase(It);
+      } else {
+        ++It;
+      }
+    }
+  }
+  for (PCIE_THREAD_INFO *pInfo_X : Ended) {
+    pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
+    Release(pInfo_X);
   }
 }
 
@@ -199,9 +281,10 @@ uint32_t CPcieBenchmarkingComponent::RunOnce(PCIE_THREAD_INFO &Info_X,
     for (size_t i = 0; i < Dmas.size(); ++i)
       Workers.emplace_back([&, i] {
         const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
+        const CBenchmarkThreadMark Mark_O(Info_X);
         Statuses[i] = Dmas[i]->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease),
                                         P_X.Direction_UL, static_cast<int>(P_X.Blocking_UL), 0, P_X.NbPasses_UL,
-                                        P_X.TransfersPerPass_UL, &Frequencies[i]);
+                                        P_X.TransfersPerPass_UL, &Frequencies[i], &P_X.Running_UL);
       });
     for (std::thread &Worker : Workers)
       Worker.join();
@@ -240,6 +323,7 @@ unsigned int CPcieBenchmarkingComponent::PcieBenchmarkThreadProc(void *pArg) { r
 unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   auto &Info_X = *static_cast<PCIE_THREAD_INFO *>(pArg);
   PCIE_THREAD_PARAM &P_X = Info_X.Param_X;
+  const CBenchmarkThreadMark Mark_O(Info_X);
   std::vector<CStandaloneDmaComponent *> Dmas = DmaComponents();
   std::vector<std::thread> Loaders;
   if (IsFullDuplex(P_X.Direction_UL)) {
@@ -247,11 +331,12 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
         P_X.Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX ? ZEP_UNIDIRECTIONAL_BENCHMARK_TX : ZEP_UNIDIRECTIONAL_BENCHMARK_RX;
     const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
     for (CStandaloneDmaComponent *pDma : Dmas)
-      Loaders.emplace_back([&P_X, pDma, Opposite_UL, pOperation_c] {
+      Loaders.emplace_back([&Info_X, &P_X, pDma, Opposite_UL, pOperation_c] {
         const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
+        const CBenchmarkThreadMark Mark_O(Info_X);
         while (P_X.Running_UL.load())
           pDma->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease), Opposite_UL, 0, 0, 1,
-                         1, nullptr);
+                         1, nullptr, &P_X.Running_UL);
       });
   }
   while (P_X.Running_UL.load()) {
@@ -262,6 +347,9 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   }
   for (std::thread &Loader : Loaders)
     Loader.join();
+  // Stopped from a callback: nobody waits to lower the count.
+  if (Info_X.Orphaned_B.load())
+    Account(Info_X);
   return 0;
 }
 
@@ -294,11 +382,13 @@ uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD
     mpShared_X->BlockingPid_UL = GetCurrentProcessId();
   UnlockShared();
 
+  Reap(false);
   PCIE_THREAD_INFO *pInfo = pInfo_X.get();
   pInfo->Param_X.Running_UL = 1;
   {
     std::lock_guard<std::mutex> Guard(mRecordsLock);
     mRecords.insert(pInfo);
+    mLive.insert(pInfo);
   }
   if (!pInfo->Thread_O.Start(pInfo)) {
     ZEP_ERROR("Cannot start the PCIe benchmarking thread!");
@@ -389,21 +479,24 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int C
     Result_UL = ZEPERR_OPERATIONFAILED;
   }
   pInfo_X->Param_X.Running_UL = 0;
-  // Waits without limit: the record must not go while its thread runs.
-  pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
-  if (LockShared()) {
-    if (mpShared_X->NbThreads_UL != 0)
-      --mpShared_X->NbThreads_UL;
-    if (mpShared_X->NbThreads_UL == 0)
-      mpShared_X->BlockingPid_UL = 0;
-    UnlockShared();
+  if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
+    // On a thread that runs callbacks: the wait could be for this very
+    // thread, or for one that waits for it. The record's thread ends with its
+    // pass in flight; the component frees the record then.
+    pInfo_X->Orphaned_B = true;
+    std::lock_guard<std::mutex> Guard(mRecordsLock);
+    mOrphans.insert(pInfo_X);
+    return Result_UL;
   }
-  pInfo_X->Tag_UL = 0;
-  delete pInfo_X;
+  // Waits without limit: the record must not go while its thread runs. The
+  // run ends with its pass in flight.
+  pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
+  Release(pInfo_X);
   return Result_UL;
 }
 
 uint32_t CPcieBenchmarkingComponent::StopPcieThread(void *pHandle, int CheckRunning_B) {
+  Reap(false);
   return StopThread(ValidateThreadHandle(pHandle), CheckRunning_B);
 }
 
@@ -458,7 +551,11 @@ uint32_t CPcieBenchmarkingComponent::FinishOneShot(uint32_t StartResult_UL, void
   pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
   // The run's own status: a failed run leaves no measure to report.
   uint32_t Result_UL = pInfo_X->LastStatus_UL.load();
-  StopThread(pInfo_X, 0);
+  if (pInfo_X->Cancelled_B.load()) {
+    ZEP_ERROR("PCIe benchmark cut short: its board handle is being closed");
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  }
+  Release(pInfo_X);
   return Result_UL;
 }
 

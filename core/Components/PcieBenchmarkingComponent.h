@@ -17,6 +17,15 @@
 // Thread-safe: every operation from any application thread. The component
 // lock (board mutex 8) guards the shared slice; no other lock is taken while
 // it is held.
+//
+// Callbacks (result, allocation, release) run on the benchmark's thread or
+// its workers. A stop called from any callback of the library (CallbackThreads.h;
+// of its own record or another one) does not wait: the record's thread ends with its pass in flight and the
+// component frees the record then (the handle is invalid at once). A close
+// or reset of the board from a callback is refused while the board's
+// benchmarks run. A stop, a close of the board or the end of the component
+// cuts the current run short with its pass in flight; a run cut so delivers
+// nothing.
 
 #include "core/Board/BoardMutexMap.h"
 #include "core/Components/IComponent.h"
@@ -72,6 +81,13 @@ public:
     PCIE_THREAD_PARAM Param_X;
     // The status of the last run: 0, or the first failed worker's status.
     std::atomic<uint32_t> LastStatus_UL{0};
+    // Stopped from a benchmark thread: nobody waits for it, the component
+    // frees it once it has ended.
+    std::atomic<bool> Orphaned_B{false};
+    // Its thread no longer counts in the shared slice.
+    std::atomic<bool> Accounted_B{false};
+    // Cut short because its board handle is being closed.
+    std::atomic<bool> Cancelled_B{false};
     Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent> Thread_O;
   };
 
@@ -107,6 +123,18 @@ public:
   uint32_t StopAllPcieThread(const std::vector<void *> &Handles);
   // Stops and joins every thread this component still runs (board close).
   void StopAllThreads();
+  // Cuts every run of this component short (a close of its board begins),
+  // those of the records already stopped too:
+  // a blocking measurement then answers ZEPERR_INVALIDHANDLE.
+  void CancelForClose();
+  // Whether this component has a thread that has not been freed yet.
+  bool HasThreads();
+  // A close or reset of Board called from a callback of the library (a
+  // benchmark's, the clock reconstruction's) while the board's benchmarks
+  // run would wait for them (its own thread among them):
+  // ZEPERR_RESOURCELOCKED with its text; 0 when it may go on.
+  // Its line carries the calling operation's name.
+  static uint32_t RefuseFromCallback(CBoard &Board_X);
 
   // Sets the blocking mark for this process when threads run (validation).
   void MarkBlockingIfRunning();
@@ -132,6 +160,13 @@ private:
                        uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_B, uint32_t Passes_UL,
                        uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_B);
   uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int CheckRunning_B);
+  // Lowers the shared count for a record's thread, once.
+  void Account(PCIE_THREAD_INFO &Info_X);
+  // Accounts for a record whose thread has ended and deletes it.
+  void Release(PCIE_THREAD_INFO *pInfo_X);
+  // Frees the orphaned records whose threads have ended (Wait_B: waits for
+  // the others to end first).
+  void Reap(bool Wait_B);
   // Waits for a started one-shot thread and frees it: its run's status.
   uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c, const char *pCaller_c = __builtin_FUNCTION());
   unsigned int PcieThreadProc(void *pArg);
@@ -154,7 +189,11 @@ private:
   PCIE_BENCHMARKING_SHAREDINFO *mpShared_X = nullptr;
   MutexWrapper_NS::CMutexWrapper<BOARD_MUTEXES_ID> mLock_X;
   std::mutex mRecordsLock;
+  // Records a stop may take (a handle the application holds).
   std::set<PCIE_THREAD_INFO *> mRecords;
+  // Every record not freed yet, and those stopped from a benchmark thread.
+  std::set<PCIE_THREAD_INFO *> mLive;
+  std::set<PCIE_THREAD_INFO *> mOrphans;
 };
 
 // Gathers the measures of one validation: its own lists, under its own lock.

@@ -83,7 +83,8 @@ void CStandaloneDmaComponent::DeallocateDmaBuffer(IDMABuffer *pBuffer_X,
 
 uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t DirectionWord_UL,
                                             void *pEvent, uint32_t ByteArgument_UL, uint32_t Passes_UL,
-                                            uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X) {
+                                            uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                                            const std::atomic<uint32_t> *pKeepGoing) {
   ZEP_HELPER;
   DRVEVENT *pEvent_X = static_cast<DRVEVENT *>(pEvent);
   for (uint32_t Pass_UL = 0; Pass_UL < Passes_UL; ++Pass_UL) {
@@ -93,6 +94,8 @@ uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size
     uint64_t Start_ULL = MonotonicNs();
     uint32_t Transferred_UL = 0, Failures_UL = 0;
     for (uint32_t i = 0; i < TransfersPerPass_UL;) {
+      if (pKeepGoing && pKeepGoing->load() == 0)
+        return CUT_SHORT;
       bool Last_B = i + 1 == TransfersPerPass_UL;
       uint32_t Status_UL = mpDrvIF->AddDMARequest(pBuffer_X, 0, Size_UL, DirectionWord_UL,
                                                   Last_B ? pEvent_X : nullptr, Last_B ? static_cast<uint32_t>(COMPLETION_WAIT_MS) : 0u,
@@ -122,10 +125,37 @@ uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size
   return ZEPERR_NOERROR;
 }
 
+uint32_t CStandaloneDmaComponent::RunWithEvent(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t Direction_UL,
+                                               uint32_t ByteArgument_UL, uint32_t Passes_UL,
+                                               uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                                               const std::atomic<uint32_t> *pKeepGoing) {
+  ZEP_HELPER;
+  DRVEVENT Event_X;
+  uint32_t Status_UL = mpDrvIF ? mpDrvIF->CreateDrvEvent(&Event_X, 0, 0, 1, nullptr)
+                               : static_cast<uint32_t>(SkelDrvProtocol_NS::DRV_STS_FAILED);
+  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+    ZEP_ERROR("Cannot create notification event (%08xh)", Status_UL);
+    return 3;
+  }
+  uint32_t DirectionWord_UL =
+      Direction_UL == ZEP_UNIDIRECTIONAL_BENCHMARK_TX || Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_TX
+          ? DIRECTION_WORD_TX
+          : DIRECTION_WORD_RX;
+  if (pFrequency_X)
+    *pFrequency_X = {0xFFFFFFFF, 0, 0, 0, 0};
+  uint32_t Result_UL = RunPasses(pBuffer_X, Size_UL, DirectionWord_UL, &Event_X, ByteArgument_UL, Passes_UL,
+                                 TransfersPerPass_UL, pFrequency_X, pKeepGoing);
+  Status_UL = mpDrvIF->CloseDrvEvent(&Event_X, 1);
+  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+    Result_UL = CBoard::DrvSts2ZEPErr(Status_UL);
+  return Result_UL;
+}
+
 uint32_t CStandaloneDmaComponent::StartDMA(uint32_t Size_UL, const AllocateCallback &Allocate_X,
                                            const ReleaseCallback &Release_X, uint32_t Direction_UL,
                                            int LockBoard_i, uint32_t ByteArgument_UL, uint32_t Passes_UL,
-                                           uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X) {
+                                           uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                                           const std::atomic<uint32_t> *pKeepGoing) {
   ZEP_OPERATION;
   if (TransfersPerPass_UL > MAX_TRANSFERS_PER_PASS) {
     ZEP_ERROR("Number of loop per passes must be smaller than or equal to 128!");
@@ -136,46 +166,28 @@ uint32_t CStandaloneDmaComponent::StartDMA(uint32_t Size_UL, const AllocateCallb
       pFrequency_X->Min_UL = pFrequency_X->Max_UL = pFrequency_X->Mean_UL = 0;
     return ZEPERR_NOERROR;
   }
-  if (LockBoard_i) {
-    uint32_t Error_UL = mBoard_X.LockBoard();
-    if (Error_UL != ZEPERR_NOERROR)
-      return Error_UL;
-    if (mBoard_X.HasStartedStream()) {
-      ZEP_ERROR("Cannot test DMA, some stream is still running");
-      mBoard_X.UnlockBoard();
-      return ZEPERR_CHANNELUSED;
-    }
-  }
   uint32_t Rounded_UL = (Size_UL + PAGE_BYTES - 1) / PAGE_BYTES * PAGE_BYTES;
-  uint32_t Result_UL = ZEPERR_NOERROR;
-  DRVEVENT Event_X;
-  uint32_t Status_UL = mpDrvIF ? mpDrvIF->CreateDrvEvent(&Event_X, 0, 0, 1, nullptr)
-                               : static_cast<uint32_t>(SkelDrvProtocol_NS::DRV_STS_FAILED);
-  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
-    ZEP_ERROR("Cannot create notification event (%08xh)", Status_UL);
-    Result_UL = 3;
-  } else {
-    IDMABuffer *pBuffer_X = nullptr;
-    STANDALONE_DMA_BUFFER_DESCRIPTOR Descriptor_X;
-    if (AllocateDmaBuffer(Rounded_UL, Allocate_X, &pBuffer_X, &Descriptor_X) != 0) {
-      ZEP_ERROR("Unable to allocate memory");
-      Result_UL = 3;
-    } else {
-      uint32_t DirectionWord_UL = Direction_UL == ZEP_UNIDIRECTIONAL_BENCHMARK_TX ||
-                                          Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_TX
-                                      ? DIRECTION_WORD_TX
-                                      : DIRECTION_WORD_RX;
-      if (pFrequency_X)
-        *pFrequency_X = {0xFFFFFFFF, 0, 0, 0, 0};
-      Result_UL = RunPasses(pBuffer_X, Rounded_UL, DirectionWord_UL, &Event_X, ByteArgument_UL, Passes_UL,
-                            TransfersPerPass_UL, pFrequency_X);
-      DeallocateDmaBuffer(pBuffer_X, Descriptor_X, Rounded_UL, Release_X);
-    }
-    Status_UL = mpDrvIF->CloseDrvEvent(&Event_X, 1);
-    if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)
-      Result_UL = CBoard::DrvSts2ZEPErr(Status_UL);
+  // The application's allocation and release run outside the board lock: a
+  // callback that calls back into the library (a stream of the board, a close
+  // of another of its handles) takes that lock itself.
+  IDMABuffer *pBuffer_X = nullptr;
+  STANDALONE_DMA_BUFFER_DESCRIPTOR Descriptor_X;
+  if (AllocateDmaBuffer(Rounded_UL, Allocate_X, &pBuffer_X, &Descriptor_X) != 0) {
+    ZEP_ERROR("Unable to allocate memory");
+    return 3;
   }
-  if (LockBoard_i)
-    mBoard_X.UnlockBoard();
+  uint32_t Result_UL = LockBoard_i ? mBoard_X.LockBoard() : static_cast<uint32_t>(ZEPERR_NOERROR);
+  if (Result_UL == ZEPERR_NOERROR) {
+    if (LockBoard_i && mBoard_X.HasStartedStream()) {
+      ZEP_ERROR("Cannot test DMA, some stream is still running");
+      Result_UL = ZEPERR_CHANNELUSED;
+    } else {
+      Result_UL = RunWithEvent(pBuffer_X, Rounded_UL, Direction_UL, ByteArgument_UL, Passes_UL, TransfersPerPass_UL,
+                               pFrequency_X, pKeepGoing);
+    }
+    if (LockBoard_i)
+      mBoard_X.UnlockBoard();
+  }
+  DeallocateDmaBuffer(pBuffer_X, Descriptor_X, Rounded_UL, Release_X);
   return Result_UL;
 }

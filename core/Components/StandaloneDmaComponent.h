@@ -5,6 +5,9 @@
 
 #include "core/Components/IComponent.h"
 
+#include "ZephrinHD.h"
+
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -42,10 +45,16 @@ public:
 
   // Passes of TransfersPerPass transfers of Size_UL bytes (rounded up to
   // 4 KB); Direction_UL is a _ZEP_PCIEBENCHMARK_DIRECTION. LockBoard_i:
-  // the board lock is held and running streams refuse the test (17).
+  // the board lock is held and running streams refuse the test (17); the
+  // allocation and release callbacks run outside it.
+  // pKeepGoing, when given, is read before each transfer is programmed:
+  // once it is 0 the test ends when those programmed have (the pass in
+  // flight) and answers CUT_SHORT (a benchmark stopped or its board closed).
+  enum : uint32_t { CUT_SHORT = ZEPERR_OPERATIONFAILED };
   uint32_t StartDMA(uint32_t Size_UL, const AllocateCallback &Allocate_X, const ReleaseCallback &Release_X,
                     uint32_t Direction_UL, int LockBoard_i, uint32_t ByteArgument_UL, uint32_t Passes_UL,
-                    uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X);
+                    uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                    const std::atomic<uint32_t> *pKeepGoing = nullptr);
   uint32_t AllocateDmaBuffer(uint32_t Size_UL, const AllocateCallback &Allocate_X, IDMABuffer **ppBuffer_X,
                              STANDALONE_DMA_BUFFER_DESCRIPTOR *pDescriptor_X);
   void DeallocateDmaBuffer(IDMABuffer *pBuffer_X, const STANDALONE_DMA_BUFFER_DESCRIPTOR &Descriptor_X,
@@ -58,9 +67,13 @@ public:
   void SetSharedInfoPtr(unsigned char *) override {}
 
 private:
+  // The passes between a completion event's creation and its close.
+  uint32_t RunWithEvent(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t Direction_UL, uint32_t ByteArgument_UL,
+                        uint32_t Passes_UL, uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X,
+                        const std::atomic<uint32_t> *pKeepGoing);
   uint32_t RunPasses(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t DirectionWord_UL, void *pEvent,
                      uint32_t ByteArgument_UL, uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
-                     PCIE_TRANSFER_FREQUENCY *pFrequency_X);
+                     PCIE_TRANSFER_FREQUENCY *pFrequency_X, const std::atomic<uint32_t> *pKeepGoing);
 
   CBoard &mBoard_X;
   CStreamDrvIF *mpDrvIF;

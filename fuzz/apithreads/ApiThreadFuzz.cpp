@@ -7,6 +7,12 @@
 // the order the threads meet in does not repeat). A call that does not
 // return within the watchdog's bound ends the run naming it.
 //
+// Steered steps also start and stop the clock reconstruction and run PCIe
+// benchmarks with callbacks of this program; those callbacks call back into
+// the library now and then (stop a benchmark, their own among them; close or
+// reset a board; stop or start the clock reconstruction), and the watchdog
+// watches their calls as well.
+//
 // The call table is generated from the export lists and the headers
 // (ApiCallGen.cpp): each row has the call and its parameters' names, and the
 // arguments are shaped by the declared types (enumerations in and out of
@@ -183,6 +189,104 @@ private:
 };
 
 CPools GL_Pools;
+
+// ---- Callbacks that call back ----------------------------------------------
+//
+// The library calls them on its own threads; each call they make takes a
+// slot the watchdog reads.
+
+// A free slot's time lies in the future, so that a call taking it is never
+// judged by an earlier call's time.
+struct CALLBACK_SLOT {
+  std::atomic<const char *> pCall_c{nullptr};
+  std::atomic<int64_t> SinceNs_ll{std::numeric_limits<int64_t>::max()};
+};
+constexpr size_t NB_CALLBACK_SLOTS = 16;
+CALLBACK_SLOT GL_CallbackSlots[NB_CALLBACK_SLOTS];
+std::atomic<uint64_t> GL_CallbackDraws_ULL{0};
+std::atomic<uint64_t> GL_CallbackCalls_ULL{0};
+uint64_t GL_CallbackSeed_ULL = 1;
+
+// A draw any thread may take (splitmix64 over a shared counter).
+uint64_t CallbackDraw() {
+  uint64_t z = GL_CallbackSeed_ULL + 0x9E3779B97F4A7C15ull * ++GL_CallbackDraws_ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+template <typename F> uint32_t CallbackCall(const char *pName_c, F Call) {
+  CALLBACK_SLOT *pSlot = nullptr;
+  for (CALLBACK_SLOT &Slot : GL_CallbackSlots) {
+    const char *pFree_c = nullptr;
+    if (Slot.pCall_c.compare_exchange_strong(pFree_c, pName_c)) {
+      Slot.SinceNs_ll.store(NowNs());
+      pSlot = &Slot;
+      break;
+    }
+  }
+  const uint32_t Answer_UL = Call();
+  ++GL_CallbackCalls_ULL;
+  if (pSlot) {
+    pSlot->SinceNs_ll.store(std::numeric_limits<int64_t>::max());
+    pSlot->pCall_c.store(nullptr);
+  }
+  return Answer_UL;
+}
+
+int64_t CallingBackTime();
+
+// One callback's call back into the library, now and then.
+void CallBack() {
+  const uint64_t D = CallbackDraw();
+  const uint64_t R = D >> 8;
+  switch (D % 24) {
+  case 0: {
+    void *T = GL_Pools.Pick(BENCH, R, nullptr);
+    void *B = GL_Pools.Owner(T);
+    if (CallbackCall("ZEP_StopContinuousPCIeBenchmark (callback)",
+                     [&] { return ZEP_StopContinuousPCIeBenchmark(B, T); }) == ZEPERR_NOERROR)
+      GL_Pools.Retire(BENCH, T);
+    break;
+  }
+  case 1: {
+    void *B = GL_Pools.Pick(BOARD, R % 75, nullptr);
+    if (GL_Pools.LiveCount(BOARD) > 2 &&
+        CallbackCall("ZEP_CloseBoardHandle (callback)", [&] { return ZEP_CloseBoardHandle(B); }) == ZEPERR_NOERROR)
+      GL_Pools.Retire(BOARD, B);
+    break;
+  }
+  case 2: {
+    void *B = GL_Pools.Pick(BOARD, R % 75, nullptr);
+    CallbackCall("ZEP_ResetBoard (callback)", [&] { return ZEP_ResetBoard(B, static_cast<uint32_t>(R % 2)); });
+    break;
+  }
+  case 3:
+    CallbackCall("ZEP_StopClockReconstruction (callback)", [] { return ZEP_StopClockReconstruction(); });
+    break;
+  case 4:
+    CallbackCall("ZEP_StartClockReconstruction (callback)", [] {
+      return ZEP_StartClockReconstruction(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS{0, &CallingBackTime, 0});
+    });
+    break;
+  default:
+    break;
+  }
+}
+
+int64_t CallingBackTime() {
+  CallBack();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+void CallingBackBenchmark(ZEP_PCIE_BENCHMARK_MEASURE) { CallBack(); }
+void CallingBackBandwidth(ZEP_PCIE_BANDWIDTH_MEASURE) { CallBack(); }
+ZEP_APPLICATION_BUFFER_DESCRIPTOR CallingBackAllocation(uint32_t) {
+  CallBack();
+  // No memory: the benchmark takes the driver's own.
+  return ZEP_APPLICATION_BUFFER_DESCRIPTOR{0, nullptr, 0};
+}
+void CallingBackRelease(ZEP_APPLICATION_BUFFER_DESCRIPTOR, uint32_t) { CallBack(); }
 
 // ---- The threads
 // ----------------------------------------------------------------
@@ -578,7 +682,7 @@ void Steer(WORKER &W) {
   static const uint32_t MODES[] = {
       ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_SDI_STPROC_JOINED,  ZEP_SDI_STPROC_RAW,
       ZEP_DV_STPROC_DISJOINED_VIDEO,  ZEP_ASI_STPROC_DEFAULT, ZEP_ST2110_STPROC_DISJOINED_VIDEO};
-  switch (D % 24) {
+  switch (D % 28) {
   case 0: {
     void *B = nullptr;
     if (GL_Pools.LiveCount(BOARD) < 6 && Framed("ZEP_OpenBoardHandle", [&] {
@@ -710,6 +814,49 @@ void Steer(WORKER &W) {
     });
     break;
   }
+  case 24: {
+    // The clock reconstruction, with a time source that calls back or the
+    // default one.
+    const ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parameters_X = {0, R % 4 ? &CallingBackTime : nullptr, 0};
+    Framed("ZEP_StartClockReconstruction", [&] { return ZEP_StartClockReconstruction(Parameters_X); });
+    break;
+  }
+  case 25:
+    Framed("ZEP_StopClockReconstruction", [] { return ZEP_StopClockReconstruction(); });
+    break;
+  case 26: {
+    // A continuous benchmark whose callbacks call back.
+    void *B = Pick(BOARD), *T = nullptr;
+    const auto Direction_E = static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(R % 4);
+    const bool Bandwidth_B = (R >> 4) % 2 != 0;
+    const uint32_t Answer_UL =
+        Bandwidth_B ? Framed("ZEP_StartContinuousPCIeBandwidthMeasure",
+                             [&] {
+                               return ZEP_StartContinuousPCIeBandwidthMeasure(
+                                   B, &T, Direction_E, 0x10000, static_cast<uint32_t>((R >> 5) % 2), 1, 2,
+                                   &CallingBackAllocation, &CallingBackRelease, &CallingBackBandwidth);
+                             })
+                    : Framed("ZEP_StartContinuousPCIeBenchmarkEx", [&] {
+                        return ZEP_StartContinuousPCIeBenchmarkEx(B, &T, Direction_E, 0x10000, 13, 1, 2,
+                                                                  &CallingBackAllocation, &CallingBackRelease,
+                                                                  &CallingBackBenchmark);
+                      });
+    if (Answer_UL == ZEPERR_NOERROR) {
+      GL_Pools.Add(BENCH, T);
+      GL_Pools.SetOwner(T, B);
+    }
+    break;
+  }
+  case 27: {
+    // A blocking benchmark whose allocation and release call back.
+    void *B = Pick(BOARD);
+    Framed("ZEP_PCIeBenchmarkEx", [&] {
+      ZEP_PCIE_BENCHMARK_MEASURE Measure_X{};
+      return ZEP_PCIeBenchmarkEx(B, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(R % 4), 0x10000, 13, 1, 2,
+                                 &CallingBackAllocation, &CallingBackRelease, &Measure_X);
+    });
+    break;
+  }
   default: {
     void *S = Pick(STREAM);
     Framed("ZEP_SetStreamProperty", [&] { return ZEP_SetStreamProperty(S, ZEP_CORE_SP_IO_TIMEOUT, 50); });
@@ -765,6 +912,9 @@ void CloseEverything(WORKER &W) {
       W.Leave();
     }
   };
+  W.Enter("ZEP_StopClockReconstruction");
+  ZEP_StopClockReconstruction();
+  W.Leave();
   // A benchmark thread stops through any handle of its board.
   for (void *T : GL_Pools.Ever(BENCH))
     for (void *B : GL_Pools.Ever(BOARD)) {
@@ -817,6 +967,7 @@ int main(int argc, char **argv) {
   std::printf("zephrinhd_api_thread_fuzz: seed %" PRIu64 ", %d threads, %.0f s, boards %s, %zu calls\n", O.Seed_ULL,
               O.Threads_i, O.Seconds_d, O.Boards.c_str(), Calls.size());
   std::fflush(stdout);
+  GL_CallbackSeed_ULL = O.Seed_ULL;
   if (ZEPI_Create_ZephrinHD() != 1) {
     std::fprintf(stderr, "zephrinhd_api_thread_fuzz: the library object was not made\n");
     return 1;
@@ -858,25 +1009,35 @@ int main(int argc, char **argv) {
     std::atomic<bool> Stop_B{false}, Done_B{false};
     const auto End = Clock::now() + std::chrono::duration<double>(O.Seconds_d);
 
-    // The watchdog: a call still running after the bound ends the run.
+    // The watchdog: a call still running after the bound ends the run,
+    // naming every call in flight.
     std::thread Watchdog([&] {
       const int64_t BoundNs_ll = static_cast<int64_t>(O.Watchdog_d * 1e9);
+      auto Stuck = [&](const char *pCall_c, const std::string &Where) {
+        std::fprintf(stderr, "zephrinhd_api_thread_fuzz: %s has not returned after %.0f s (%s, seed %" PRIu64 ")\n",
+                     pCall_c, O.Watchdog_d, Where.c_str(), O.Seed_ULL);
+        for (const auto &pOther : Workers)
+          if (const char *pOther_c = pOther->pCall_c.load())
+            std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
+        for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
+          if (const char *pOther_c = Slot.pCall_c.load())
+            std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
+        std::fflush(stderr);
+        std::_Exit(3);
+      };
       while (!Done_B.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (const auto &pW : Workers) {
           const char *pCall_c = pW->pCall_c.load();
           const int64_t Since_ll = pW->SinceNs_ll.load();
-          if (pCall_c && pCall_c == pW->pCall_c.load() && NowNs() - Since_ll > BoundNs_ll) {
-            std::fprintf(stderr,
-                         "zephrinhd_api_thread_fuzz: %s has not returned after "
-                         "%.0f s (thread %d, its call %" PRIu64 ", seed %" PRIu64 ")\n",
-                         pCall_c, O.Watchdog_d, pW->Index_i, pW->Calls_ULL.load() + 1, O.Seed_ULL);
-            for (const auto &pOther : Workers)
-              if (const char *pOther_c = pOther->pCall_c.load())
-                std::fprintf(stderr, "  thread %d is in %s\n", pOther->Index_i, pOther_c);
-            std::fflush(stderr);
-            std::_Exit(3);
-          }
+          if (pCall_c && pCall_c == pW->pCall_c.load() && NowNs() - Since_ll > BoundNs_ll)
+            Stuck(pCall_c, "thread " + std::to_string(pW->Index_i) + ", its call " +
+                               std::to_string(pW->Calls_ULL.load() + 1));
+        }
+        for (const CALLBACK_SLOT &Slot : GL_CallbackSlots) {
+          const char *pCall_c = Slot.pCall_c.load();
+          if (pCall_c && NowNs() - Slot.SinceNs_ll.load() > BoundNs_ll && pCall_c == Slot.pCall_c.load())
+            Stuck(pCall_c, "a callback's call");
         }
       }
     });
@@ -939,7 +1100,7 @@ int main(int argc, char **argv) {
                 Called.size(), Calls.size());
     for (const auto &[Answer_UL, Count_ULL] : Answers)
       std::printf(" %u:%" PRIu64, Answer_UL, Count_ULL);
-    std::printf("\n");
+    std::printf("\n  calls made from callbacks: %" PRIu64 "\n", GL_CallbackCalls_ULL.load());
     // Where the time went: the calls that took the most of it.
     std::map<std::string, int64_t> Time;
     for (const auto &pW : Workers)
