@@ -42,10 +42,16 @@ endif()
 option(ZEPHRINHD_PRECOMPILE_CORE "Precompile the headers the core library's sources share"
   ${zephrinhd_precompile_default})
 
-function(zephrinhd_precompile_core target)
+# zephrinhd_precompile_shared(target header): the same for another target
+# whose sources share most of their headers: the troubleshooter's object
+# wrapper (cmake/WrapperPrecompiled.h).
+function(zephrinhd_precompile_shared target header)
   if(NOT ZEPHRINHD_PRECOMPILE_CORE)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/CorePrecompiled.h>")
+  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+endfunction()
+
+function(zephrinhd_precompile_core target)
+  zephrinhd_precompile_shared(${target} ${PROJECT_SOURCE_DIR}/cmake/CorePrecompiled.h)
 endfunction()
