@@ -25,3 +25,33 @@ function(zephrinhd_precompile_std)
       "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/StdPrecompiled.h>")
   endforeach()
 endfunction()
+
+# The core library's sources share more than the standard library: the
+# public headers, the board, its extensions, streams, slots and the call
+# frame (cmake/CorePrecompiled.h) are most of what each of them parses.
+# Precompiled once, they take half or more off a source compiled on its own
+# (the exported calls, the board classes), with gcc as with clang.
+# zephrinhd_precompile_core(target) gives them to the core's sources, whose
+# unity units hold core sources only; the foundation and the driver
+# interface never see them. Off, as the standard headers, in a tree built
+# through a compiler cache.
+set(zephrinhd_precompile_default ON)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(zephrinhd_precompile_default OFF)
+endif()
+option(ZEPHRINHD_PRECOMPILE_CORE "Precompile the headers the core library's sources share"
+  ${zephrinhd_precompile_default})
+
+# zephrinhd_precompile_shared(target header): the same for another target
+# whose sources share most of their headers: the troubleshooter's object
+# wrapper (cmake/WrapperPrecompiled.h).
+function(zephrinhd_precompile_shared target header)
+  if(NOT ZEPHRINHD_PRECOMPILE_CORE)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+endfunction()
+
+function(zephrinhd_precompile_core target)
+  zephrinhd_precompile_shared(${target} ${PROJECT_SOURCE_DIR}/cmake/CorePrecompiled.h)
+endfunction()

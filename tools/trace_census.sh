@@ -15,7 +15,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-$src/build-census}
 jobs=${JOBS:-6}
 
-cmake -S "$src" -B "$tree" -G Ninja -DZEPHRINHD_TRACE_EVERYTHING=ON -DZEPHRINHD_BUILD_BENCH=OFF \
+cmake -S "$src" -B "$tree" -G Ninja -DZEPHRINHD_TRACE_EVERYTHING=ON -DZEPHRINHD_BUILD_TESTS=ON -DZEPHRINHD_BUILD_BENCH=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$tree" -j "$jobs"
 

@@ -50,29 +50,36 @@ test "$soname" = "libzephrinhd_vbidata.so.6"
   grep -q "^board 0: ZephrinHD board type 1$" <<<"$boards" || { echo "$boards" >&2; exit 1; }
 )
 
+# The consumers load the installed library, which makes its machine-wide named
+# objects as it loads: each runs on a simulated host of its own (the installed
+# launcher's namespace, removed when it ends), never on the host's /dev/shm.
+run_consumer() {
+  env -u ZEPHRINHD_SIM_NS LD_LIBRARY_PATH="$libdir" ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$@"
+}
+
 # pkg-config
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 test "$(pkg-config --modversion zephrinhd)" = "6.32.1"
 test "$(pkg-config --modversion zephrinhd_vbidata)" = "6.32.1"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd) \
   "$src/consumer.c" -o "$work/consumer_pc" $(pkg-config --libs zephrinhd)
-LD_LIBRARY_PATH="$libdir" "$work/consumer_pc"
+run_consumer "$work/consumer_pc"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_audio) \
   "$src/consumer_audio.c" -o "$work/consumer_audio_pc" $(pkg-config --libs zephrinhd_audio)
-LD_LIBRARY_PATH="$libdir" "$work/consumer_audio_pc"
+run_consumer "$work/consumer_audio_pc"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_vbi) \
   "$src/consumer_vbi.c" -o "$work/consumer_vbi_pc" $(pkg-config --libs zephrinhd_vbi)
-LD_LIBRARY_PATH="$libdir" "$work/consumer_vbi_pc"
+run_consumer "$work/consumer_vbi_pc"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_vbidata) \
   "$src/consumer_vbidata.c" -o "$work/consumer_vbidata_pc" $(pkg-config --libs zephrinhd_vbidata)
-LD_LIBRARY_PATH="$libdir" "$work/consumer_vbidata_pc"
+run_consumer "$work/consumer_vbidata_pc"
 
 # find_package(ZephrinHD)
 cmake -S "$src/consumer_cmake" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null
-LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_c"
-LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_cxx"
-LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_audio"
-LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_vbi"
-LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_vbidata"
+run_consumer "$work/cmake/consumer_c"
+run_consumer "$work/cmake/consumer_cxx"
+run_consumer "$work/cmake/consumer_audio"
+run_consumer "$work/cmake/consumer_vbi"
+run_consumer "$work/cmake/consumer_vbidata"
 echo "installed SDK is usable"

@@ -22,9 +22,12 @@ decode() {
   ffmpeg -nostdin -hide_banner -loglevel error -y -f "$1" "${@:2}" -video_size 1920x1080 -i "$work/in" \
     -f rawvideo -pix_fmt yuv444p "$work/out.yuv"
 }
+# The program links the library, which makes its machine-wide named objects
+# as it loads: its check runs under the launcher too (a simulated host of its
+# own), never on the host's /dev/shm.
 "$launcher" "$bars" capture 8 "$work/in"
 decode rawvideo -pix_fmt uyvy422
-"$bars" check "$work/out.yuv"
+"$launcher" "$bars" check "$work/out.yuv"
 "$launcher" "$bars" capture 10 "$work/in"
 decode v210
-"$bars" check "$work/out.yuv"
+"$launcher" "$bars" check "$work/out.yuv"
