@@ -25,7 +25,8 @@
 // same loop and taken off both sides before they are compared.
 //
 // Goals: ready 2 requests, waiting 3 for the lock (pop, wait, pop) and the
-// push; 0 allocations in both modes; ratio <= 1.5 in ANC mode.
+// push; 0 allocations in both modes; ratio of the medians <= 1.2 video-only,
+// <= 1.4 in ANC mode (printed after the table with their goals).
 #include "ZephrinHD.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Stream/BrdStream.h"
@@ -36,6 +37,7 @@
 
 #include "bench/BenchAllocations.h"
 #include "bench/BenchCheck.h"
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -261,7 +263,10 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
     State.counters["bare_pair_requests"] = static_cast<double>(BareRequests_ULL) / Cycles_d;
     State.counters["buffers_per_set"] = Bare_X.Buffers_UL;
     const double Timer_d = Median(TimerTimes_X), BareMedian_d = Median(BareTimes_X) - Timer_d;
-    State.counters["cpu_ratio_to_bare_pair"] = BareMedian_d > 0 ? (Median(SlotTimes_X) - Timer_d) / BareMedian_d : 0;
+    const double Ratio_d = BareMedian_d > 0 ? (Median(SlotTimes_X) - Timer_d) / BareMedian_d : 0;
+    State.counters["cpu_ratio_to_bare_pair"] = Ratio_d;
+    BenchRatios_NS::Record(std::string("capture cycle / bare driver pair, ") + (Anc_B ? "anc" : "video"), Ratio_d,
+                           Anc_B ? 1.4 : 1.2);
     State.counters["mean_cpu_ratio_to_bare_pair"] =
         BareCpu_d > TimerCpu_d ? (Cpu_d - TimerCpu_d) / (BareCpu_d - TimerCpu_d) : 0;
     State.counters["timer_read_ns"] = Timer_d * 1e9;
@@ -274,3 +279,5 @@ BENCHMARK(BM_QuarlACaptureSlotCycle)
     ->UseManualTime();
 
 } // namespace
+
+BENCH_MAIN_WITH_RATIOS()
