@@ -2,7 +2,8 @@
 // simulated QuarlF boards, each playing one stream on its transmitter 0 and
 // capturing one on its receiver 0 (the transmitter looped back into the
 // receiver), every stream's slots handled by a thread of its own as an
-// application's loop does (lock, take the video buffer, unlock).
+// application's loop does (lock, take the video buffer, unlock; a lock or
+// buffer refused counts as failed).
 //
 //   bench_realtime_streams [seconds]      (default 600: ten minutes)
 //
@@ -87,8 +88,10 @@ struct CStream {
       Last_d = Now_d;
       uint8_t *pVideo_UB = nullptr;
       uint32_t Size_UL = 0;
-      if (ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL) == ZEPERR_NOERROR && pVideo_UB && Tx_B)
-        pVideo_UB[Slots_ULL % Size_UL] = static_cast<uint8_t>(Slots_ULL);
+      // The picture itself is left alone: what an application does with it
+      // is no work of the library's.
+      if (ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL) != ZEPERR_NOERROR || !pVideo_UB)
+        ++Failed_ULL;
       ZEP_UnlockSlotHandle(Slot);
       ++Slots_ULL;
     }
