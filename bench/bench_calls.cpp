@@ -28,6 +28,7 @@
 #include "sim/control/SimControl.h"
 
 #include "bench/BenchCheck.h"
+#include "bench/BenchClock.h"
 #include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
@@ -98,12 +99,6 @@ private:
 };
 
 // One call on board k's objects; false when it is refused.
-double ThreadCpuSeconds() {
-  timespec Now_X{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now_X);
-  return static_cast<double>(Now_X.tv_sec) + static_cast<double>(Now_X.tv_nsec) * 1e-9;
-}
-
 bool Call(const CFourBoards &Boards_X, int64_t Kind_ll, uint32_t k) {
   uint32_t Value_UL = 0;
   const uint32_t Result_UL = Kind_ll == 0

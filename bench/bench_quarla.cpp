@@ -37,6 +37,7 @@
 
 #include "bench/BenchAllocations.h"
 #include "bench/BenchCheck.h"
+#include "bench/BenchClock.h"
 #include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
@@ -58,12 +59,6 @@ using namespace SkelDrvProtocol_NS;
 namespace {
 
 constexpr const char *NODE = "kavra-quarla0";
-
-double CpuSeconds() {
-  timespec Now_X{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now_X);
-  return static_cast<double>(Now_X.tv_sec) + static_cast<double>(Now_X.tv_nsec) * 1e-9;
-}
 
 // The bare request pair: a pop and a push on a plain receive queue of the
 // same device, driven in the same loop as the slot cycle so that both see the
@@ -226,21 +221,21 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
     if (!Waiting_B) {
       SimControl_NS::AdvanceClockFrames(1);
       SimControl_NS::ClearRequestLog();
-      double Start_d = CpuSeconds();
+      double Start_d = ThreadCpuSeconds();
       BareFailures_ULL += !Bare_X.Cycle();
-      BareTimes_X.push_back(CpuSeconds() - Start_d);
+      BareTimes_X.push_back(ThreadCpuSeconds() - Start_d);
       BareCpu_d += BareTimes_X.back();
       BareRequests_ULL += DriverRequests();
       // The timer's own share of a timed part: nothing between two reads.
-      Start_d = CpuSeconds();
-      TimerTimes_X.push_back(CpuSeconds() - Start_d);
+      Start_d = ThreadCpuSeconds();
+      TimerTimes_X.push_back(ThreadCpuSeconds() - Start_d);
       TimerCpu_d += TimerTimes_X.back();
     }
     SimControl_NS::ClearRequestLog();
     uint64_t Before_ULL = BenchAllocations_NS::Count();
-    double Start_d = CpuSeconds();
+    double Start_d = ThreadCpuSeconds();
     Failures_ULL += SlotCycle() != ZEPERR_NOERROR;
-    const double Cycle_d = CpuSeconds() - Start_d;
+    const double Cycle_d = ThreadCpuSeconds() - Start_d;
     Allocations_ULL += BenchAllocations_NS::Count() - Before_ULL;
     Requests_ULL += DriverRequests();
     SlotTimes_X.push_back(Cycle_d);

@@ -25,6 +25,8 @@
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
 
+#include "bench/BenchClock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -41,12 +43,6 @@ namespace {
 
 constexpr uint32_t BOARDS = 4;
 constexpr double PERIOD_S = 1.001 / 60.0;
-
-double ThreadCpuSeconds() {
-  timespec Now_X{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now_X);
-  return static_cast<double>(Now_X.tv_sec) + static_cast<double>(Now_X.tv_nsec) * 1e-9;
-}
 
 double NowSeconds() {
   timespec Now_X{};
