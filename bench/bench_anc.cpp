@@ -397,8 +397,11 @@ void BM_SlotExtractAudio(benchmark::State &State) {
     Received_X.Reset();
     uint32_t Result_UL = ZEP_SlotExtractAudioEx(Frame_X.mRxSlot, Received_X.Groups.data(), GROUPS);
     benchmark::DoNotOptimize(Received_X.Buffers[15].data());
-    if (!BenchCheck(State, Result_UL == ZEPERR_NOERROR, "extract: " + ErrorText()))
+    // The text is built only on a failure: no allocation inside the timed loop.
+    if (Result_UL != ZEPERR_NOERROR) {
+      BenchCheck(State, false, "extract: " + ErrorText());
       break;
+    }
   }
   SetFramePercent(State, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(),
                   ThreadCpuSeconds() - Cpu_d);
