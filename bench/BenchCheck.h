@@ -6,9 +6,14 @@
 
 #include <string>
 
-// Ok_B, stopping the benchmark with What as its error when false.
-inline bool BenchCheck(benchmark::State &State, bool Ok_B, const std::string &What) {
+// Ok_B, stopping the benchmark with What as its error when false. A text
+// given as a literal makes no string: a check inside a timed loop allocates
+// nothing (one that builds its text builds it only on a failure).
+inline bool BenchCheck(benchmark::State &State, bool Ok_B, const char *What) {
   if (!Ok_B)
-    State.SkipWithError(What.c_str());
+    State.SkipWithError(What);
   return Ok_B;
+}
+inline bool BenchCheck(benchmark::State &State, bool Ok_B, const std::string &What) {
+  return BenchCheck(State, Ok_B, What.c_str());
 }

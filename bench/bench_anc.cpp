@@ -33,6 +33,7 @@
 #include "sim/control/SimControl.h"
 
 #include "bench/BenchCheck.h"
+#include "bench/BenchClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -196,12 +197,6 @@ private:
   }
   SimControl_NS::CSimNamespace mNamespace_X;
 };
-
-double ThreadCpuSeconds() {
-  timespec Now_X{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now_X);
-  return static_cast<double>(Now_X.tv_sec) + static_cast<double>(Now_X.tv_nsec) * 1e-9;
-}
 
 // The wall time and the CPU time of one frame's work over the frame period,
 // as percentages (on a loaded machine the CPU figure is the steadier one).
@@ -402,8 +397,11 @@ void BM_SlotExtractAudio(benchmark::State &State) {
     Received_X.Reset();
     uint32_t Result_UL = ZEP_SlotExtractAudioEx(Frame_X.mRxSlot, Received_X.Groups.data(), GROUPS);
     benchmark::DoNotOptimize(Received_X.Buffers[15].data());
-    if (!BenchCheck(State, Result_UL == ZEPERR_NOERROR, "extract: " + ErrorText()))
+    // The text is built only on a failure: no allocation inside the timed loop.
+    if (Result_UL != ZEPERR_NOERROR) {
+      BenchCheck(State, false, "extract: " + ErrorText());
       break;
+    }
   }
   SetFramePercent(State, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(),
                   ThreadCpuSeconds() - Cpu_d);

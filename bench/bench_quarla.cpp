@@ -25,7 +25,8 @@
 // same loop and taken off both sides before they are compared.
 //
 // Goals: ready 2 requests, waiting 3 for the lock (pop, wait, pop) and the
-// push; 0 allocations in both modes; ratio <= 1.5 in ANC mode.
+// push; 0 allocations in both modes; ratio of the medians <= 1.2 video-only,
+// <= 1.4 in ANC mode (printed after the table with their goals).
 #include "ZephrinHD.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Stream/BrdStream.h"
@@ -36,6 +37,8 @@
 
 #include "bench/BenchAllocations.h"
 #include "bench/BenchCheck.h"
+#include "bench/BenchClock.h"
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,12 +59,6 @@ using namespace SkelDrvProtocol_NS;
 namespace {
 
 constexpr const char *NODE = "kavra-quarla0";
-
-double CpuSeconds() {
-  timespec Now_X{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now_X);
-  return static_cast<double>(Now_X.tv_sec) + static_cast<double>(Now_X.tv_nsec) * 1e-9;
-}
 
 // The bare request pair: a pop and a push on a plain receive queue of the
 // same device, driven in the same loop as the slot cycle so that both see the
@@ -224,21 +221,21 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
     if (!Waiting_B) {
       SimControl_NS::AdvanceClockFrames(1);
       SimControl_NS::ClearRequestLog();
-      double Start_d = CpuSeconds();
+      double Start_d = ThreadCpuSeconds();
       BareFailures_ULL += !Bare_X.Cycle();
-      BareTimes_X.push_back(CpuSeconds() - Start_d);
+      BareTimes_X.push_back(ThreadCpuSeconds() - Start_d);
       BareCpu_d += BareTimes_X.back();
       BareRequests_ULL += DriverRequests();
       // The timer's own share of a timed part: nothing between two reads.
-      Start_d = CpuSeconds();
-      TimerTimes_X.push_back(CpuSeconds() - Start_d);
+      Start_d = ThreadCpuSeconds();
+      TimerTimes_X.push_back(ThreadCpuSeconds() - Start_d);
       TimerCpu_d += TimerTimes_X.back();
     }
     SimControl_NS::ClearRequestLog();
     uint64_t Before_ULL = BenchAllocations_NS::Count();
-    double Start_d = CpuSeconds();
+    double Start_d = ThreadCpuSeconds();
     Failures_ULL += SlotCycle() != ZEPERR_NOERROR;
-    const double Cycle_d = CpuSeconds() - Start_d;
+    const double Cycle_d = ThreadCpuSeconds() - Start_d;
     Allocations_ULL += BenchAllocations_NS::Count() - Before_ULL;
     Requests_ULL += DriverRequests();
     SlotTimes_X.push_back(Cycle_d);
@@ -261,7 +258,10 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
     State.counters["bare_pair_requests"] = static_cast<double>(BareRequests_ULL) / Cycles_d;
     State.counters["buffers_per_set"] = Bare_X.Buffers_UL;
     const double Timer_d = Median(TimerTimes_X), BareMedian_d = Median(BareTimes_X) - Timer_d;
-    State.counters["cpu_ratio_to_bare_pair"] = BareMedian_d > 0 ? (Median(SlotTimes_X) - Timer_d) / BareMedian_d : 0;
+    const double Ratio_d = BareMedian_d > 0 ? (Median(SlotTimes_X) - Timer_d) / BareMedian_d : 0;
+    State.counters["cpu_ratio_to_bare_pair"] = Ratio_d;
+    BenchRatios_NS::Record(std::string("capture cycle / bare driver pair, ") + (Anc_B ? "anc" : "video"), Ratio_d,
+                           Anc_B ? 1.4 : 1.2);
     State.counters["mean_cpu_ratio_to_bare_pair"] =
         BareCpu_d > TimerCpu_d ? (Cpu_d - TimerCpu_d) / (BareCpu_d - TimerCpu_d) : 0;
     State.counters["timer_read_ns"] = Timer_d * 1e9;
@@ -274,3 +274,5 @@ BENCHMARK(BM_QuarlACaptureSlotCycle)
     ->UseManualTime();
 
 } // namespace
+
+BENCH_MAIN_WITH_RATIOS()

@@ -56,20 +56,7 @@ void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c
   }
 }
 
-namespace {
-thread_local const char *TL_pOperation_c = nullptr;
-} // namespace
-
-const char *CurrentOperation() { return TL_pOperation_c; }
-
-COperationScope::COperationScope(const char *pOperation_c) : mpOuter_c(TL_pOperation_c) {
-  // A name taken from a lambda (a helper's default caller name) is no
-  // operation's: the running operation keeps its name then.
-  if (pOperation_c != nullptr && strcmp(pOperation_c, "operator()") != 0)
-    TL_pOperation_c = pOperation_c;
-}
-
-COperationScope::~COperationScope() { TL_pOperation_c = mpOuter_c; }
+__thread const char *TL_pOperation_c = nullptr;
 
 const char *LineName(const char *pFunction_c, bool Running_B) {
   return Running_B && TL_pOperation_c != nullptr ? TL_pOperation_c : pFunction_c;

@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 
 enum DBG_MASK_BITS : unsigned int {
   DBG_MASK_ENTER = 0x10,
@@ -50,17 +51,40 @@ void TraceLine(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
 void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
                 unsigned int Line_UL, const char *pFormat_c, va_list Args);
 
+// The operation running on the calling thread (null outside every one): a
+// plain thread-local word with nothing to initialise, read and written inline.
+// Each library keeps its own: the name stays inside the library defining it.
+extern __thread const char *TL_pOperation_c __attribute__((visibility("hidden")));
+
 // The operation running on the calling thread: the innermost one marked
 // with ZEP_OPERATION (an exported call's frame marks the call); null outside
 // every one.
-const char *CurrentOperation();
+inline const char *CurrentOperation() { return TL_pOperation_c; }
+
+// A name taken from a lambda (a helper's default caller name, the function
+// name inside a lambda) is no operation's.
+inline bool IsLambdaName(const char *pName_c) {
+  return pName_c[0] == 'o' && std::strcmp(pName_c, "operator()") == 0;
+}
 
 // Names the calling thread's operation while it lives; an inner operation's
-// scope gives the outer one its name back when it ends.
+// scope gives the outer one its name back when it ends. The scope costs a
+// thread-local store on the way in and out: a name given at compile time is
+// only compared with a lambda's when it has a lambda's length.
 class COperationScope {
 public:
-  explicit COperationScope(const char *pOperation_c);
-  ~COperationScope();
+  // Any name (null or a lambda's keeps the running operation's).
+  explicit COperationScope(const char *pOperation_c) : mpOuter_c(TL_pOperation_c) {
+    if (pOperation_c != nullptr && !IsLambdaName(pOperation_c))
+      TL_pOperation_c = pOperation_c;
+  }
+  // A name known when compiled (a function's, a call's): MaybeLambda_B when
+  // it may be a lambda's (it has the length of one).
+  COperationScope(const char *pOperation_c, bool MaybeLambda_B) : mpOuter_c(TL_pOperation_c) {
+    if (!MaybeLambda_B || !IsLambdaName(pOperation_c))
+      TL_pOperation_c = pOperation_c;
+  }
+  ~COperationScope() { TL_pOperation_c = mpOuter_c; }
   COperationScope(const COperationScope &) = delete;
   COperationScope &operator=(const COperationScope &) = delete;
 
@@ -99,7 +123,8 @@ const char *LineName(const char *pFunction_c, bool Running_B);
 // the library's operations.
 // (The helper flag reads false outside a helper; no line asks it any more.)
 inline constexpr bool ZepInHelper_B = false;
-#define ZEP_OPERATION const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(__func__)
+#define ZEP_OPERATION                                                                                         \
+  const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(__func__, sizeof(__func__) == sizeof("operator()"))
 #define ZEP_HELPER [[maybe_unused]] constexpr bool ZepInHelper_B = true
 #define ZEP_REPORT_AS(pName_c) const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(pName_c)
 

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-// Zero-filled when the thread first uses it; always zero-terminated.
-static thread_local char TL_pErrorStackMessages_c[ERROR_STACK_SIZE];
+using Trelvane::Dbg::TL_pErrorStackMessages_c;
 
 int SaveErrorMessage(const char *pFormat_c, ...) {
   size_t Used_sz = strnlen(TL_pErrorStackMessages_c, ERROR_STACK_SIZE - 1);
@@ -22,9 +21,7 @@ int SaveErrorMessage(const char *pFormat_c, ...) {
 namespace Trelvane {
 namespace Dbg {
 
-void ClearErrorMessage() { TL_pErrorStackMessages_c[0] = '\0'; }
-
-const char *GetErrorMessage() { return TL_pErrorStackMessages_c; }
+__thread char TL_pErrorStackMessages_c[ERROR_STACK_SIZE];
 
 void StartUnframedCall() {
   if (CurrentOperation() == nullptr)

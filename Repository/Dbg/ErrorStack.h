@@ -14,10 +14,15 @@ int SaveErrorMessage(const char *pFormat_c, ...) __attribute__((format(printf, 1
 
 namespace Trelvane {
 namespace Dbg {
+// The calling thread's text: zero-filled when the thread first uses it,
+// always zero-terminated; a plain thread-local array with nothing to
+// initialise, so the frame empties it inline. Each library keeps its own.
+extern __thread char TL_pErrorStackMessages_c[ERROR_STACK_SIZE] __attribute__((visibility("hidden")));
+
 // Empties the calling thread's text (its first character becomes the end).
-void ClearErrorMessage();
+inline void ClearErrorMessage() { TL_pErrorStackMessages_c[0] = '\0'; }
 // The calling thread's text, always zero-terminated.
-const char *GetErrorMessage();
+inline const char *GetErrorMessage() { return TL_pErrorStackMessages_c; }
 
 // Refusals a caller expects (an absent device node, a question the reset asks
 // of every component): while the scope lives they are traced as usual, and

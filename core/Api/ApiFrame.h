@@ -71,20 +71,19 @@ template <bool Exit_B, typename Tuple> void AppendItems(std::string &Line, const
     Line += ';';
 }
 
+// The records are written only under their bits of the mask: the frame asks
+// the bit inline, and the writers stay out of the way of every call.
 template <typename Tuple>
-void WriteEnterRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Tuple &Items) {
-  if (!ZEP_DBG_ON(DBG_MASK_API_RECORDING_ENTER))
-    return;
+[[gnu::cold, gnu::noinline]] void WriteEnterRecord(const ApiRecordSpec &Spec_X, const char *pFile_c,
+                                                   unsigned int Line_UL, const Tuple &Items) {
   std::string Line = "--> API:enter";
   AppendItems<false>(Line, Spec_X.Enter_X, Items);
   WriteRecordLine(DBG_MASK_API_RECORDING_ENTER, Spec_X, pFile_c, Line_UL, Line);
 }
 
 template <typename Result, typename Tuple>
-void WriteExitRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Result &Result_X,
-                     const Tuple &Items) {
-  if (!ZEP_DBG_ON(DBG_MASK_API_RECORDING_EXIT))
-    return;
+[[gnu::cold, gnu::noinline]] void WriteExitRecord(const ApiRecordSpec &Spec_X, const char *pFile_c,
+                                                  unsigned int Line_UL, const Result &Result_X, const Tuple &Items) {
   std::string Line = "<-- API:exit";
   AppendResult(Line, Spec_X.Result_E, Result_X);
   AppendItems<true>(Line, Spec_X.Exit_X, Items);
@@ -174,7 +173,7 @@ public:
 // ClearErrorText_B false: the call reads the error text the thread's earlier
 // calls left, so it must not empty it first.
 #define ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, ClearErrorText_B)                    \
-  const ::Trelvane::Dbg::COperationScope ZepApiCallScope_O(#Call);                                       \
+  const ::Trelvane::Dbg::COperationScope ZepApiCallScope_O(#Call, false);                                \
   ZEP_API_CALL_GATE                                                                                       \
   const auto ZepApiEnter_X = ::Trelvane::Api::RecordItems EnterItems;                                     \
   const auto ZepApiExit_X = ::Trelvane::Api::RecordItems ExitItems;                                       \
@@ -189,14 +188,16 @@ public:
                 "the result of " #Call " does not fit its record row");                                   \
   constexpr bool ZepApiClearsText_B = (ClearErrorText_B);                                                 \
   const ::Trelvane::Api::CExitRecord ZepApiLogger_O([&ZepApiExit_X, &Result] {                           \
-    ::Trelvane::Api::WriteExitRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__, Result,    \
-                                     ZepApiExit_X);                                                       \
+    if (ZEP_DBG_ON(DBG_MASK_API_RECORDING_EXIT))                                                          \
+      ::Trelvane::Api::WriteExitRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__, Result,  \
+                                       ZepApiExit_X);                                                     \
   });                                                                                                     \
   try {                                                                                                   \
     if (ClearErrorText_B)                                                                                 \
       ::Trelvane::Dbg::ClearErrorMessage();                                                               \
-    ::Trelvane::Api::WriteEnterRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__,           \
-                                      ZepApiEnter_X);
+    if (ZEP_DBG_ON(DBG_MASK_API_RECORDING_ENTER))                                                         \
+      ::Trelvane::Api::WriteEnterRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__,         \
+                                        ZepApiEnter_X);
 
 #define ZEP_API_FRAME_END(Result) ZEP_API_FRAME_END_CODE(Result, ZEPERR_FATALERROR)
 

@@ -166,12 +166,14 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   const bool Passed_B = Memo_X.Passed_ULL != 0;
   const uint32_t Type_UL = Passed_B ? Memo_X.Type_UL : mpSdiStream->GetStreamType();
   const uint32_t ProcMode_UL = Passed_B ? Memo_X.ProcMode_UL : mpSdiStream->GetProcMode();
-  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
-  const uint32_t Interface_UL = pExt->GetInterface(Type_UL);
-  const uint32_t Disabled_UL = pExt->GetAncHandlingDisabled(Type_UL);
-  const uint32_t StdProperty_UL = pExt->GetVidStdProperty(Type_UL);
-  const uint32_t Packing_UL = pExt->GetBufPkg(Type_UL);
-  const uint32_t LowLatency_UL = pExt->GetLowLatencyMode(Type_UL);
+  // The settings live in the board's shared block, where another process
+  // may change them: they are read again for every packet, together.
+  const CSdiBrdExt::ANC_SETTINGS Settings_X = mpSdiStream->GetSdiBrdExt()->GetAncSettings(Type_UL);
+  const uint32_t Interface_UL = Settings_X.Interface_UL;
+  const uint32_t Disabled_UL = Settings_X.Disabled_UL;
+  const uint32_t StdProperty_UL = Settings_X.StdProperty_UL;
+  const uint32_t Packing_UL = Settings_X.Packing_UL;
+  const uint32_t LowLatency_UL = Settings_X.LowLatency_UL;
   const uint32_t Subframe_UL = CDmaSlot::GetSlotSubframeIndex();
   const uint32_t SampleIn_UL = static_cast<uint32_t>(*pSampleType);
   // A line of the frame under the geometry of the current settings.

@@ -89,6 +89,22 @@ public:
   uint32_t GetAncHandlingDisabled(uint32_t StreamType_UL);
   uint32_t GetSmpte352mInsertionState(uint32_t StreamType_UL);
   uint32_t GetMerged4K(uint32_t StreamType_UL);
+  // The words every ancillary-packet call of a slot checks, read together
+  // inline (each as its own reader above answers it, refusals included).
+  struct ANC_SETTINGS {
+    uint32_t Interface_UL, Disabled_UL, StdProperty_UL, Packing_UL, LowLatency_UL;
+  };
+  ANC_SETTINGS GetAncSettings(uint32_t StreamType_UL) {
+    const STREAMINGBRDEXT_SHAREDINFO *pStreaming_X = GetSharedInfo();
+    const SDIBRDEXT_SHAREDINFO *pSdi_X = mpSdiBrdExtSharedInfo_X;
+    if (pSdi_X != nullptr && pStreaming_X != nullptr && StreamType_UL < SDIBRDEXT_NB_STREAM_TYPES &&
+        StreamType_UL < STREAMINGBRDEXT_NB_STREAM_TYPES)
+      return {pSdi_X->pInterface_E[StreamType_UL], pSdi_X->pAncHandlingDisabled_B[StreamType_UL],
+              pSdi_X->pVideoStd_E[StreamType_UL], pStreaming_X->pBufferPack_E[StreamType_UL],
+              pStreaming_X->pLowLatencyMode_E[StreamType_UL]};
+    return {GetInterface(StreamType_UL), GetAncHandlingDisabled(StreamType_UL), GetVidStdProperty(StreamType_UL),
+            GetBufPkg(StreamType_UL), GetLowLatencyMode(StreamType_UL)};
+  }
   uint32_t Get3GLevelB(uint32_t StreamType_UL);
   // No range check: callers pass a stream type of a record.
   uint32_t GetVideoClkDiv(uint32_t StreamType_UL);

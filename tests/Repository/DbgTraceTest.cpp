@@ -204,6 +204,11 @@ void NamedOperation() {
   ZEP_OPERATION;
   WritingHelper();
   [] { ZEP_ERROR("in lambda"); }();
+  // A lambda marked as an operation has a lambda's name: it keeps the running one.
+  [] {
+    ZEP_OPERATION;
+    ZEP_ERROR("in marked lambda");
+  }();
   InnerOperation();
   WritingHelper();
   UnmarkedWriter();
@@ -228,8 +233,8 @@ TEST_F(DbgTest, LinesOfHelpersAndLambdasNameTheOperationThatRunsThem) {
   GL_DbgMask_UL = DBG_MASK_INFO;
   StderrCapture Capture;
   NamedOperation();
-  EXPECT_EQ((std::vector<std::string>{"NamedOperation", "NamedOperation", "InnerOperation", "NamedOperation",
-                                      "NamedOperation", "NamedOperation", "NamedOperation"}),
+  EXPECT_EQ((std::vector<std::string>{"NamedOperation", "NamedOperation", "NamedOperation", "InnerOperation",
+                                      "NamedOperation", "NamedOperation", "NamedOperation", "NamedOperation"}),
             LineNames(Trelvane::Dbg::GetErrorMessage()));
   EXPECT_EQ((std::vector<std::string>{"NamedOperation", "InnerOperation", "NamedOperation"}),
             LineNames(Capture.Take()));
