@@ -126,20 +126,24 @@ inline size_t SlotOf(const LIVE_TABLE &Table_X, uintptr_t Address) {
   return static_cast<size_t>((Address * 0x9E3779B97F4A7C15ull) >> Table_X.Shift_UL);
 }
 
-bool IsListed(uintptr_t Address) {
-  const LIVE_TABLE *pTable = GL_pLiveTable.load(std::memory_order_seq_cst);
+// The slot that holds Address, or null when the table does not hold it.
+std::atomic<uintptr_t> *SlotHolding(const LIVE_TABLE *pTable, uintptr_t Address, std::memory_order Order_E) {
   if (pTable == nullptr)
-    return false;
+    return nullptr;
   const size_t Mask_sz = pTable->Size_sz - 1;
   size_t i = SlotOf(*pTable, Address);
   for (size_t n = 0; n < pTable->Size_sz; ++n, i = (i + 1) & Mask_sz) {
-    const uintptr_t Held = pTable->pSlots[i].load(std::memory_order_seq_cst);
+    const uintptr_t Held = pTable->pSlots[i].load(Order_E);
     if (Held == Address)
-      return true;
+      return &pTable->pSlots[i];
     if (Held == 0)
-      return false;
+      return nullptr;
   }
-  return false;
+  return nullptr;
+}
+
+bool IsListed(uintptr_t Address) {
+  return SlotHolding(GL_pLiveTable.load(std::memory_order_seq_cst), Address, std::memory_order_seq_cst) != nullptr;
 }
 
 struct CLiveWriter {
@@ -210,25 +214,15 @@ void List(const void *p) {
 
 // True when the address was listed.
 bool Unlist(const void *p) {
-  const uintptr_t Address = reinterpret_cast<uintptr_t>(p);
   CLiveWriter &W = LiveWriter();
   std::lock_guard<std::mutex> Guard(W.Lock_X);
-  LIVE_TABLE *pTable = GL_pLiveTable.load(std::memory_order_relaxed);
-  if (pTable == nullptr)
+  std::atomic<uintptr_t> *pSlot = SlotHolding(GL_pLiveTable.load(std::memory_order_relaxed),
+                                              reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
+  if (pSlot == nullptr)
     return false;
-  const size_t Mask_sz = pTable->Size_sz - 1;
-  size_t i = SlotOf(*pTable, Address);
-  for (size_t n = 0; n < pTable->Size_sz; ++n, i = (i + 1) & Mask_sz) {
-    const uintptr_t Held = pTable->pSlots[i].load(std::memory_order_relaxed);
-    if (Held == Address) {
-      pTable->pSlots[i].store(TOMBSTONE, std::memory_order_seq_cst);
-      --W.Live_sz;
-      return true;
-    }
-    if (Held == 0)
-      return false;
-  }
-  return false;
+  pSlot->store(TOMBSTONE, std::memory_order_seq_cst);
+  --W.Live_sz;
+  return true;
 }
 
 // ---- Retired memory -----------------------------------------------------------------------
