@@ -378,3 +378,70 @@ TEST(HandleEntry, AResetHoldsLaterCallsBackAndACloseMeetingItClosesWhenItEnds) {
   Later.wait();
   pBoard.reset();
 }
+
+TEST(HandleEntry, AStopWaitingBehindAStopIsWaitedForByACloseThatFollows) {
+  // Three calls inside one stream: the first stops it; a second stop and a
+  // close wait for that stop's end. Whichever goes next, the close waits for
+  // the second stop's call to leave: a close that went first and counted the
+  // waiting stop as gone would delete the stream under it.
+  for (int Round_i = 0; Round_i < 20; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    auto pStream = std::make_unique<CObject>();
+    void *Handle = pStream->GetHandle();
+    CTestLatch BothInside, Go, Paused, Resume, StopBack, Release;
+    std::atomic<int> Inside_i{0};
+    auto Enter = [&] {
+      EXPECT_NE(CheckObject(Handle), nullptr);
+      if (++Inside_i == 2)
+        BothInside.Open();
+      Go.Wait();
+    };
+    std::thread Second([&] {
+      const CApiCallGate Call_O;
+      Enter();
+      const CEntryGate::TAKEN Taken_E = pStream->PauseCalls();
+      if (Taken_E == CEntryGate::GATE_TAKEN)
+        pStream->ReopenToCalls();
+      StopBack.Open();
+      Release.Wait();
+    });
+    auto Close = std::async(std::launch::async, [&] {
+      const CApiCallGate Call_O;
+      Enter();
+      return pStream->CloseToCalls();
+    });
+    ASSERT_TRUE(BothInside.Wait());
+    std::thread First([&] {
+      const CApiCallGate Call_O;
+      ASSERT_NE(CheckObject(Handle), nullptr);
+      EXPECT_EQ(pStream->PauseCalls(), CEntryGate::GATE_TAKEN);
+      Paused.Open();
+      Resume.Wait();
+      pStream->ReopenToCalls();
+    });
+    // Once a new call is held back, the first stop has the stream: the
+    // others ask after it.
+    std::future<bool> Probe;
+    for (int Try_i = 0; Try_i < 200; ++Try_i) {
+      Probe = std::async(std::launch::async, [Handle] {
+        const CApiCallGate Call_O;
+        return CheckObject(Handle) != nullptr;
+      });
+      if (Probe.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
+        break;
+    }
+    ASSERT_EQ(Probe.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    Go.Open();
+    ASSERT_TRUE(Paused.Wait());
+    Resume.Open();
+    First.join();
+    ASSERT_TRUE(StopBack.Wait());
+    // The second stop is back and its call still inside: the close waits.
+    EXPECT_EQ(Close.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    Release.Open();
+    Second.join();
+    EXPECT_EQ(Close.get(), CEntryGate::GATE_TAKEN);
+    Probe.wait();
+    pStream.reset();
+  }
+}
