@@ -16,6 +16,7 @@
 using namespace DvAudio_NS;
 
 uint32_t ZephrinHD_Dv_Audio_Helper::GetBoardType(void *SlotHandle, uint32_t *pBoardType) {
+  ZEP_OPERATION;
   void *Board = ZEPI_GetBoardHandle(ZEPI_GetStreamHandle(SlotHandle));
   if (Board == nullptr) {
     ZEP_ERROR("ZephrinHD_Dv_Audio_Helper::GetBoardType -> Cannot get board handle");

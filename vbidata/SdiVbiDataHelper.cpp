@@ -10,6 +10,10 @@
 #include <atomic>
 #include <cstring>
 
+// The codecs' shared checks name the helper module without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "SdiVbiDataHelper"
+
 namespace VbiData_NS {
 
 namespace {

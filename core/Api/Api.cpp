@@ -392,13 +392,16 @@ void CApi::Unlock() { Release(mpLibraryMutex_O); }
 uint32_t CApi::FWUpdateProtectionLock() {
   ZEP_OPERATION;
   DBG_ENTER("");
-  return WaitError(WaitOn(mpFwProtectionMutex_O, LIBRARY_MUTEX_TIMEOUT_MS));
+  const uint32_t Error_UL = WaitError(WaitOn(mpFwProtectionMutex_O, LIBRARY_MUTEX_TIMEOUT_MS));
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 void CApi::FWUpdateProtectionUnlock() {
   ZEP_OPERATION;
   DBG_ENTER("");
   Release(mpFwProtectionMutex_O);
+  DBG_EXIT("");
 }
 
 uint32_t CApi::GetUpgradeProgressStatus() {
@@ -415,31 +418,33 @@ uint32_t CApi::SetupUpgradeProgressStatus() {
   ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Error_UL = Lock();
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  if (GetUpgradeProgressStatus())
-    Error_UL = ZEPERR_FWUPDATEINPROGRESS;
-  else if (WaitOn(mpFwUpgradeMutex_O, UPGRADE_PROBE_TIMEOUT_MS) != 0)
-    Error_UL = ZEPERR_RESOURCELOCKED;
-  else
-    mUpgrading_B = true;
-  Unlock();
+  if (Error_UL == ZEPERR_NOERROR) {
+    if (GetUpgradeProgressStatus())
+      Error_UL = ZEPERR_FWUPDATEINPROGRESS;
+    else if (WaitOn(mpFwUpgradeMutex_O, UPGRADE_PROBE_TIMEOUT_MS) != 0)
+      Error_UL = ZEPERR_RESOURCELOCKED;
+    else
+      mUpgrading_B = true;
+    Unlock();
+  }
+  DBG_EXIT("Return_E=%08xh", Error_UL);
   return Error_UL;
 }
 
 uint32_t CApi::ClearUpgradeProgressStatus() {
   ZEP_OPERATION;
   DBG_ENTER("");
-  uint32_t Error_UL = Lock();
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  // Only an upgrade of this process is released.
-  if (mUpgrading_B) {
-    Release(mpFwUpgradeMutex_O);
-    mUpgrading_B = false;
+  const uint32_t Error_UL = Lock();
+  if (Error_UL == ZEPERR_NOERROR) {
+    // Only an upgrade of this process is released.
+    if (mUpgrading_B) {
+      Release(mpFwUpgradeMutex_O);
+      mUpgrading_B = false;
+    }
+    Unlock();
   }
-  Unlock();
-  return ZEPERR_NOERROR;
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 void CApi::GetLastErrorMessage(char *pBuffer_c, unsigned int Size_UL) {

@@ -5,6 +5,10 @@
 #include "core/Ip/Ip2110Stream.h"
 #include "core/Sdi/BrdSdiSlot.h"
 
+// The calls' lines name their module without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Anc"
+
 namespace {
 
 // The access object of a slot that has one; null with the call's message.

@@ -32,8 +32,7 @@ CAsiBrdExt *CAsiBrdExt::ValidateHandle(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   if (!pBoard)
     return nullptr;
-  auto It = pBoard->GetBrdExtMap().find(BRDEXT_ID_ASI);
-  return It == pBoard->GetBrdExtMap().end() ? nullptr : dynamic_cast<CAsiBrdExt *>(It->second);
+  return dynamic_cast<CAsiBrdExt *>(pBoard->FindBrdExt(BRDEXT_ID_ASI));
 }
 
 IAsiBrd *CAsiBrdExt::GetAsiBrd() const { return dynamic_cast<IAsiBrd *>(GetBoard()); }

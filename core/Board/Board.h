@@ -227,6 +227,12 @@ public:
   // ---- Board extensions and streams (core/Board/BoardStreams.cpp) ----------
   // Extension stored under exactly Id_UL, or null (with an information line).
   CBrdExt *GetBrdExt(uint32_t Id_UL) const;
+  // The same lookup with no line: an extension handle check writes only its
+  // own refusal.
+  CBrdExt *FindBrdExt(uint32_t Id_UL) const {
+    auto It = mBrdExts.find(Id_UL);
+    return It == mBrdExts.end() ? nullptr : It->second;
+  }
   const std::map<uint32_t, CBrdExt *> &GetBrdExtMap() const { return mBrdExts; }
   // Routes the creation to the streaming extension of the processing mode's
   // family (the default extension below 0x01000000); 16 with a stream.

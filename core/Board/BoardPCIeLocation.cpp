@@ -52,7 +52,8 @@ int32_t CBoard::GetNUMANodeFromDir(const char *pDevicesDir_c, const char *pPCIeI
 }
 
 std::string CBoard::FindPCIeFileSysPathInDir(const char *pDevicesDir_c, uint16_t Bus_UW) {
-  ZEP_HELPER;
+  // The search's lines name it, whichever lookup runs it.
+  ZEP_REPORT_AS("FindPCIeFileSysPath");
   char pBus_c[8];
   // Two digits: a bus number above 0xff matches no entry.
   std::snprintf(pBus_c, sizeof(pBus_c), "%02x", static_cast<unsigned int>(Bus_UW));

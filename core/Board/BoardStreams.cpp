@@ -118,12 +118,10 @@ uint32_t CBoard::DestroyAllMemoryMappedSharedStreams() {
 
 CBrdExt *CBoard::GetBrdExt(uint32_t Id_UL) const {
   ZEP_OPERATION;
-  auto It = mBrdExts.find(Id_UL);
-  if (It == mBrdExts.end()) {
+  CBrdExt *pExt = FindBrdExt(Id_UL);
+  if (!pExt)
     DBG_INFO("This board doesn't handle this board extension (%08xh)", Id_UL);
-    return nullptr;
-  }
-  return It->second;
+  return pExt;
 }
 
 uint32_t CBoard::GetDfltBrdExtId() const { return mBrdExts.empty() ? 0 : mBrdExts.begin()->first; }

@@ -56,7 +56,7 @@ CDvBrdExt::~CDvBrdExt() = default;
 
 CDvBrdExt *CDvBrdExt::ValidateHandle(void *Handle) {
   CBoard *pBoard = CBoard::ValidateHandle(Handle);
-  return pBoard ? dynamic_cast<CDvBrdExt *>(pBoard->GetBrdExt(BRDEXT_ID_DV)) : nullptr;
+  return pBoard ? dynamic_cast<CDvBrdExt *>(pBoard->FindBrdExt(BRDEXT_ID_DV)) : nullptr;
 }
 
 namespace {

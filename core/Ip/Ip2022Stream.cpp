@@ -6,6 +6,10 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "Ip2022Stream"
+
 namespace {
 constexpr uint32_t FIRST_PROPERTY = ZEP_S2022_BRD_SP_5_FEC;
 constexpr uint32_t LAST_PROPERTY = ZEP_S2022_BRD_SP_7_RTP_TIMESTAMP_DIFF;

@@ -53,7 +53,7 @@ CIp2110BrdExt::~CIp2110BrdExt() = default;
 
 CIp2110BrdExt *CIp2110BrdExt::ValidateHandle(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
-  return pBoard ? dynamic_cast<CIp2110BrdExt *>(pBoard->GetBrdExt(EXT_ID_IP)) : nullptr;
+  return pBoard ? dynamic_cast<CIp2110BrdExt *>(pBoard->FindBrdExt(EXT_ID_IP)) : nullptr;
 }
 
 IIp2110Brd *CIp2110BrdExt::GetIp2110Brd() const { return dynamic_cast<IIp2110Brd *>(GetBoard()); }

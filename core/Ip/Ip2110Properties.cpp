@@ -68,6 +68,10 @@ struct BoardRow {
   BoardRow{Property, RxIdx, Port, &IPSTREAMBRDEXT_SHAREDINFO::Field, Push},
 const BoardRow kBoardRows[] = {
 #include "core/Ip/Ip2110BoardProperties.def"
+
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "Ip2110Properties"
 };
 #undef IP2110_BOARD_PROPERTY
 #undef SET

@@ -7,6 +7,10 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "ZephrinHD_Enums.h"
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "Ip2110Stream"
+
 namespace {
 constexpr uint32_t GPU_EXT_LINE_PADDING = 256;
 } // namespace

@@ -9,6 +9,10 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "ZephrinHD_Enums.h"
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "Ip2110Values"
+
 namespace {
 constexpr uint32_t ANY_BUT_LAST = 0xFFFFFFFE;
 constexpr uint32_t MAX_PAYLOAD_TYPE = 254;

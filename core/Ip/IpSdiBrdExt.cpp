@@ -26,7 +26,7 @@ CIpSdiBrdExt::~CIpSdiBrdExt() = default;
 
 CIpSdiBrdExt *CIpSdiBrdExt::ValidateHandle(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
-  return pBoard ? dynamic_cast<CIpSdiBrdExt *>(pBoard->GetBrdExt(BRDEXT_ID_IP_BOARD)) : nullptr;
+  return pBoard ? dynamic_cast<CIpSdiBrdExt *>(pBoard->FindBrdExt(BRDEXT_ID_IP_BOARD)) : nullptr;
 }
 
 IIp2022Brd *CIpSdiBrdExt::GetIp2022Brd() const { return dynamic_cast<IIp2022Brd *>(GetBoard()); }

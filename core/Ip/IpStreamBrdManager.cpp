@@ -55,7 +55,7 @@ CIpStreamBrdManager *CIpStreamBrdManager::ValidateHandle(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   if (pBoard == nullptr)
     return nullptr;
-  auto *pExt = dynamic_cast<IIpBrdExt *>(pBoard->GetBrdExt(BRDEXT_ID_IP_BOARD));
+  auto *pExt = dynamic_cast<IIpBrdExt *>(pBoard->FindBrdExt(BRDEXT_ID_IP_BOARD));
   return pExt ? pExt->GetIpStreamBrdManager() : nullptr;
 }
 
@@ -756,9 +756,14 @@ uint32_t CIpStreamBrdManager::IP_SetChannelEnableLocked(uint32_t Record_UL, int 
   if (mpInfo_X->pEnable_UL[p][t] == static_cast<uint32_t>(Value_i))
     return ZEPERR_NOERROR;
   mpInfo_X->pEnable_UL[p][t] = static_cast<uint32_t>(Value_i);
+  // A receive-modify-transmit type has both channels: the RX record goes
+  // first, then the TX record, whose result is the answer.
+  uint32_t Error_UL = ZEPERR_NOERROR;
   if (GetRxIdx(t) != -1)
-    return IP_SetRXChannelConfig(t, static_cast<uint8_t>(p), Value_i, Apply_i);
-  return IP_SetTXChannelConfig(t, 0, static_cast<uint8_t>(p), Value_i, Apply_i);
+    Error_UL = IP_SetRXChannelConfig(t, static_cast<uint8_t>(p), Value_i, Apply_i);
+  if (GetTxIdx(t) != -1)
+    Error_UL = IP_SetTXChannelConfig(t, 0, static_cast<uint8_t>(p), Value_i, Apply_i);
+  return Error_UL;
 }
 
 uint32_t CIpStreamBrdManager::IP_SetChannelEnable(uint32_t Record_UL, int PortFlag_i, int Value_i, int Apply_i) {

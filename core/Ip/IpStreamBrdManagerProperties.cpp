@@ -7,6 +7,10 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "IpStreamBrdManagerProperties"
+
 namespace {
 
 enum Gate : uint32_t { NONE = 0, SPS = 1, AUDIO = 2, ANC = 4 };

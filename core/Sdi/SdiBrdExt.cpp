@@ -22,7 +22,7 @@ CSdiBrdExt::~CSdiBrdExt() = default;
 
 CSdiBrdExt *CSdiBrdExt::ValidateHandle(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
-  return pBoard ? dynamic_cast<CSdiBrdExt *>(pBoard->GetBrdExt(EXT_ID)) : nullptr;
+  return pBoard ? dynamic_cast<CSdiBrdExt *>(pBoard->FindBrdExt(EXT_ID)) : nullptr;
 }
 
 uint32_t CSdiBrdExt::GetSharedInfoSize() {

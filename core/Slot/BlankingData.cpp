@@ -146,7 +146,8 @@ ZEP_ANCPACKET *CBlankingData::TakePacket(POOL &Pool_X) {
          Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL == PACKETS_PER_CHUNK)
     Pool_X.PacketChunk_sz++;
   if (Pool_X.PacketChunk_sz == Pool_X.Packets.size()) {
-    std::unique_ptr<ZEP_ANCPACKET[]> pChunk(new (std::nothrow) ZEP_ANCPACKET[PACKETS_PER_CHUNK]);
+    // A new chunk's packets start as zeros, never as what the heap held.
+    std::unique_ptr<ZEP_ANCPACKET[]> pChunk(new (std::nothrow) ZEP_ANCPACKET[PACKETS_PER_CHUNK]());
     std::unique_ptr<PACKET_ROOM[]> pRooms(new (std::nothrow) PACKET_ROOM[PACKETS_PER_CHUNK]());
     if (!pChunk || !pRooms)
       return nullptr;
@@ -208,7 +209,8 @@ uint32_t CBlankingData::AncAllocatePacketFromPool(unsigned char DataCount, ZEP_A
     ZEP_ERROR("Cannot allocate internal ANC packet structure");
     return ZEPERR_NOTENOUGHRESOURCE;
   }
-  *pPacket_X = ZEP_ANCPACKET{};
+  // Identifiers, flags and reserved fields are the caller's to set: a
+  // packet taken again keeps what it held.
   pPacket_X->Dynamic_B = 0;
   pPacket_X->DataCount_UB = DataCount;
   pPacket_X->pUserData_UW = pWords_UW;

@@ -8,6 +8,7 @@
 #include "audio/ZephrinHD_Dv_Audio.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "support/StderrCapture.h"
 
 #include "ZephrinHD.h"
 
@@ -201,6 +202,24 @@ TEST(DvAudioCalls, NullPointersAreRefused) {
   uint32_t BoardType = 0;
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZephrinHD_Dv_Audio_Helper::GetBoardType(nullptr, &BoardType));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Cannot get board handle"));
+}
+
+// A slot with no board: the board-type lookup's error line names the
+// lookup, not the call that runs it (the call's nested property read then
+// empties the error text, so the trace shows it).
+TEST(DvAudioCalls, BoardTypeLineNamesTheLookup) {
+  uint8_t pBuffer_UB[16] = {};
+  uint32_t Size_UL = sizeof(pBuffer_UB);
+  GL_DbgMask_UL = 0x200;
+  StderrCapture Capture;
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_SlotExtractDvNonPCMAudio(pBuffer_UB, pBuffer_UB, &Size_UL));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  const size_t At_sz = Trace.find("**ERR: ZephrinHD_Dv_Audio_Helper::GetBoardType -> Cannot get board handle");
+  ASSERT_NE(std::string::npos, At_sz) << Trace;
+  const size_t Start_sz = Trace.rfind('\n', At_sz) == std::string::npos ? 0 : Trace.rfind('\n', At_sz) + 1;
+  EXPECT_NE(std::string::npos, Trace.substr(Start_sz, At_sz - Start_sz).find("[GetBoardType] [ZephrinHD_Dv_Audio.cpp:"))
+      << Trace;
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/BoardFactory.h"
 #include "core/Boards/BrennA/BrennADisplayPortBoard.h"
+#include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -91,6 +93,38 @@ TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
   Api.TerminateLibrary();
 }
 
+// The upgrade and protection bookkeeping is traced: each call writes its
+// entering line and its exiting line, the result with it where it has one.
+TEST_F(BoardFactoryTest, UpgradeBookkeepingWritesItsEnteringAndExitingLines) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp"));
+  CApi Api;
+  ASSERT_TRUE(Api.InitializeLibrary()) << ErrorText();
+  struct Case {
+    const char *pName_c;
+    std::function<void()> Call;
+    const char *pExit_c;
+  };
+  const Case Cases[] = {
+      {"SetupUpgradeProgressStatus", [&] { Api.SetupUpgradeProgressStatus(); }, "<-- Exiting Return_E=00000000h"},
+      {"SetupUpgradeProgressStatus", [&] { Api.SetupUpgradeProgressStatus(); }, "<-- Exiting Return_E=0000003eh"},
+      {"ClearUpgradeProgressStatus", [&] { Api.ClearUpgradeProgressStatus(); }, "<-- Exiting Return_E=00000000h"},
+      {"FWUpdateProtectionLock", [&] { Api.FWUpdateProtectionLock(); }, "<-- Exiting Return_E=00000000h"},
+      {"FWUpdateProtectionUnlock", [&] { Api.FWUpdateProtectionUnlock(); }, "<-- Exiting \n"},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.pName_c);
+    GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+    StderrCapture Capture;
+    C.Call();
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_NE(std::string::npos, Trace.find(std::string("[") + C.pName_c + "] ")) << Trace;
+    EXPECT_NE(std::string::npos, Trace.find("--> Entering ")) << Trace;
+    EXPECT_NE(std::string::npos, Trace.find(C.pExit_c)) << Trace;
+  }
+  Api.TerminateLibrary();
+}
+
 TEST(LibraryObject, CreatedOnceAndDestroyed) {
   ASSERT_EQ(nullptr, GL_pApi_O); // the unit tests link no load hook
   EXPECT_EQ(1, ZEPI_Create_ZephrinHD());
@@ -132,9 +166,14 @@ TEST(BoardPCIeLocation, NumaNodeFromTheBusOfTheIdentificationText) {
   EXPECT_EQ("", CBoard::FindPCIeFileSysPathInDir(Devices.c_str(), 0x1e));
 
   Trelvane::Dbg::ClearErrorMessage();
-  EXPECT_EQ(-1, CBoard::GetNUMANodeFromDir("/nonexistent-pci-devices/", "00-1c-00"));
+  {
+    // The line names the search, also when the node lookup runs it.
+    const Trelvane::Dbg::COperationScope Scope_O("GetNUMANode");
+    EXPECT_EQ(-1, CBoard::GetNUMANodeFromDir("/nonexistent-pci-devices/", "00-1c-00"));
+  }
   EXPECT_NE(std::string::npos,
             ErrorText().find("Could not open PCI device directory: /nonexistent-pci-devices/"));
+  EXPECT_EQ(0u, ErrorText().rfind("[FindPCIeFileSysPath] ", 0)) << ErrorText();
 }
 
 // The 27 MHz time of a board through the exported calls, on the test board's

@@ -439,6 +439,33 @@ TEST_F(BlankingDataTest, PoolsHandOutChunksAndCheckTheirIndex) {
   EXPECT_EQ(nullptr, p->pUserData_UW);
 }
 
+// The pool sets the store flag, the count and the words of a packet it
+// hands out; the rest is the caller's: a new packet reads zeros, a packet
+// taken again after a clear keeps what the program wrote in it.
+TEST_F(BlankingDataTest, APacketTakenAgainKeepsTheFieldsTheCallerSet) {
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAllocatePacketFromPool(4, &p, 0));
+  EXPECT_EQ(0, p->DID_UB);
+  EXPECT_EQ(0u, p->InHANC_B);
+  ZEP_ANCPACKET *pFirst = p;
+  p->DID_UB = 0x41;
+  p->SDID_UB = 0x10;
+  p->Reserved_UB[0] = 0xAA;
+  p->InHANC_B = 1;
+  p->Dynamic_B = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAllocatePacketFromPool(2, &p, 0));
+  ASSERT_EQ(pFirst, p);
+  EXPECT_EQ(0x41, p->DID_UB);
+  EXPECT_EQ(0x10, p->SDID_UB);
+  EXPECT_EQ(0xAA, p->Reserved_UB[0]);
+  EXPECT_EQ(1u, p->InHANC_B);
+  EXPECT_EQ(0u, p->Dynamic_B);
+  EXPECT_EQ(2, p->DataCount_UB);
+  EXPECT_NE(nullptr, p->pUserData_UW);
+}
+
 TEST_F(BlankingDataTest, VbiLinesAndClear) {
   unsigned char *pLine = reinterpret_cast<unsigned char *>(1);
   unsigned Size = 0;

@@ -77,9 +77,15 @@ TEST_F(BoardMutexMapTest, FailedOpenThenFailedWait) {
     GL_DbgMask_UL = 0;
   }
   // A refused open dumps the wrapper's state too, as a successful one does.
+  // Its lines are the dump's own: they name it, not the open that runs it.
   for (const char *pField_c : {"pMtxName_c = ", "mMutex_O.IsValid() = FALSE", "mTimeout_UL = -1", "mBrdIdx_UL = 12",
-                               "mDriverName_st = ", "mMutexId_E = 0"})
-    EXPECT_NE(std::string::npos, Trace.find(std::string("==INFO: ") + pField_c)) << Trace;
+                               "mDriverName_st = ", "mMutexId_E = 0"}) {
+    const size_t At_sz = Trace.find(std::string("==INFO: ") + pField_c);
+    ASSERT_NE(std::string::npos, At_sz) << Trace;
+    const size_t Start_sz = Trace.rfind('\n', At_sz) == std::string::npos ? 0 : Trace.rfind('\n', At_sz) + 1;
+    EXPECT_NE(std::string::npos, Trace.substr(Start_sz, At_sz - Start_sz).find("[PrintInternalState] [MutexWrapper.h:"))
+        << Trace;
+  }
   const std::string Text = Trelvane::Dbg::GetErrorMessage();
   EXPECT_NE(std::string::npos, Text.find("[Open] [MutexWrapper.h:")) << Text;
   EXPECT_NE(std::string::npos, Text.find("Mutex name is too long")) << Text;

@@ -1,8 +1,10 @@
 // The request funnel: errno and driver status mapping, sticky device states,
 // the interface version check, and the generic requests.
 
+#include "Repository/Dbg/DbgMask.h"
 #include "driver/TestDrvIF.h"
 #include "sim/SimTestFixture.h"
+#include "support/StderrCapture.h"
 
 #include <cerrno>
 #include <cstring>
@@ -127,7 +129,12 @@ TEST_F(DeviceIOCtl, MissingInputIsSentAsZeros) {
 TEST_F(DeviceIOCtl, OtherInterfaceVersionLeavesClientClosedSilently) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:ifversion=0x06020002"));
   Trelvane::Dbg::ClearErrorMessage();
+  GL_DbgMask_UL = 0xFFFFFFFF;
+  StderrCapture Capture;
   CTestDrvIF DrvIF_X("kavra-quarla", 0);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(std::string::npos, Trace.find("interface version")) << Trace;
   EXPECT_EQ(0u, DrvIF_X.BoardIsOpened());
   EXPECT_EQ(0u, DrvIF_X.IsVACCompatible());
   // No line: neither the mismatch nor the scan's probes of the absent nodes

@@ -91,10 +91,17 @@ TEST_F(DriverState, FirmwareUpdateCounterStopsAtItsBounds) {
   ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, 0, 9, 1));
   EXPECT_EQ(9u, mpDrvIF_X->IncDeviceFWUpdateInProgressValue());
 
-  // A count that cannot be written back says so in the error text.
+  // A count that cannot be written back says so in the error text, under
+  // the counter's own name whatever call raises it.
   Trelvane::Dbg::ClearErrorMessage();
   ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, 0, 9, 1, "", 1));
-  EXPECT_EQ(9u, mpDrvIF_X->IncDeviceFWUpdateInProgressValue());
+  {
+    const Trelvane::Dbg::COperationScope Running_O("ZEP_BoardFirmwareUpdate");
+    EXPECT_EQ(9u, mpDrvIF_X->IncDeviceFWUpdateInProgressValue());
+  }
+  EXPECT_NE(std::string::npos,
+            ErrorText().find("[IncDeviceFWUpdateInProgressValue] [SkelDrvIF.cpp:"))
+      << ErrorText();
   EXPECT_NE(std::string::npos,
             ErrorText().find("] Could not set the SKEL_PROPERTIES_FW_UPDATE_IN_PROGRESS property (00000009h)\n"))
       << ErrorText();

@@ -252,3 +252,31 @@ TEST_F(Ip2110Test, CallTextsNameTheirSourceFiles) {
     EXPECT_TRUE(std::regex_match(Text, std::regex(C.pText_c))) << Text;
   }
 }
+
+TEST_F(Ip2110Test, SpsEnableOfAReceiveModifyTransmitTypeSwitchesTheRxAndTheTxChannel) {
+  // Type 1024 receives on RX0 and sends the modified stream on TX0: the
+  // port-1 switch pushes the RX record, then the TX record, whose result
+  // is the answer.
+  constexpr uint32_t RX0_MODIFY_TX0 = 1024;
+  void *Stream = Open(RX0_MODIFY_TX0);
+  ASSERT_TRUE(Stream);
+  mpIp->Forget();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_IP_BRD_SP_SPS_ENABLED, 1))
+      << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(1u, mpIp->mRxPushes.size());
+  EXPECT_EQ(1u, mpIp->mRxPushes[0].Port_UB);
+  EXPECT_EQ(1u, mpIp->mRxPushes[0].Cfg_X.Enable_UL);
+  ASSERT_EQ(1u, mpIp->mTxPushes.size());
+  EXPECT_EQ(1u, mpIp->mTxPushes[0].Port_UB);
+  EXPECT_EQ(1u, mpIp->mTxPushes[0].pCfg_X[1].Enable_UL);
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Stream, ZEP_IP_BRD_SP_SPS_ENABLED, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
+  // A failed RX push is not the answer; a failed TX push is.
+  mpIp->mFail["IP_SetRXChannelConfig"] = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_IP_BRD_SP_SPS_ENABLED, 0));
+  mpIp->mFail.clear();
+  mpIp->mFail["IP_SetTXChannelConfig"] = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(uint32_t(ZEPERR_OPERATIONFAILED), ZEP_SetStreamProperty(Stream, ZEP_IP_BRD_SP_SPS_ENABLED, 1));
+  mpIp->mFail.clear();
+}

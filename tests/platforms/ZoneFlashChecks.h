@@ -78,4 +78,16 @@ inline void ExpectZoneFlashRefusesRegisterSequences(void *Board) {
   EXPECT_EQ(Written_UB, Read_UB);
 }
 
+// A firmware read from a NOR flash (flash type 0) ends with the device
+// state check: once the device was seen in low-power mode a read answers 17
+// (DRV_STS_LOW_POWER), as every operation that ends so.
+template <class DrvIF> void ExpectNorFirmwareReadEndsWithTheDeviceState(DrvIF &DrvIF_X, const std::string &Node) {
+  uint8_t pBytes_UB[4] = {};
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_SUCCESS, DrvIF_X.Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  ASSERT_TRUE(SimControl_NS::SetLowPower(Node, true));
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_LOW_POWER, DrvIF_X.Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  ASSERT_TRUE(SimControl_NS::SetLowPower(Node, false));
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_LOW_POWER, DrvIF_X.Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+}
+
 } // namespace PlatformTest_NS

@@ -264,6 +264,8 @@ TEST_F(AncSlotTest, CallsCheckHandlesPointersLinesAndStreams) {
   ZEP_ANCPACKET *p = reinterpret_cast<ZEP_ANCPACKET *>(1);
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotAncGetNbPackets(Rx, 9, ZEP_SAMPLE_Y, &Count));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Slot handle"));
+  // The calls' lines name their module without its extension.
+  EXPECT_NE(std::string::npos, ErrorText().find("[ZEP_SlotAncGetNbPackets] [ZephrinHD_Anc:")) << ErrorText();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotAncGetPacket(nullptr, 9, ZEP_SAMPLE_Y, 0, &p));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
   IBlankingData *pStore = reinterpret_cast<IBlankingData *>(1);

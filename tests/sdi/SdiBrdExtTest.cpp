@@ -6,6 +6,8 @@
 #include "support/StderrCapture.h"
 
 #include <sstream>
+#include <algorithm>
+#include <functional>
 
 TEST_F(SdiTest, SliceComesFirstAndIsPaddedToEightBytes) {
   // Its own 164,052 bytes rounded up, the streaming slice, the root's 8.
@@ -196,4 +198,30 @@ TEST_F(SdiTest, ResetSetsEachHdmiSourceThroughItsSetter) {
   EXPECT_EQ(2u, Lines_sz) << Out;
   EXPECT_EQ(0u, Ext().GetSdiSharedInfo()->HDMI0Source_E);
   EXPECT_EQ(0u, Ext().GetSdiSharedInfo()->HDMI1Source_E);
+}
+
+// A board handle refused by the DV or IP extension check (an SDI board has
+// neither): one error line, nothing more, not even the board's note of an
+// extension it lacks.
+TEST_F(SdiTest, ExtensionHandleCheckWritesOnlyItsRefusal) {
+  ZEP_DV_HPDSTATE State_E = ZEP_DV_HPDSTATE_ENABLE;
+  uint32_t Value_UL = 0;
+  const std::pair<const char *, std::function<uint32_t()>> Calls[] = {
+      {"ZEP_GetHPDStateEx", [&] { return ZEP_GetHPDStateEx(SdiBoard(), ZEP_ST_RX0, &State_E); }},
+      {"ZEP_GetEthernetPortProperty",
+       [&] {
+         return ZEP_GetEthernetPortProperty(SdiBoard(), ZEP_IP_BRD_ETHERNETPORT_ETH_0, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW,
+                                            &Value_UL);
+       }}};
+  for (const auto &Call : Calls) {
+    SCOPED_TRACE(Call.first);
+    GL_DbgMask_UL = 0xFFFFFFFF & ~0x3000u; // every line but the call records
+    StderrCapture Capture;
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, Call.second());
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(std::string::npos, Trace.find("==INFO:")) << Trace;
+    EXPECT_EQ(1, std::count(Trace.begin(), Trace.end(), '\n')) << Trace;
+    EXPECT_NE(std::string::npos, Trace.find("**ERR: Invalid board handle")) << Trace;
+  }
 }

@@ -5,7 +5,7 @@
 // as tokens, so every place is found, not only those a run reaches.
 //
 //   guardcensus ROOT [--reviewed FILE] [--expect FILE] [--list FILE] [--rules FILE]
-//               [--by-rule FILE] [--kinds K,...] [--write]
+//               [--by-rule FILE] [--order FILE] [--kinds K,...] [--write]
 //
 // A guard is found by its condition: an if, a ternary, a loop condition with
 // more than its bound, a clamp (std::min/max/clamp with a constant), a shift
@@ -35,7 +35,14 @@
 // a switch case; catch: a caught exception; macro: each use of a function-like
 // macro whose body tests and leaves (QUARL_TRY); loop: any loop condition;
 // mask: an index or an argument masked to a table's size (g & 1);
-// troubleshooter: the guards of the troubleshooter and its wrapper.
+// troubleshooter: the guards of the troubleshooter and its wrapper;
+// unchecked: a step whose status is never tested (a call of a function that
+// answers a status made a statement of its own, or its status stored and
+// stored over or left unread on the way on); nodefault: a switch with no
+// default, whose unnamed values go on past it. --order FILE gives the order
+// of a function's checks and steps where its description gives it (fragments
+// of its places' conditions or answers, in order): the census fails where the
+// code's places come in another order.
 //
 // The census is keyed without line numbers: file, function, kind, condition
 // and answer, with a count where one function holds the same guard more than
@@ -190,6 +197,9 @@ struct Scanner {
   const std::set<std::string> &Extra;
   // The function-like macros of the tree that hide a test and leave.
   const std::map<std::string, std::string> &Leaving;
+  // The functions of the tree that answer a status (declared returning
+  // uint32_t or a status type, under no other return type).
+  const std::set<std::string> *pStatus;
 
   bool On(const std::string &Kind) const { return Extra.count(Kind) != 0; }
 
@@ -572,6 +582,59 @@ struct Scanner {
   }
 
   // A body as an answer: its first statement, shortened.
+  // Whether the '}' at Brace closes the body of a for, while or do loop.
+  bool InLoopBody(size_t Brace, size_t First) {
+    int d = 0;
+    size_t k = Brace;
+    while (k-- > First) {
+      if (T[k].Text == "}")
+        ++d;
+      else if (T[k].Text == "{" && d-- == 0)
+        break;
+    }
+    if (k <= First || k == static_cast<size_t>(-1))
+      return false;
+    if (T[k - 1].Text == "do")
+      return true;
+    if (T[k - 1].Text != ")")
+      return false;
+    int p = 0;
+    for (size_t j = k; j-- > First;) {
+      if (T[j].Text == ")")
+        ++p;
+      else if (T[j].Text == "(" && --p == 0)
+        return j > First && (T[j - 1].Text == "for" || T[j - 1].Text == "while");
+    }
+    return false;
+  }
+
+  // Whether the ':' at Colon ends a case or default label (not a ternary's).
+  bool Label(size_t Colon, size_t First) {
+    if (Colon > First && T[Colon - 1].Text == "default")
+      return true;
+    for (size_t k = Colon; k-- > First;) {
+      const std::string &w = T[k].Text;
+      if (w == "case")
+        return true;
+      if (w == ";" || w == "{" || w == "}" || w == "?")
+        return false;
+    }
+    return false;
+  }
+
+  // Whether the ')' at Close ends the head of an if, for or while (a
+  // statement follows it).
+  bool StatementHead(size_t Close, size_t First) {
+    int Depth = 0;
+    for (size_t k = Close + 1; k-- > First;) {
+      if (T[k].Text == ")")
+        ++Depth;
+      else if (T[k].Text == "(" && --Depth == 0)
+        return k > First && (T[k - 1].Text == "if" || T[k - 1].Text == "for" || T[k - 1].Text == "while");
+    }
+    return false;
+  }
+
   std::string Shorten(size_t First, size_t Last) {
     if (T[First].Text == "{")
       ++First;
@@ -707,6 +770,116 @@ struct Scanner {
         Add("macro", i, Close + 1, Leaving.at(t.Text), t.Line);
         i = Close;
         continue;
+      }
+      // A switch with no default: a value no case names leaves past it.
+      if (t.Kind == TokKind::IDENT && t.Text == "switch" && On("nodefault") && i + 1 < Last && T[i + 1].Text == "(") {
+        const size_t Close = Matching(T, i + 1);
+        if (Close + 1 < Last && T[Close + 1].Text == "{") {
+          const size_t End = Matching(T, Close + 1);
+          bool Default_B = false;
+          int Depth = 0;
+          for (size_t k = Close + 2; k < End && !Default_B; ++k) {
+            if (T[k].Text == "{")
+              ++Depth;
+            else if (T[k].Text == "}")
+              --Depth;
+            else if (T[k].Text == "switch" && k + 1 < End && T[k + 1].Text == "(")
+              k = Matching(T, Matching(T, k + 1) + 1); // a nested switch keeps its own labels
+            else if (T[k].Text == "default" && k + 1 < End && T[k + 1].Text == ":")
+              Default_B = true;
+          }
+          (void)Depth;
+          if (!Default_B)
+            Add("nodefault", i + 2, Close,
+                "no default ; " + (End + 1 < Last ? Shorten(End + 1, Last) : std::string("end")), t.Line);
+        }
+      }
+      // A step whose status is never tested: a call of a function answering
+      // a status made a statement of its own, or stored and then stored over
+      // (or never read) before anything reads it.
+      if (t.Kind == TokKind::IDENT && On("unchecked") && pStatus && i > 0 &&
+          (T[i - 1].Text == ";" || T[i - 1].Text == "{" || T[i - 1].Text == "}" || T[i - 1].Text == "else" ||
+           (T[i - 1].Text == ":" && Label(i - 1, First)) ||
+           (T[i - 1].Text == ")" && StatementHead(i - 1, First)))) {
+        size_t k = i;
+        std::string Stored;
+        // A declaration: its type first.
+        if (k + 3 < Last && T[k].Text == "const")
+          ++k;
+        if (k + 3 < Last && T[k].Kind == TokKind::IDENT && T[k + 1].Kind == TokKind::IDENT && T[k + 2].Text == "=")
+          ++k;
+        static const std::regex StatusName("^(Status|Sts|Error|Err|Result|Ret|Res)(_[A-Za-z]+)?$");
+        if (k + 2 < Last && T[k + 1].Text == "=" && T[k + 2].Kind == TokKind::IDENT &&
+            std::regex_match(T[k].Text, StatusName)) {
+          Stored = T[k].Text;
+          k += 2;
+        }
+        size_t Callee = k;
+        while (Callee + 2 < Last && (T[Callee + 1].Text == "->" || T[Callee + 1].Text == "." || T[Callee + 1].Text == "::") &&
+               T[Callee + 2].Kind == TokKind::IDENT)
+          Callee += 2;
+        // A lambda of the function's own, named as a status function is,
+        // answers nothing.
+        bool Lambda_B = false;
+        for (size_t k2 = First; k2 + 2 < i && !Lambda_B && Callee == k; ++k2)
+          Lambda_B = T[k2].Text == T[Callee].Text && T[k2 + 1].Text == "=" && T[k2 + 2].Text == "[";
+        if (!Lambda_B && Callee + 1 < Last && T[Callee + 1].Text == "(" && pStatus->count(T[Callee].Text)) {
+          const size_t Close = Matching(T, Callee + 1);
+          if (Close + 1 < Last && T[Close + 1].Text == ";") {
+            if (Stored.empty()) {
+              Add("unchecked", i, Close + 1, "status unused", t.Line);
+            } else {
+              // The next use of the stored status.
+              // The next use of the stored status on the way on: the other
+              // branch of an if left is skipped.
+              size_t n = Close + 2;
+              int Depth = 0;
+              while (n < Last && !(T[n].Text == Stored && T[n - 1].Text != "." && T[n - 1].Text != "->")) {
+                if (T[n].Text == "{") {
+                  ++Depth;
+                } else if (T[n].Text == "}" && Depth > 0) {
+                  --Depth;
+                } else if (T[n].Text == "else" && Depth == 0 && (T[n - 1].Text == "}" || T[n - 1].Text == ";")) {
+                  n = StatementEnd(n + 1, Last) + 1;
+                  continue;
+                } else if ((T[n].Text == "break" || T[n].Text == "continue") && Depth == 0) {
+                  // Another path (past a switch, around a loop): not followed.
+                  n = Last + 1;
+                  break;
+                } else if (T[n].Text == "}" && Depth == 0 && InLoopBody(n, First)) {
+                  // The loop's condition or next turn may read it.
+                  n = Last + 1;
+                  break;
+                } else if ((T[n].Text == "return" || T[n].Text == "throw") && Depth == 0) {
+                  size_t e = n;
+                  while (e < Last && T[e].Text != ";" && T[e].Text != Stored)
+                    ++e;
+                  if (e < Last && T[e].Text == Stored) {
+                    n = e;
+                    break;
+                  }
+                  // A return under a condition is another path: go on.
+                  if (T[n - 1].Text == ")" || T[n - 1].Text == "else") {
+                    n = e + 1;
+                    continue;
+                  }
+                  n = Last;
+                  break;
+                }
+                ++n;
+              }
+              // An assignment reading the status on its right is a use.
+              bool Over_B = n + 1 < Last && n > 0 && T[n + 1].Text == "=" &&
+                            (T[n - 1].Text == ";" || T[n - 1].Text == "{" || T[n - 1].Text == "}");
+              for (size_t e = n + 2; Over_B && e < Last && T[e].Text != ";"; ++e)
+                Over_B = T[e].Text != Stored;
+              if (n == Last)
+                Add("unchecked", i, Close + 1, "status never read", t.Line);
+              else if (Over_B)
+                Add("unchecked", i, Close + 1, "status stored over: " + Shorten(n, Last), t.Line);
+            }
+          }
+        }
       }
       if (t.Kind == TokKind::IDENT && t.Text == "case" && On("case")) {
         size_t Colon = i + 1;
@@ -1205,13 +1378,15 @@ int main(int argc, char **argv) {
     return 2;
   }
   fs::path Root = argv[1];
-  std::string Reviewed, Expect, ListFile, RulesFile, ByRuleFile;
+  std::string Reviewed, Expect, ListFile, RulesFile, ByRuleFile, OrderFile;
   std::set<std::string> Extra;
   bool Write = false;
   for (int a = 2; a < argc; ++a) {
     std::string Arg = argv[a];
     if (Arg == "--reviewed" && a + 1 < argc)
       Reviewed = argv[++a];
+    else if (Arg == "--order" && a + 1 < argc)
+      OrderFile = argv[++a];
     else if (Arg == "--expect" && a + 1 < argc)
       Expect = argv[++a];
     else if (Arg == "--list" && a + 1 < argc)
@@ -1271,10 +1446,35 @@ int main(int argc, char **argv) {
         }
       }
     }
+  // The functions answering a status: declared returning uint32_t or a
+  // status enumeration, and under no other return type.
+  std::set<std::string> Status, NotStatus;
+  {
+    static const std::set<std::string> StatusTypes = {"uint32_t", "DRV_STS", "ZEP_ERRORCODE", "_ZEP_ERRORCODE"};
+    static const std::set<std::string> OtherTypes = {"void",     "bool",     "int",      "int32_t", "uint8_t",
+                                                     "uint16_t", "uint64_t", "int64_t",  "size_t",  "double",
+                                                     "float",    "char",     "auto",     "long",    "short"};
+    for (const Source &S : Sources) {
+      const std::vector<Token> &T = S.Tokens;
+      for (size_t k = 1; k + 1 < T.size(); ++k) {
+        if (T[k].Kind != TokKind::IDENT || T[k + 1].Text != "(")
+          continue;
+        size_t j = k - 1;
+        while (j >= 2 && T[j].Text == "::" && T[j - 1].Kind == TokKind::IDENT)
+          j -= 2;
+        if (StatusTypes.count(T[j].Text))
+          Status.insert(T[k].Text);
+        else if (OtherTypes.count(T[j].Text))
+          NotStatus.insert(T[k].Text);
+      }
+    }
+    for (const std::string &n : NotStatus)
+      Status.erase(n);
+  }
   std::map<Key, Found> Census;
   for (const Source &S : Sources) {
     for (const Body &B : Functions(S.Tokens)) {
-      Scanner Sc{S, S.Tokens, Census, B.Name, B.Params, {}, Extra, Leaving};
+      Scanner Sc{S, S.Tokens, Census, B.Name, B.Params, {}, Extra, Leaving, &Status};
       Sc.Scan(B.First + 1, B.Last);
     }
     // A macro's body that guards: scanned as a function of that name.
@@ -1286,7 +1486,7 @@ int main(int argc, char **argv) {
         continue;
       Source Macro{S.Path, M.Body, {}};
       std::set<std::string> Params(M.Params.begin(), M.Params.end());
-      Scanner Sc{Macro, Macro.Tokens, Census, "#define " + Name, Params, {}, Extra, Leaving};
+      Scanner Sc{Macro, Macro.Tokens, Census, "#define " + Name, Params, {}, Extra, Leaving, &Status};
       Sc.Scan(0, Macro.Tokens.size());
     }
   }
@@ -1332,6 +1532,79 @@ int main(int argc, char **argv) {
       }
     }
     std::cout << Expected << " expected places checked\n";
+  }
+  if (!OrderFile.empty()) {
+    // The order of a function's checks and steps as its description gives
+    // it: file, function, the steps (fragments of a place's condition or
+    // answer, separated by " ; ") and perhaps "otherwise: <the code's order>
+    // — <why>". Each step is the first place of the function (by line) that
+    // holds the fragment; the places follow one another in the row's order,
+    // or in the kept order while the row's does not hold (a mark the code no
+    // longer needs fails).
+    std::vector<std::vector<std::string>> Rows;
+    if (!ReadRows(OrderFile, 3, true, &Rows))
+      return 2;
+    size_t Compared = 0;
+    auto Steps = [](const std::string &Text) {
+      std::vector<std::string> Out;
+      for (size_t b = 0, e = 0; e != std::string::npos; b = e + 3) {
+        e = Text.find(" ; ", b);
+        Out.push_back(Text.substr(b, e == std::string::npos ? e : e - b));
+      }
+      return Out;
+    };
+    // The line of a step, or 0 when no place holds it.
+    auto LineOf = [&](const std::string &File, const std::string &Function, const std::string &Fragment) {
+      int Line = 0;
+      for (const auto &[K, F] : Census)
+        if (K.File == File && K.Function == Function &&
+            (K.Condition.find(Fragment) != std::string::npos || K.Answer.find(Fragment) != std::string::npos))
+          for (int l : F.Lines)
+            if (Line == 0 || l < Line)
+              Line = l;
+      return Line;
+    };
+    // Where the order breaks ("" when it holds): the steps not found, or the
+    // first step that comes before the one it follows.
+    auto Check = [&](const std::vector<std::string> &f, const std::vector<std::string> &Order) {
+      int Previous = 0;
+      std::string Before;
+      for (const std::string &Step : Order) {
+        const int Line = LineOf(f[0], f[1], Step);
+        if (Line == 0)
+          return "no place holds \"" + Step + "\"";
+        if (Line < Previous) // two steps of one line: read as written
+          return "\"" + Step + "\" (line " + std::to_string(Line) + ") comes before \"" + Before + "\" (line " +
+                 std::to_string(Previous) + ")";
+        Previous = Line;
+        Before = Step;
+      }
+      return std::string();
+    };
+    const std::string Mark = "otherwise: ", Dash = " \u2014 ";
+    for (const std::vector<std::string> &f : Rows) {
+      const std::vector<std::string> Order = Steps(f[2]);
+      Compared += Order.size();
+      const std::string Broken = Check(f, Order);
+      const bool Marked_B = f.size() > 3 && f[3].rfind(Mark, 0) == 0 && f[3].find(Dash) != std::string::npos;
+      if (!Marked_B) {
+        if (!Broken.empty()) {
+          std::cerr << "order differs: " << f[0] << " in " << f[1] << ": " << Broken << "\n";
+          ++Faults;
+        }
+        continue;
+      }
+      const std::string Kept = f[3].substr(Mark.size(), f[3].find(Dash) - Mark.size());
+      const std::string KeptBroken = Check(f, Steps(Kept));
+      if (Broken.empty()) {
+        std::cerr << "stale order mark: " << f[0] << " in " << f[1] << " follows the row's order\n";
+        ++Faults;
+      } else if (!KeptBroken.empty()) {
+        std::cerr << "order differs from the kept one: " << f[0] << " in " << f[1] << ": " << KeptBroken << "\n";
+        ++Faults;
+      }
+    }
+    std::cout << Rows.size() << " orders of " << Compared << " steps compared\n";
   }
   std::set<std::string> Rules;
   std::vector<std::string> RuleLines; // as Rules.txt states them, in its order

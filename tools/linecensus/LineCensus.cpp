@@ -2,12 +2,28 @@
 // line, with the name the line carries, read from the sources themselves (every
 // place, not only those a run reaches).
 //
-//   linecensus ROOT NAMES... [--aliases FILE] [--sources FILE] [--list FILE]
-//              [--unplaced FILE]
+//   linecensus ROOT NAMES... [--aliases FILE] [--sources FILE] [--helpers FILE]
+//              [--list FILE] [--unplaced FILE]
 //
 // ROOT is the source tree; each NAMES file lists the names a line may carry,
 // one a line ('#' starts a comment; any word of the form ZEP_x or ZEPI_x on a
-// line counts, so the exported-symbol lists serve as they are). --aliases
+// line counts, so the exported-symbol lists serve as they are). In the list,
+// a line naming the operation running carries the operations its function's
+// callers run it under, followed across files through unmarked callers to the
+// marked ones ("?": a chain no code calls by name); --helpers reads
+// "file<TAB>function<TAB>operations[<TAB>otherwise: <kept> — <why>]" a line
+// (tools/linecensus/Helpers.txt) and fails a helper whose lines carry other
+// operations than its row gives, a helper with no row, a stale mark and a row
+// placing nothing. --exits reads "file<TAB>function<TAB>count<TAB>why" a line
+// (tools/linecensus/Exits.txt): a function that writes its entering line
+// writes its exiting line just before every way out (a return, the end of a
+// void function), or its row keeps how many ways out leave without it.
+// --texts reads "file<TAB>message<TAB>count<TAB>given|unstated" a line
+// (tools/linecensus/Texts.txt): every line's file and message (the longest
+// run of literals its writing call is given) has its row, whose count is the
+// number of places writing it; the lines no description gives are the
+// "unstated" rows, and both counts are printed.
+// --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
 // the census: "file:line<TAB>name<TAB>source" for every line-writing place,
@@ -22,7 +38,10 @@
 // the unmarked helpers of the place's own file that it runs (lines naming the
 // operation running), carries the source, or the kept one when the row is
 // marked (a mark the code no longer needs fails too), and every row places a
-// line. --unplaced writes the places no
+// line. A row of the operation "*" names the source of every line of the files
+// under its path no operation's row places ("<file>": the file's name, "<stem>":
+// without its extension), and a line no row places carries its file's name
+// (with or without the extension; a kernel line none). --unplaced writes the places no
 // row places, as --list does ("-": to standard output); their count is
 // printed.
 //
@@ -157,6 +176,45 @@ bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, siz
   return false;
 }
 
+// The message a writing call at Call is given: the longest run of adjacent
+// literals among its arguments ("" when it has none); a tab is kept as "\\t".
+std::string MessageOf(const std::vector<Token> &T, size_t Call) {
+  if (Call + 1 >= T.size() || T[Call + 1].Text != "(")
+    return "";
+  const size_t Close = Matching(T, Call + 1);
+  std::string Best;
+  for (size_t k = Call + 2; k < Close; ++k) {
+    std::string Run;
+    while (k < Close && T[k].Kind == TokKind::STRING)
+      Run += T[k++].Text;
+    if (Run.size() > Best.size())
+      Best = Run;
+  }
+  std::string Out;
+  for (char c : Best)
+    Out += c == '\t' ? std::string("\\t") : std::string(1, c);
+  return Out;
+}
+
+// Whether the invocation at Call writes an entering or an exiting line
+// ("enter", "exit", or ""): DBG_ENTER and DBG_EXIT, DBG_TRACE_IF with their
+// mask bit, a kernel object's KLOG with its flag.
+std::string TraceKind(const std::vector<Token> &T, size_t Call) {
+  const std::string &s = T[Call].Text;
+  if (s == "DBG_ENTER")
+    return "enter";
+  if (s == "DBG_EXIT")
+    return "exit";
+  if (s != "DBG_TRACE_IF" && s != "KLOG")
+    return "";
+  auto Args = Arguments(T, Call + 1, nullptr);
+  const size_t n = s == "KLOG" ? 1 : 0;
+  if (Args.size() <= n || Args[n].second != Args[n].first + 1)
+    return "";
+  const std::string &Bit = T[Args[n].first].Text;
+  return Bit == "DBG_MASK_ENTER" || Bit == "KDBG_ENTER" ? "enter" : Bit == "DBG_MASK_EXIT" || Bit == "KDBG_EXIT" ? "exit" : "";
+}
+
 const std::set<std::string> MARKS = {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_API_FRAME_BEGIN",
                                      "ZEP_API_FRAME_BEGIN_EX"};
 
@@ -182,6 +240,8 @@ struct Census {
     int Line;
     std::string Name;
     std::string Source;
+    std::string Carries = ""; // for a line naming the operation running: the ones it runs under
+    std::string Text = "";    // its message: the longest run of literals the writing call is given
   };
   std::vector<Place> Sites;
   // The sources the operations' lines carry (--sources): an operation, its
@@ -190,8 +250,39 @@ struct Census {
   struct SourceRow {
     std::string Operation, Source, Where, Kept, Why, At;
     bool Used = false;
+    bool KeptSeen = false; // a file row's mark: a line carries the kept source
   };
   std::vector<SourceRow> SourceRows;
+  // The traced functions: those writing an entering line, with the returns
+  // they reach without their exiting line (--exits: the kept ones).
+  struct Traced {
+    std::string File, Function;
+    size_t Returns = 0;         // the ways out checked
+    std::vector<int> Bare;      // the lines of those without the exiting line
+  };
+  std::vector<Traced> TracedFunctions;
+  struct ExitRow {
+    std::string File, Function, Why, At;
+    size_t Count = 0;
+    bool Used = false;
+  };
+  std::vector<ExitRow> ExitRows;
+  void CheckExits();
+  size_t SourcesChecked = 0; // the lines whose source a row or the file rule checks
+  // The operations a helper's lines carry (--helpers): the helper's file and
+  // name, the operations its Part gives them, and what the code carries
+  // instead and why when it carries others.
+  struct HelperRow {
+    std::string File, Function, Operations, Kept, Why, At;
+    bool Used = false;
+  };
+  std::vector<HelperRow> HelperRows;
+  bool CheckHelperRows = false;
+  bool CheckExitRows = false;
+  // Checks every helper writing a line that names the operation running
+  // against its row: the operations the call chain gives its lines are the
+  // row's, or the ones its mark keeps.
+  void CheckCarried();
   // Functions that name lines after one of their parameters: the parameter's
   // place, and what names a line when a call leaves it out.
   struct NameParam {
@@ -226,6 +317,84 @@ struct Census {
     std::vector<size_t> RunningPlaces; // its places naming the operation running
   };
   std::map<std::string, std::vector<Node>> Graph;
+  // The operations a call of Name runs under: the marks of the functions
+  // that call it, followed through the unmarked ones (a constructor's lines
+  // name the call that makes the object), across files; "?" where a chain
+  // reaches a function no code calls by name (a callback, a function table).
+  // Calls are matched by name, so a name several classes share gives the
+  // operations of the callers of each. Memoised; a cycle adds nothing.
+  std::map<std::string, std::vector<const Node *>> Callers;
+  std::map<const Node *, std::set<std::string>> RunsUnder;
+  static std::string FileOf(const Node &N) { return N.Where.substr(0, N.Where.rfind(':')); }
+  const std::set<std::string> &OperationsOf(const Node &X) {
+    if (Callers.empty())
+      for (const auto &[Caller, Nodes] : Graph)
+        for (const Node &N : Nodes)
+          for (const std::string &Callee : N.Calls)
+            if (Callee != Caller)
+              Callers[Callee].push_back(&N);
+    auto r = RunsUnder.find(&X);
+    if (r != RunsUnder.end())
+      return r->second;
+    RunsUnder[&X]; // a cycle adds nothing
+    const std::string &Name = NameAt(X);
+    const std::string File = FileOf(X);
+    std::set<std::string> Ops;
+    auto c = Callers.find(Name);
+    bool Called_B = false;
+    if (c != Callers.end())
+      for (const Node *pN : c->second) {
+        // A call resolves to its own file's function of the name when
+        // there is one.
+        const std::string From = FileOf(*pN);
+        if (From != File && Defined.count({From, Name}))
+          continue;
+        Called_B = true;
+        if (!pN->Operation.empty()) {
+          Ops.insert(pN->Operation);
+          continue;
+        }
+        const std::set<std::string> &Up = OperationsOf(*pN);
+        Ops.insert(Up.begin(), Up.end());
+      }
+    if (!Called_B)
+      Ops.insert("?");
+    return RunsUnder[&X] = Ops;
+  }
+  // The name a node is kept under.
+  std::map<const Node *, std::string> Names;
+  const std::string &NameAt(const Node &N) {
+    if (Names.empty())
+      for (const auto &[Name, Nodes] : Graph)
+        for (const Node &M : Nodes)
+          Names[&M] = Name;
+    return Names[&N];
+  }
+  // The operations each place naming the running one carries (by place).
+  std::map<size_t, std::set<std::string>> Carried;
+  void NameRunningPlaces() {
+    for (const auto &[Name, Nodes] : Graph)
+      for (const Node &N : Nodes) {
+        if (N.RunningPlaces.empty())
+          continue;
+        const std::set<std::string> Ops = N.Operation.empty() ? OperationsOf(N) : std::set<std::string>{N.Operation};
+        for (size_t p : N.RunningPlaces)
+          Carried[p] = Ops;
+      }
+    for (auto &[p, Ops] : Carried) {
+      Sites[p].Carries = CarriedText(p);
+      }
+  }
+  // What a place's line carries, as the list prints it.
+  std::string CarriedText(size_t Index) const {
+    auto c = Carried.find(Index);
+    if (c == Carried.end())
+      return Sites[Index].Name;
+    std::string Text;
+    for (const std::string &Op : c->second)
+      Text += (Text.empty() ? "" : ",") + Op;
+    return Text.empty() ? "?" : Text;
+  }
   // The unmarked helper through which a call of Name reaches a line naming
   // the running operation ("" when none does); memoised.
   std::map<std::string, std::string> Reach;
@@ -330,10 +499,21 @@ struct Census {
   bool IsWriter(const Token &t) const { return t.Kind == TokKind::IDENT && Writers.count(t.Text); }
 
   void Scan(Source &S);
-  void Site(const Source &S, int Line, const std::string &Name, const std::string &SourceName) {
+  void Site(const Source &S, int Line, const std::string &Name, const std::string &SourceName,
+            const std::string &Text = "") {
     if (Final)
-      Sites.push_back({S.Path, Line, Name, SourceName});
+      Sites.push_back({S.Path, Line, Name, SourceName, "", Text});
   }
+  // The lines' texts (--texts): a file, a message, how many places write it,
+  // and whether a description gives it ("given") or none does ("unstated",
+  // then perhaps why).
+  struct TextRow {
+    std::string File, Text, Verdict, At;
+    size_t Count = 0, Seen = 0;
+  };
+  std::vector<TextRow> TextRows;
+  bool CheckTextRows = false;
+  void CheckTexts();
   // The text a source gives the lines of S: a literal as it is, the file's
   // own name (its ZEP_SRCFILE when it sets one, else the name the compiler
   // gives it), a constant of the file or an object-like macro of a literal;
@@ -359,6 +539,16 @@ struct Function {
   std::vector<bool> Texts;        // a parameter of a character pointer type
   std::vector<NameKind> Defaults; // what a parameter left out names
   bool WritesRunning = false;     // a line of its own names the operation running
+  // Its entering and exiting lines: whether the entering line was written
+  // (in token order), whether the statement being read writes the exiting
+  // line, whether the last whole statement did or was a return, how many
+  // tokens the statement being read has so far, and the returns (lines)
+  // reached with no exiting line just before them.
+  bool Void = false;
+  bool Entered = false, StmtExit = false, StmtReturn = false, LastExit = false, LastReturn = false;
+  size_t StmtTokens = 0;
+  size_t Returns = 0;
+  std::vector<int> BareReturns;
   std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
 };
@@ -582,7 +772,7 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
     for (const auto &[Name, Nodes] : Graph)
       for (const Node &N : Nodes) {
         const std::string Path = N.Where.substr(0, N.Where.rfind(':'));
-        if (N.Operation != R.Operation || Path.rfind(R.Where, 0) != 0)
+        if (R.Operation == "*" || N.Operation != R.Operation || Path.rfind(R.Where, 0) != 0)
           continue;
         std::set<const Node *> Seen;
         std::vector<const Node *> ToVisit = {&N};
@@ -602,13 +792,26 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
           }
         }
       }
+  // A file row ("*" for the operation) names the source of every line of the
+  // files under its path that no operation's row places: "<file>" is the
+  // writing file's name, "<stem>" that name without its extension; the
+  // longest path wins.
+  auto FileName = [](const std::string &Path) { return Path.substr(Path.rfind('/') + 1); };
+  auto Resolve = [&](const std::string &Source, const std::string &Path) {
+    const std::string Name = FileName(Path);
+    if (Source == "<file>")
+      return Name;
+    if (Source == "<stem>")
+      return Name.substr(0, Name.rfind('.'));
+    return Source;
+  };
   for (size_t Index = 0; Index < Sites.size(); ++Index) {
     const Place &P = Sites[Index];
     const std::string Where = P.Path + ":" + std::to_string(P.Line);
     bool Placed_B = false;
     std::vector<SourceRow *> Rows;
     for (SourceRow &R : SourceRows)
-      if (R.Operation == P.Name && P.Path.rfind(R.Where, 0) == 0)
+      if (R.Operation == P.Name && R.Operation != "*" && P.Path.rfind(R.Where, 0) == 0)
         Rows.push_back(&R);
     auto t = Through.find(Index);
     if (t != Through.end())
@@ -628,12 +831,150 @@ void Census::CheckSources(std::vector<Place> *pUnplaced) {
         Errors.push_back(Where + ": a line of " + Name + " carries the source " + P.Source + ", where its row gives " +
                          R.Source + (R.Kept.empty() ? "" : " (and keeps " + R.Kept + ")") + " (" + R.At + ")");
     }
+    SourcesChecked += Placed_B;
+    if (!Placed_B) {
+      SourceRow *pFileRow = nullptr;
+      for (SourceRow &R : SourceRows)
+        if (R.Operation == "*" && P.Path.rfind(R.Where, 0) == 0 &&
+            (!pFileRow || R.Where.size() > pFileRow->Where.size()))
+          pFileRow = &R;
+      if (pFileRow) {
+        SourceRow &R = *pFileRow;
+        R.Used = Placed_B = true;
+        ++SourcesChecked;
+        const std::string Wanted = Resolve(R.Source, P.Path);
+        if (!R.Kept.empty() && P.Source == Resolve(R.Kept, P.Path))
+          R.KeptSeen = true;
+        else if (P.Source != Wanted)
+          Errors.push_back(Where + ": a line carries the source " + P.Source + ", where the row of its file gives " +
+                           Wanted + (R.Kept.empty() ? "" : " (and keeps " + Resolve(R.Kept, P.Path) + ")") + " (" +
+                           R.At + ")");
+      } else if (SourceRows.empty()) {
+        // No rows read: the sources are not checked.
+      } else if (!P.Source.empty() && P.Source[0] != '<' && P.Source[0] != '?') {
+        // No row: the line carries its file's name (with or without its
+        // extension). A kernel line names none; a record or a source passed
+        // in is named elsewhere.
+        ++SourcesChecked;
+        const std::string Name = FileName(P.Path);
+        if (P.Source != Name && P.Source != Name.substr(0, Name.rfind('.')))
+          Errors.push_back(Where + ": a line carries the source " + P.Source + ", not its file's name " + Name +
+                           ", and no row gives it");
+      } else if (P.Source.empty() && P.Path.rfind("kernel/", 0) == 0) {
+        ++SourcesChecked;
+      }
+    }
     if (!Placed_B)
       pUnplaced->push_back(P);
   }
-  for (const SourceRow &R : SourceRows)
+  for (const SourceRow &R : SourceRows) {
     if (!R.Used)
       Errors.push_back(R.At + ": the row of " + R.Operation + " under " + R.Where + " places no line");
+    else if (R.Operation == "*" && !R.Kept.empty() && !R.KeptSeen)
+      Errors.push_back(R.At + ": a stale mark: no line under " + R.Where + " carries the kept " + R.Kept);
+  }
+}
+
+void Census::CheckExits() {
+  std::map<std::pair<std::string, std::string>, ExitRow *> Rows;
+  for (ExitRow &R : ExitRows)
+    Rows[{R.File, R.Function}] = &R;
+  // A function's overloads of one file together.
+  std::map<std::pair<std::string, std::string>, std::vector<int>> Bare;
+  for (const Traced &F : TracedFunctions)
+    if (!F.Bare.empty()) {
+      std::vector<int> &Lines = Bare[{F.File, F.Function}];
+      Lines.insert(Lines.end(), F.Bare.begin(), F.Bare.end());
+    }
+  for (const auto &[Key, Lines] : Bare) {
+    std::string Where;
+    for (int Line : Lines)
+      Where += (Where.empty() ? ":" : ", :") + std::to_string(Line);
+    auto r = Rows.find(Key);
+    if (r != Rows.end()) {
+      r->second->Used = true;
+      if (r->second->Count == Lines.size())
+        continue;
+      Errors.push_back(Key.first + ": " + Key.second + " leaves " + std::to_string(Lines.size()) +
+                       " times without its exiting line (" + Where + "), where its row keeps " +
+                       std::to_string(r->second->Count) + " (" + r->second->At + ")");
+      continue;
+    }
+    Errors.push_back(Key.first + ": " + Key.second + " writes its entering line and leaves without its exiting line at " +
+                     Where);
+  }
+  for (const ExitRow &R : ExitRows)
+    if (!R.Used)
+      Errors.push_back(R.At + ": a stale row: " + R.Function + " in " + R.File +
+                       " writes its exiting line on every way out");
+}
+
+void Census::CheckTexts() {
+  std::map<std::pair<std::string, std::string>, TextRow *> Rows;
+  for (TextRow &R : TextRows)
+    Rows[{R.File, R.Text}] = &R;
+  std::map<std::pair<std::string, std::string>, size_t> Counts;
+  for (const Place &P : Sites)
+    if (P.Source != "<record>")
+      ++Counts[{P.Path, P.Text}];
+  for (const auto &[Key, n] : Counts) {
+    auto r = Rows.find(Key);
+    if (r == Rows.end()) {
+      Errors.push_back(Key.first + ": a line \"" + Key.second + "\" (" + std::to_string(n) +
+                       " places) that no row lists: give it with \"given\" or \"unstated\"");
+      continue;
+    }
+    r->second->Seen = n;
+    if (r->second->Count != n)
+      Errors.push_back(Key.first + ": the line \"" + Key.second + "\" is written at " + std::to_string(n) +
+                       " places, where its row counts " + std::to_string(r->second->Count) + " (" + r->second->At + ")");
+  }
+  for (const TextRow &R : TextRows)
+    if (R.Seen == 0)
+      Errors.push_back(R.At + ": the row of \"" + R.Text + "\" in " + R.File + " places no line");
+}
+
+void Census::CheckCarried() {
+  // The operations of each helper of a file, its overloads together.
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> Helpers;
+  for (const auto &[Name, Nodes] : Graph)
+    for (const Node &N : Nodes)
+      if (!N.RunningPlaces.empty() && N.Operation.empty()) {
+        std::set<std::string> &Ops = Helpers[{FileOf(N), Name}];
+        for (size_t p : N.RunningPlaces)
+          Ops.insert(Carried[p].begin(), Carried[p].end());
+      }
+  auto Text = [](const std::set<std::string> &Ops) {
+    std::string t;
+    for (const std::string &Op : Ops)
+      t += (t.empty() ? "" : ",") + Op;
+    return t;
+  };
+  std::map<std::pair<std::string, std::string>, HelperRow *> Rows;
+  for (HelperRow &R : HelperRows)
+    Rows[{R.File, R.Function}] = &R;
+  for (const auto &[Key, Ops] : Helpers) {
+    const std::string Code = Text(Ops);
+    auto r = Rows.find(Key);
+    if (r == Rows.end()) {
+      Errors.push_back(Key.first + ": the lines of " + Key.second + " carry " + Code +
+                       ": no row gives the operations its lines carry");
+      continue;
+    }
+    HelperRow &R = *r->second;
+    R.Used = true;
+    if (R.Kept.empty() ? Code == R.Operations : Code == R.Kept)
+      continue;
+    if (Code == R.Operations)
+      Errors.push_back(R.At + ": a stale mark: the lines of " + Key.second + " carry the row's " + Code +
+                       ", not the kept " + R.Kept);
+    else
+      Errors.push_back(Key.first + ": the lines of " + Key.second + " carry " + Code + ", where its row gives " +
+                       R.Operations + (R.Kept.empty() ? "" : " (and keeps " + R.Kept + ")") + " (" + R.At + ")");
+  }
+  for (const HelperRow &R : HelperRows)
+    if (!R.Used)
+      Errors.push_back(R.At + ": the row of " + R.Function + " in " + R.File + " places no line");
 }
 
 void Census::Scan(Source &S) {
@@ -744,6 +1085,15 @@ void Census::Scan(Source &S) {
       --i;
       continue;
     }
+    // A brace ends the statement being read: a return after it has no
+    // exiting line just before it.
+    if ((t.Text == "{" || t.Text == "}") && t.Kind == TokKind::PUNCT && InFunction && Inner()) {
+      Function *pE = Inner();
+      pE->StmtTokens = 0;
+      pE->StmtExit = pE->StmtReturn = false;
+      if (!(t.Text == "}" && Stack.back().Kind != Scope::BLOCK))
+        pE->LastExit = pE->LastReturn = false;
+    }
     if (t.Text == "{" && t.Kind == TokKind::PUNCT) {
       if (InFunction) {
         if (LambdaBody(T, i)) {
@@ -761,6 +1111,8 @@ void Census::Scan(Source &S) {
       Function F;
       bool Init = false, Ns = false;
       if (FunctionHead(T, Statement, i, &F, &Init, &Ns)) {
+        for (size_t k = Statement; k < i && T[k].Text != "("; ++k)
+          F.Void |= T[k].Text == "void";
         Defined.insert({S.Path, F.Name});
         LocalLambdas.clear();
         Functions.push_back(F);
@@ -780,7 +1132,14 @@ void Census::Scan(Source &S) {
         Frame Done = Stack.back();
         Stack.pop_back();
         if (Done.Function >= 0) {
-          const Function &F = Functions[static_cast<size_t>(Done.Function)];
+          Function &F = Functions[static_cast<size_t>(Done.Function)];
+          // A void function that falls off its end leaves there too.
+          if (F.Entered && F.Void && !F.LastExit && !F.LastReturn) {
+            F.BareReturns.push_back(t.Line);
+            ++F.Returns;
+          }
+          if (Final && F.Entered && !F.Lambda)
+            TracedFunctions.push_back({S.Path, F.Name, F.Returns, F.BareReturns});
           if (Final && !F.Lambda)
             Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line),
                                      F.Operation, F.RunningPlaces});
@@ -812,9 +1171,37 @@ void Census::Scan(Source &S) {
         Statement = i + 1;
       continue;
     }
+    if (Inner() && t.Kind == TokKind::PUNCT && t.Text == ";") {
+      Function *pE = Inner();
+      pE->LastExit = pE->StmtExit;
+      pE->LastReturn = pE->StmtReturn;
+      pE->StmtExit = pE->StmtReturn = false;
+      pE->StmtTokens = 0;
+      continue;
+    }
+    if (Inner() && t.Text == "return") {
+      Function *pE = Inner();
+      if (pE->Entered) {
+        ++pE->Returns;
+        if (pE->StmtTokens != 0 || !pE->LastExit)
+          pE->BareReturns.push_back(t.Line);
+      }
+      pE->StmtReturn = true;
+    }
+    if (Inner())
+      ++Inner()->StmtTokens;
     if (t.Kind != TokKind::IDENT)
       continue;
     Function *pF = Inner();
+    // An entering or exiting line.
+    if (pF && i + 1 < T.size() && T[i + 1].Text == "(") {
+      const std::string Kind = TraceKind(T, i);
+      if (Kind == "enter" && !pF->Entered) {
+        pF->Entered = true;
+      } else if (Kind == "exit") {
+        pF->StmtExit = true;
+      }
+    }
     if (i + 2 < T.size() && T[i + 1].Text == "=" && T[i + 2].Text == "[")
       LocalLambdas.insert(t.Text);
     // Marks.
@@ -867,7 +1254,8 @@ void Census::Scan(Source &S) {
     if (Direct_B) {
       std::string Name =
           LineName(pF, NameOf(T, Arg.first, Arg.second, pF ? pF->Params : std::vector<std::string>{}), t.Line);
-      Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)));
+      Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)),
+           MessageOf(T, i));
       Running(Name);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
@@ -876,7 +1264,8 @@ void Census::Scan(Source &S) {
     if (IsWriter(t) && (i == 0 || T[i - 1].Text != "define")) {
       for (const auto &[k, Source] : Writers[t.Text]) {
         std::string Name = LineName(pF, ThroughInvocation(T, i, k, Params), t.Line);
-        Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)));
+        Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)),
+             MessageOf(T, i));
         Running(Name);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
@@ -888,6 +1277,10 @@ void Census::Scan(Source &S) {
     }
     if (i + 1 < T.size() && T[i + 1].Text == "(" && Owner() && !LocalLambdas.count(t.Text))
       Owner()->Calls.insert(t.Text);
+    // An object made by make_unique or make_shared: its constructor runs.
+    if ((t.Text == "make_unique" || t.Text == "make_shared") && i + 3 < T.size() && T[i + 1].Text == "<" &&
+        T[i + 2].Kind == TokKind::IDENT && Owner())
+      Owner()->Calls.insert(T[i + 2].Text);
     // A call of a function that names lines after a parameter: what this
     // caller passes.
     auto Named = NameParams.find(t.Text);
@@ -962,36 +1355,115 @@ void ReadAliases(const std::string &File, std::map<std::string, std::set<std::st
   }
 }
 
-// The sources: "operation<TAB>source<TAB>where[<TAB>otherwise: <source the
-// code keeps> — <why>]" a line.
-void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) {
+// The rows of a list: its lines that are neither empty nor comments, split
+// at tabs, each with its place ("List.txt:12"); a row of three fields may
+// add a fourth, "otherwise: <kept> — <why>", returned apart (Kept, Why).
+// A row whose fields Valid refuses stops the census with Form.
+struct Row {
+  std::vector<std::string> Fields;
+  std::string At, Kept, Why;
+};
+template <typename Check>
+std::vector<Row> ReadRows(const std::string &File, bool Marks_B, Check Valid, const char *pForm_c) {
   std::ifstream In = OpenList(File);
+  std::vector<Row> Rows;
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
     if (Line.empty() || Line[0] == '#')
       continue;
-    std::vector<std::string> Fields;
+    Row R;
     for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
-      Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
-    Census::SourceRow R;
+      R.Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
     R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
     const std::string Mark = "otherwise: ", Dash = " \u2014 ";
-    const bool Marked_B = Fields.size() == 4 && Fields[3].rfind(Mark, 0) == 0 &&
-                          Fields[3].find(Dash) != std::string::npos;
-    if ((Fields.size() != 3 && !Marked_B) || Fields[0].empty() || Fields[1].empty() || Fields[2].empty()) {
-      std::cerr << File << ":" << Number
-                << ": a row is an operation, its source and where it is, then perhaps \"otherwise: <source> \u2014 <why>\"\n";
+    if (Marks_B && R.Fields.size() == 4) {
+      const size_t d = R.Fields[3].find(Dash);
+      if (R.Fields[3].rfind(Mark, 0) == 0 && d != std::string::npos) {
+        R.Kept = R.Fields[3].substr(Mark.size(), d - Mark.size());
+        R.Why = R.Fields[3].substr(d + Dash.size());
+        R.Fields.pop_back();
+      }
+    }
+    if (!Valid(R.Fields)) {
+      std::cerr << File << ":" << Number << ": " << pForm_c << "\n";
       std::exit(2);
     }
-    R.Operation = Fields[0];
-    R.Source = Fields[1];
-    R.Where = Fields[2];
-    if (Marked_B) {
-      const size_t d = Fields[3].find(Dash);
-      R.Kept = Fields[3].substr(Mark.size(), d - Mark.size());
-      R.Why = Fields[3].substr(d + Dash.size());
-    }
     Rows.push_back(R);
+  }
+  return Rows;
+}
+
+bool ThreeFilled(const std::vector<std::string> &f) {
+  return f.size() == 3 && !f[0].empty() && !f[1].empty() && !f[2].empty();
+}
+bool Count(const std::string &Text) {
+  return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The sources: "operation<TAB>source<TAB>where[<TAB>otherwise: <source the
+// code keeps> — <why>]" a line.
+void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) {
+  for (const Row &R : ReadRows(File, true, ThreeFilled,
+                               "a row is an operation, its source and where it is, then perhaps \"otherwise: <source> "
+                               "\u2014 <why>\"")) {
+    Census::SourceRow S;
+    S.Operation = R.Fields[0];
+    S.Source = R.Fields[1];
+    S.Where = R.Fields[2];
+    S.Kept = R.Kept;
+    S.Why = R.Why;
+    S.At = R.At;
+    Rows.push_back(S);
+  }
+}
+
+// The helpers: "file<TAB>function<TAB>operations[<TAB>otherwise: <operations
+// the code carries> — <why>]" a line, the operations sorted and joined by ",".
+void ReadHelpers(const std::string &File, std::vector<Census::HelperRow> &Rows) {
+  for (const Row &R : ReadRows(File, true, ThreeFilled,
+                               "a row is a file, a function and the operations its lines carry, then perhaps "
+                               "\"otherwise: <operations> \u2014 <why>\"")) {
+    Census::HelperRow H;
+    H.File = R.Fields[0];
+    H.Function = R.Fields[1];
+    H.Operations = R.Fields[2];
+    H.Kept = R.Kept;
+    H.Why = R.Why;
+    H.At = R.At;
+    Rows.push_back(H);
+  }
+}
+
+// The ways out kept without the exiting line: "file<TAB>function<TAB>count<TAB>
+// why" a line.
+void ReadExits(const std::string &File, std::vector<Census::ExitRow> &Rows) {
+  auto Valid = [](const std::vector<std::string> &f) {
+    return f.size() == 4 && !f[0].empty() && !f[1].empty() && Count(f[2]) && !f[3].empty();
+  };
+  for (const Row &R : ReadRows(File, false, Valid, "a row is a file, a function, how many ways out and why")) {
+    Census::ExitRow E;
+    E.File = R.Fields[0];
+    E.Function = R.Fields[1];
+    E.Count = std::stoul(R.Fields[2]);
+    E.Why = R.Fields[3];
+    E.At = R.At;
+    Rows.push_back(E);
+  }
+}
+
+// The texts: "file<TAB>text<TAB>count<TAB>given|unstated[ why]" a line.
+void ReadTexts(const std::string &File, std::vector<Census::TextRow> &Rows) {
+  auto Valid = [](const std::vector<std::string> &f) {
+    return f.size() == 4 && !f[0].empty() && Count(f[2]) && (f[3] == "given" || f[3].rfind("unstated", 0) == 0);
+  };
+  for (const Row &R : ReadRows(File, false, Valid, "a row is a file, a text, its count and \"given\" or \"unstated\"")) {
+    Census::TextRow T;
+    T.File = R.Fields[0];
+    T.Text = R.Fields[1];
+    T.Count = std::stoul(R.Fields[2]);
+    T.Verdict = R.Fields[3];
+    T.At = R.At;
+    Rows.push_back(T);
   }
 }
 
@@ -1046,7 +1518,16 @@ int main(int argc, char **argv) {
       ReadAliases(argv[++a], C.Aliases);
     else if (Arg == "--sources" && a + 1 < argc)
       ReadSources(argv[++a], C.SourceRows);
-    else if (Arg == "--unplaced" && a + 1 < argc)
+    else if (Arg == "--texts" && a + 1 < argc) {
+      ReadTexts(argv[++a], C.TextRows);
+      C.CheckTextRows = true;
+    } else if (Arg == "--exits" && a + 1 < argc) {
+      ReadExits(argv[++a], C.ExitRows);
+      C.CheckExitRows = true;
+    } else if (Arg == "--helpers" && a + 1 < argc) {
+      ReadHelpers(argv[++a], C.HelperRows);
+      C.CheckHelperRows = true;
+    } else if (Arg == "--unplaced" && a + 1 < argc)
       UnplacedFile = argv[++a];
     else
       ReadNames(Arg, C.Allowed);
@@ -1072,6 +1553,7 @@ int main(int argc, char **argv) {
   for (Source &S : Sources)
     C.Scan(S);
   C.CheckHelpers();
+  C.NameRunningPlaces();
   // The records of the exported calls carry the names their rows give.
   {
     Source Records = ReadSource(Root, Root / "core/Api/ApiRecords.def");
@@ -1090,6 +1572,12 @@ int main(int argc, char **argv) {
   }
   std::vector<Census::Place> Unplaced;
   C.CheckSources(&Unplaced);
+  if (C.CheckHelperRows)
+    C.CheckCarried();
+  if (C.CheckExitRows)
+    C.CheckExits();
+  if (C.CheckTextRows)
+    C.CheckTexts();
   // "-" writes the list to standard output.
   auto Write = [](const std::string &File, const std::vector<Census::Place> &Places) {
     std::ofstream Out;
@@ -1097,7 +1585,8 @@ int main(int argc, char **argv) {
       Out.open(File);
     std::ostream &To = File == "-" ? std::cout : Out;
     for (const Census::Place &P : Places)
-      To << P.Path << ":" << P.Line << "\t" << P.Name << "\t" << P.Source << "\n";
+      To << P.Path << ":" << P.Line << "\t" << (P.Carries.empty() ? P.Name : P.Carries) << "\t" << P.Source
+         << (P.Text.empty() ? "" : "\t" + P.Text) << "\n";
   };
   if (!ListFile.empty())
     Write(ListFile, C.Sites);
@@ -1108,5 +1597,31 @@ int main(int argc, char **argv) {
   std::cout << C.Sites.size() << " line-writing places, " << C.Errors.size() << " faults\n";
   if (!C.SourceRows.empty())
     std::cout << Unplaced.size() << " lines no row of the sources places\n";
+  if (!C.SourceRows.empty())
+    std::cout << C.SourcesChecked << " lines with their source checked\n";
+  // The places whose operation the census names: a mark's, a literal's, or
+  // the ones the call chain gives a helper's line (none unknown).
+  size_t Named = 0, Chained = 0;
+  for (const Census::Place &P : C.Sites) {
+    const std::string &Ops = P.Carries.empty() ? P.Name : P.Carries;
+    if (Ops.empty() || Ops == "*" || Ops.find('?') != std::string::npos || Ops.find('<') != std::string::npos)
+      continue;
+    ++Named;
+    Chained += !P.Carries.empty();
+  }
+  std::cout << Named << " lines with their operation named (" << Chained << " through the call chain)\n";
+  if (C.CheckTextRows) {
+    size_t Given = 0, Unstated = 0;
+    for (const Census::TextRow &R : C.TextRows)
+      (R.Verdict == "given" ? Given : Unstated) += R.Seen;
+    std::cout << Given << " lines whose text a description gives, " << Unstated << " lines no description gives\n";
+  }
+  if (C.CheckExitRows) {
+    size_t Returns = 0;
+    for (const Census::Traced &F : C.TracedFunctions)
+      Returns += F.Returns;
+    std::cout << C.TracedFunctions.size() << " traced functions, " << Returns
+              << " ways out checked for their exiting line\n";
+  }
   return C.Errors.empty() ? 0 : 1;
 }

@@ -1,45 +1,7 @@
 // shapecensus: every shape of the reviewed list (Shapes.txt) is the shape the
 // code declares, read with the C++ front end (libclang), or the list says what
-// the code has instead and why.
-//
-//   shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE]
-//
-// The headers (.h, .hpp) of ROOT's source folders (core/, driver/,
-// Repository/, audio/, vbi/, vbidata/, kernel/, troubleshooter/, include/) are
-// parsed, one translation unit a folder holding all its headers, function
-// bodies skipped; only declarations in those folders are read. With --compdb
-// the include paths, macros and language standard are those of BUILD_DIR's
-// compile_commands.json for the sources of those folders (and the build
-// tree's unity sources, which stand for them); without it ROOT alone is on the
-// include path. What only a .cpp declares is not read. A front-end error
-// leaves no verdict: the census stops with exit 2.
-//
-// SHAPES holds one shape a line, "kind<TAB>name<TAB>shape", and a fourth column
-// "otherwise: <the code's shape> — <why>" where the code shapes it otherwise;
-// the why may be a rule, "rule<TAB>R-ID<TAB>text" ('#' starts a comment).
-//   function S::N  (T1, T2) -> R   some declaration of N in class or namespace
-//                  S (or of a free function N) takes exactly those parameter
-//                  types and returns R ("-> R" may be left out, "?" stands
-//                  for a type the list does not fix)
-//   fields S       n1: T1; n2: T2  the non-static data members of S, in order,
-//                  with their names ("?" for any) and types ("-": none)
-//   bases S        B1, B2          the direct bases of S, in order ("-": none;
-//                  "B1, ..." B1 among them, the others not fixed)
-//   vtable S       f1, f2          the virtual functions S declares or
-//                  overrides ("~S" its destructor, when S declares one), by
-//                  name, in the order S declares them ("-": none); an
-//                  overload is named once a declaration
-// A name "A::B::N" is the record or function N whose enclosing namespaces
-// and classes end with A::B: as many of them as tell it from a same-named one
-// elsewhere; "::A::B::N" gives them all, "::N" one of the global scope. A
-// record name that stands for two records is refused, naming both.
-// Types compare by their spelling or their canonical type, namespaces,
-// "struct"/"class"/"enum" and blanks apart, "T const*" as "const T*".
-// A marked line must give the code's shape as the census prints it: a mark that
-// no longer says what the code has (the code changed, or now matches the list)
-// fails too. It exits 1, naming them, on a difference not marked or a stale
-// mark, and on a named record defined in two places (one name, two layouts in
-// one program).
+// the code has instead and why. HELP below (shapecensus --help) says how it
+// reads the code and the list, the kinds of rows and how types compare.
 
 #include <clang-c/CXCompilationDatabase.h>
 #include <clang-c/Index.h>
@@ -49,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -62,8 +25,96 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char *const HELP =
+    "shapecensus: every shape of the reviewed list (Shapes.txt) is the shape the\n"
+    "code declares, read with the C++ front end (libclang), or the list says what\n"
+    "the code has instead and why.\n"
+    "\n"
+    "  shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE]\n"
+    "              [--exports FILE]... [--without KIND]...\n"
+    "  shapecensus --help\n"
+    "\n"
+    "The headers (.h, .hpp) of ROOT's source folders (core/, driver/,\n"
+    "Repository/, audio/, vbi/, vbidata/, kernel/, troubleshooter/, include/) are\n"
+    "parsed, one translation unit a folder holding all its headers, function\n"
+    "bodies skipped; only declarations in those folders are read. With --compdb\n"
+    "the include paths, macros and language standard are those of BUILD_DIR's\n"
+    "compile_commands.json for the sources of those folders (and the build\n"
+    "tree's unity sources, which stand for them); without it ROOT alone is on the\n"
+    "include path. What only a .cpp declares is not read: a row of a function a\n"
+    "source file alone declares finds no declaration, and a header's overload of\n"
+    "another signature does not stand for it. A front-end error leaves no\n"
+    "verdict: the census stops with exit 2.\n"
+    "\n"
+    "SHAPES holds one shape a line, \"kind<TAB>name<TAB>shape\", and a fourth column\n"
+    "\"otherwise: <the code's shape> — <why>\" where the code shapes it otherwise;\n"
+    "the why may be a rule, \"rule<TAB>R-ID<TAB>text\" ('#' starts a comment).\n"
+    "  function S::N  (T1, T2) -> R   N in class or namespace S (or a free N)\n"
+    "                 takes exactly those parameter types and returns R (\"-> R\"\n"
+    "                 may be left out; \"?\" stands for a type the list does not\n"
+    "                 fix, \"(...)\" for parameters it does not fix)\n"
+    "  fields S       n1: T1; n2: T2  the non-static data members of S, in order,\n"
+    "                 with their names (\"?\" for any) and types (\"-\": none)\n"
+    "  bases S        B1, B2          the direct bases of S, in order (\"-\": none;\n"
+    "                 \"B1, ...\" B1 among them, the others not fixed)\n"
+    "  vtable S       f1, f2          the virtual functions S declares or\n"
+    "                 overrides (\"~S\" its destructor, when S declares one), by\n"
+    "                 name, in the order S declares them (\"-\": none); an\n"
+    "                 overload is named once a declaration; an entry\n"
+    "                 \"f(T1, T2) -> R\" also gives that slot's signature\n"
+    "A name \"A::B::N\" is the record or function N whose enclosing namespaces\n"
+    "and classes end with A::B: as many of them as tell it from a same-named one\n"
+    "elsewhere; \"::A::B::N\" gives them all, \"::N\" one of the global scope. A\n"
+    "record name that stands for two records is refused, naming both. A function\n"
+    "name that answers in several classes or namespaces is the row of each of\n"
+    "them: each declares the listed signature, one that fits elsewhere does not\n"
+    "stand for it (an override counts in the scope of the operation it\n"
+    "overrides: one operation, one scope). Two rows of one name that fix two\n"
+    "different types (a type one spells and another its canonical type, say)\n"
+    "list two overloads: each needs a declaration of its own.\n"
+    "With --exports (one exported name a line, typed names mangled), every\n"
+    "exported call has its function row.\n"
+    "\n"
+    "Types compare by their spelling or their canonical type, after these\n"
+    "normalisations (the lists write the types of their sources' dialect):\n"
+    "  - namespaces, \"struct\"/\"class\"/\"enum\"/\"union\"/\"typename\" and blanks\n"
+    "    apart; \"T const\" as \"const T\"; a function pointer's parameter name\n"
+    "    (\"void (*pDone)(u32)\") apart;\n"
+    "  - integer types by their width, whatever writes them: the builtin words\n"
+    "    (unsigned int, long long, unsigned char, short, ... on this LP64\n"
+    "    target: long and long long are 64-bit), the short names u8 u16 u32 u64,\n"
+    "    i8 ... i64, s8 ... s64, and UCHAR, USHORT, UINT, ULONG, DWORD (32-bit\n"
+    "    unsigned, as the conventions map them), ULONGLONG, LONG, LONGLONG,\n"
+    "    become uint8_t ... int64_t; char, signed char and unsigned char stay\n"
+    "    three types (char, int8_t, uint8_t); bool, float, double stay;\n"
+    "  - _ZEP_ERRORCODE (and ZEP_ERRORCODE), the result of every exported call,\n"
+    "    is its unsigned 32-bit integer, uint32_t;\n"
+    "  - a public enumeration and its typedef (_ZEP_X, ZEP_X) are one type (the\n"
+    "    canonical type);\n"
+    "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
+    "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"
+    "A marked line must give the code's shape as the census prints it: a mark that\n"
+    "no longer says what the code has (the code changed, or now matches the list)\n"
+    "fails too. It exits 1, naming them, on a difference not marked or a stale\n"
+    "mark, on an exported call without a row, and on a named record defined in\n"
+    "two places (one name, two layouts in one program). It prints, with the\n"
+    "verdicts, how many function rows fix every type and how many fields rows\n"
+    "name every field.\n"
+    "\n"
+    "--without KIND leaves one kind of comparison out, for the tests that show\n"
+    "each kind finds its fixture: widths (the integer and error-code\n"
+    "normalisations), aliases (the code's typedefs), scope (a name answers in\n"
+    "one scope), headers (read .cpp\n"
+    "files too), slots (vtable signatures), overloads (two rows, two\n"
+    "declarations), exports.\n";
+
 const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
                             "include"};
+
+// The kinds of comparison a run leaves out (--without KIND), for the tests
+// that show each kind is what finds its fixture.
+std::set<std::string> Without;
+bool Checks(const char *k) { return !Without.count(k); }
 
 std::string Str(CXString s) {
   const char *c = clang_getCString(s);
@@ -79,6 +130,63 @@ std::string Trim(const std::string &s) {
 }
 
 bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The integer types written by their width, whichever dialect writes them: the
+// words of a builtin integer type (on this LP64 target), the short names of
+// the lists (u8 ... u64, i8 ... i64, s8 ... s64) and the Windows-style names
+// (UCHAR, USHORT, UINT, ULONG, DWORD, ULONGLONG, LONG, LONGLONG) all become
+// uint8_t ... int64_t, and the error code (_ZEP_ERRORCODE) uint32_t; char,
+// bool, floating types and every other name stay.
+std::vector<std::string> Widths(const std::vector<std::string> &Tok) {
+  static const std::map<std::string, std::string> Names = {
+      {"u8", "uint8_t"},        {"u16", "uint16_t"},      {"u32", "uint32_t"},       {"u64", "uint64_t"},
+      {"i8", "int8_t"},         {"i16", "int16_t"},       {"i32", "int32_t"},        {"i64", "int64_t"},
+      {"s8", "int8_t"},         {"s16", "int16_t"},       {"s32", "int32_t"},        {"s64", "int64_t"},
+      {"UCHAR", "uint8_t"},     {"USHORT", "uint16_t"},   {"UINT", "uint32_t"},      {"ULONG", "uint32_t"},
+      {"DWORD", "uint32_t"},    {"ULONGLONG", "uint64_t"}, {"LONG", "int32_t"},      {"LONGLONG", "int64_t"},
+      // The result of every exported call: an unsigned 32-bit error code.
+      {"_ZEP_ERRORCODE", "uint32_t"}, {"ZEP_ERRORCODE", "uint32_t"}};
+  auto Builtin = [](const std::string &t) {
+    return t == "unsigned" || t == "signed" || t == "short" || t == "long" || t == "int" || t == "char";
+  };
+  std::vector<std::string> Out;
+  for (size_t i = 0; i < Tok.size();) {
+    const auto n = Names.find(Tok[i]);
+    if (n != Names.end()) {
+      Out.push_back(n->second);
+      ++i;
+      continue;
+    }
+    if (!Builtin(Tok[i])) {
+      Out.push_back(Tok[i++]);
+      continue;
+    }
+    size_t j = i;
+    bool Unsigned = false, Signed = false, Short = false, Char = false;
+    int Longs = 0;
+    for (; j < Tok.size() && Builtin(Tok[j]); ++j) {
+      Unsigned |= Tok[j] == "unsigned";
+      Signed |= Tok[j] == "signed";
+      Short |= Tok[j] == "short";
+      Char |= Tok[j] == "char";
+      Longs += Tok[j] == "long";
+    }
+    const std::string U = Unsigned ? "uint" : "int";
+    if (j < Tok.size() && Tok[j] == "double")
+      for (; i < j; ++i) // long double
+        Out.push_back(Tok[i]);
+    else if (Char)
+      Out.push_back(Unsigned ? "uint8_t" : Signed ? "int8_t" : "char");
+    else if (Short)
+      Out.push_back(U + "16_t");
+    else if (Longs > 0)
+      Out.push_back(U + "64_t");
+    else
+      Out.push_back(U + "32_t");
+    i = j;
+  }
+  return Out;
+}
 
 // One form for a type's spelling: no namespace qualifiers, no elaborating
 // keyword, blanks only between two words, "T const*" turned to "const T*".
@@ -106,6 +214,9 @@ std::string Normalize(const std::string &Type) {
     const std::string &t = Tok[i];
     if (t == "struct" || t == "class" || t == "enum" || t == "union" || t == "typename")
       continue;
+    // "(*pName)": a function pointer's parameter name is no part of its type.
+    if (IsIdent(t[0]) && i >= 2 && Tok[i - 1] == "*" && Tok[i - 2] == "(" && i + 1 < Tok.size() && Tok[i + 1] == ")")
+      continue;
     if (t == "::") {
       if (!Out.empty() && IsIdent(Out.back()[0]))
         Out.pop_back(); // the qualifier before
@@ -120,6 +231,8 @@ std::string Normalize(const std::string &Type) {
     }
     Out.push_back(t);
   }
+  if (Checks("widths"))
+    Out = Widths(Out);
   std::string s;
   for (size_t i = 0; i < Out.size(); ++i) {
     if (i > 0 && IsIdent(Out[i][0]) && IsIdent(Out[i - 1][0]))
@@ -134,10 +247,11 @@ std::vector<std::string> SplitTop(const std::string &s, char Sep) {
   std::vector<std::string> Out;
   int Depth = 0;
   std::string Cur;
-  for (char c : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (c == '<' || c == '(' || c == '[')
       ++Depth;
-    else if (c == '>' || c == ')' || c == ']')
+    else if ((c == '>' && (i == 0 || s[i - 1] != '-')) || c == ')' || c == ']') // not the arrow "->"
       --Depth;
     if (c == Sep && Depth == 0) {
       Out.push_back(Trim(Cur));
@@ -159,23 +273,56 @@ Type TypeOf(CXType T) {
   return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(clang_getCanonicalType(T)))};
 }
 
+// The code's typedefs and aliases, by name: the canonical type each names
+// ("" for a name two of them give two types).
+std::map<std::string, std::string> Aliases;
+
+// A listed type with each name the code declares as a typedef replaced by the
+// type it names: a description's SKEL_BOARD_MODEL_TYPE is the code's uint32_t.
+std::string Resolve(const std::string &Type) {
+  std::string Out;
+  for (size_t i = 0; i < Type.size();) {
+    if (!IsIdent(Type[i])) {
+      Out += Type[i++];
+      continue;
+    }
+    size_t j = i;
+    while (j < Type.size() && IsIdent(Type[j]))
+      ++j;
+    const auto a = Aliases.find(Type.substr(i, j - i));
+    Out += a != Aliases.end() && !a->second.empty() && (i < 2 || Type.compare(i - 2, 2, "::") != 0)
+               ? a->second
+               : Type.substr(i, j - i);
+    i = j;
+  }
+  return Out;
+}
+
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
   const std::string e = Normalize(Expected);
-  return e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical);
+  if (e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical))
+    return true;
+  return Checks("aliases") && Normalize(Resolve(Expected)) == Normalize(Code.Canonical);
 }
 
 struct Function {
   Type Result;
   std::vector<Type> Params;
   std::string Where;
+  std::string Scope;     // the enclosing classes and namespaces, "::A::B" ("" global)
+  std::string RootScope; // an override's: the scope of the operation it overrides
+  std::string Usr;
 };
+
+Function ReadFunction(CXCursor Cur, const std::string &Where);
 
 struct Record {
   std::vector<std::pair<std::string, Type>> Fields;
   std::vector<std::string> Bases;
-  std::vector<std::string> Virtuals; // in declaration order
+  std::vector<std::string> Virtuals;     // in declaration order
+  std::vector<Function> VirtualShapes; // the same, each with its signature
   std::string Where;
 };
 
@@ -227,6 +374,33 @@ std::vector<std::string> Tails(CXCursor Cur) {
   return Out;
 }
 
+Function ReadFunction(CXCursor Cur, const std::string &Where) {
+  Function F;
+  F.Where = Where;
+  F.Usr = Str(clang_getCursorUSR(Cur));
+  F.Result = TypeOf(clang_getCursorResultType(Cur));
+  const int n = clang_Cursor_getNumArguments(Cur);
+  for (int i = 0; i < n; ++i)
+    F.Params.push_back(TypeOf(clang_getCursorType(clang_Cursor_getArgument(Cur, static_cast<unsigned>(i)))));
+  // An override is the operation its base declares: it answers in the scope of
+  // the first declaration of that operation (the root of its overrides).
+  CXCursor Root = Cur;
+  for (;;) {
+    CXCursor *Over = nullptr;
+    unsigned n = 0;
+    clang_getOverriddenCursors(Root, &Over, &n);
+    if (n == 0)
+      break;
+    Root = Over[0];
+    clang_disposeOverriddenCursors(Over);
+  }
+  const std::string Name = Str(clang_getCursorSpelling(Cur));
+  const std::string Full = Tails(Cur).back(), RootFull = Tails(Root).back(); // "::A::B::N"
+  F.Scope = Full.substr(0, Full.size() - Name.size() - 2);
+  F.RootScope = RootFull.substr(0, RootFull.size() - Name.size() - 2);
+  return F;
+}
+
 struct Visit {
   Census *C;
   fs::path Root;
@@ -245,8 +419,10 @@ void ReadRecord(CXCursor Cur, const std::string &Where, Census &C) {
         else if (k == CXCursor_CXXBaseSpecifier)
           R->Bases.push_back(Normalize(Str(clang_getTypeSpelling(clang_getCursorType(Ch)))));
         // An override is virtual without the keyword: the front end says so.
-        else if ((k == CXCursor_CXXMethod || k == CXCursor_Destructor) && clang_CXXMethod_isVirtual(Ch))
+        else if ((k == CXCursor_CXXMethod || k == CXCursor_Destructor) && clang_CXXMethod_isVirtual(Ch)) {
           R->Virtuals.push_back(Str(clang_getCursorSpelling(Ch)));
+          R->VirtualShapes.push_back(ReadFunction(Ch, R->Where));
+        }
         return CXChildVisit_Continue;
       },
       &R);
@@ -266,6 +442,18 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
                         k == CXCursor_ClassTemplate;
   const bool IsFunction = k == CXCursor_FunctionDecl || k == CXCursor_CXXMethod || k == CXCursor_Constructor ||
                           k == CXCursor_Destructor || k == CXCursor_FunctionTemplate;
+  if (k == CXCursor_TypedefDecl || k == CXCursor_TypeAliasDecl) {
+    if (InTree(Location(Cur, V->Root))) {
+      const std::string Name = Str(clang_getCursorSpelling(Cur));
+      const std::string To =
+          Str(clang_getTypeSpelling(clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(Cur))));
+      std::lock_guard<std::mutex> G(V->C->Lock);
+      const auto a = Aliases.emplace(Name, To);
+      if (!a.second && a.first->second != To)
+        a.first->second.clear();
+    }
+    return CXChildVisit_Continue;
+  }
   if (!Scope && !IsRecord && !IsFunction)
     return CXChildVisit_Continue;
   const std::string Where = Location(Cur, V->Root);
@@ -295,12 +483,7 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
     if (!V->C->Seen.insert("F" + Usr).second)
       return CXChildVisit_Continue;
   }
-  Function F;
-  F.Where = Where;
-  F.Result = TypeOf(clang_getCursorResultType(Cur));
-  const int n = clang_Cursor_getNumArguments(Cur);
-  for (int i = 0; i < n; ++i)
-    F.Params.push_back(TypeOf(clang_getCursorType(clang_Cursor_getArgument(Cur, static_cast<unsigned>(i)))));
+  const Function F = ReadFunction(Cur, Where);
   std::lock_guard<std::mutex> G(V->C->Lock);
   for (const std::string &n : Tails(Cur))
     V->C->Functions[n].push_back(F);
@@ -403,8 +586,56 @@ bool ParseSignature(const std::string &Shape, std::vector<std::string> &Params, 
 
 // The difference between the listed shape and the code, "" when they agree;
 // Code receives the code's shape as the census prints it.
+// Why the declaration F is not the listed signature, "" when it is.
+std::string Mismatch(const Function &F, const std::vector<std::string> &Params, const std::string &Result) {
+  if (Params.size() == 1 && Params[0] == "...") // the parameters not given
+    return Same(Result, F.Result) ? "" : "return type";
+  if (F.Params.size() != Params.size())
+    return "parameter count";
+  for (size_t i = 0; i < Params.size(); ++i)
+    if (!Same(Params[i], F.Params[i]))
+      return "parameter " + std::to_string(i + 1) + " type";
+  if (!Same(Result, F.Result))
+    return "return type";
+  return "";
+}
+
+// A listed type left open: "?" (or an empty list of parameters written "...").
+bool Open(const std::string &Type) { return Type == "?"; }
+
+// Two listed signatures one declaration may fit as written: as many
+// parameters, and equal types wherever both fix one.
+bool Compatible(const std::string &A, const std::string &B) {
+  std::vector<std::string> Pa, Pb;
+  std::string Ra, Rb;
+  if (!ParseSignature(A, Pa, Ra) || !ParseSignature(B, Pb, Rb))
+    return false;
+  if (Pa == std::vector<std::string>{"..."} || Pb == std::vector<std::string>{"..."})
+    return Open(Ra) || Open(Rb) || Normalize(Ra) == Normalize(Rb);
+  if (Pa.size() != Pb.size())
+    return false;
+  Pa.push_back(Ra);
+  Pb.push_back(Rb);
+  for (size_t i = 0; i < Pa.size(); ++i)
+    if (!Open(Pa[i]) && !Open(Pb[i]) && Normalize(Pa[i]) != Normalize(Pb[i]))
+      return false;
+  return true;
+}
+
+// Every type of a listed function fixed: no "?" among its parameters and result.
+bool AllTyped(const std::string &Shape) {
+  std::vector<std::string> Params;
+  std::string Result;
+  if (!ParseSignature(Shape, Params, Result) || Open(Result))
+    return false;
+  return std::none_of(Params.begin(), Params.end(), [](const std::string &p) { return Open(p) || p == "..."; });
+}
+
+// The difference between the listed shape and the code, "" when they agree;
+// Code receives the code's shape as the census prints it. For a function,
+// Matched receives the declarations (by their USR) the listed signature fits.
 std::string Compare(const Census &C, const std::string &Kind, const std::string &Name, const std::string &Shape,
-                    std::string &Code) {
+                    std::string &Code, std::vector<const Function *> *Matched = nullptr) {
   if (Kind == "function") {
     std::vector<std::string> Params;
     std::string Result;
@@ -415,23 +646,46 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
       Code = "none";
       return "no declaration";
     }
-    std::string Why = "parameter count";
+    // A name that answers in several classes or namespaces (an override
+    // counts in its base's) is the row of each: every one of them declares
+    // the listed shape, a fitting overload elsewhere is not that one's.
+    // An override joins its class to its base's: one operation, one scope.
+    std::map<std::string, std::string> Joined;
+    std::function<std::string(const std::string &)> Find = [&](const std::string &x) {
+      auto j = Joined.find(x);
+      return j == Joined.end() || j->second == x ? x : Find(j->second);
+    };
+    for (const Function &F : it->second) {
+      const std::string a = Find(Checks("scope") ? F.Scope : ""), b = Find(Checks("scope") ? F.RootScope : "");
+      Joined[a] = a;
+      Joined[b] = a;
+    }
+    std::map<std::string, std::string> ByScope; // scope -> why none fits there
     for (const Function &F : it->second) {
       Code += (Code.empty() ? "" : " | ") + FunctionShape(F);
+      ByScope.emplace(Find(Checks("scope") ? F.Scope : ""), "parameter count");
     }
     for (const Function &F : it->second) {
-      if (F.Params.size() != Params.size())
-        continue;
-      Why = "";
-      for (size_t i = 0; i < Params.size() && Why.empty(); ++i)
-        if (!Same(Params[i], F.Params[i]))
-          Why = "parameter " + std::to_string(i + 1) + " type";
-      if (Why.empty() && !Same(Result, F.Result))
-        Why = "return type";
-      if (Why.empty())
-        return "";
+      std::string &Why = ByScope[Find(Checks("scope") ? F.Scope : "")];
+      const std::string w = Mismatch(F, Params, Result);
+      if (w.empty()) {
+        Why.clear();
+        if (Matched)
+          Matched->push_back(&F);
+      } else if (!Why.empty() && w != "parameter count") {
+        Why = w;
+      }
     }
-    return Why;
+    for (const auto &Sc : ByScope)
+      if (!Sc.second.empty()) {
+        if (ByScope.size() == 1)
+          return Sc.second;
+        Code.clear();
+        for (const Function &F : it->second)
+          Code += (Code.empty() ? "" : " | ") + (F.Scope.empty() ? "" : F.Scope.substr(2) + "::") + Name.substr(Name.rfind(':') + 1) + FunctionShape(F);
+        return Sc.second + " in " + (Sc.first.empty() ? "::" : Sc.first.substr(2));
+      }
+    return "";
   }
   auto it = C.Records.find(Name);
   if (it == C.Records.end()) {
@@ -470,8 +724,29 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
   if (Kind == "vtable") {
     Code = NamesShape(R.Virtuals);
     const std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
+    // An entry "N(T1, T2) -> R" also gives the signature of that slot: the
+    // k-th entry named N is the k-th virtual function S declares under that
+    // name (the overloads of one name in their order), whatever the order of
+    // the others; a slot of another signature fails, printing the signatures.
+    std::map<std::string, size_t> Seen;
+    for (size_t i = 0; i < Want.size() && Checks("slots"); ++i) {
+      const size_t Paren = Want[i].find('(');
+      const std::string Name = Trim(Want[i].substr(0, Paren));
+      const size_t k = Seen[Name]++;
+      std::vector<std::string> Params;
+      std::string Result;
+      if (Paren == std::string::npos || !ParseSignature(Want[i], Params, Result))
+        continue;
+      for (size_t j = 0, n = 0; j < R.Virtuals.size(); ++j)
+        if (R.Virtuals[j] == Name && n++ == k && !Mismatch(R.VirtualShapes[j], Params, Result).empty()) {
+          Code.clear();
+          for (size_t v = 0; v < R.VirtualShapes.size(); ++v)
+            Code += (v ? ", " : "") + R.Virtuals[v] + FunctionShape(R.VirtualShapes[v]);
+          return "virtual signature at entry " + std::to_string(i + 1);
+        }
+    }
     for (size_t i = 0; i < Want.size() && i < R.Virtuals.size(); ++i)
-      if (Want[i] != R.Virtuals[i])
+      if (Trim(Want[i].substr(0, Want[i].find('('))) != R.Virtuals[i])
         return "virtual order at entry " + std::to_string(i + 1);
     if (Want.size() != R.Virtuals.size())
       return "virtual count";
@@ -499,13 +774,19 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--help") {
+    std::cout << HELP;
+    return 0;
+  }
   if (argc < 3) {
-    std::cerr << "usage: shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE]\n";
+    std::cerr << "usage: shapecensus ROOT SHAPES [--compdb BUILD_DIR] [--jobs N] [--list FILE] [--exports FILE]..."
+                 " [--without KIND]...\n       shapecensus --help\n";
     return 2;
   }
   const fs::path Root = fs::canonical(argv[1]);
   const std::string ShapesFile = argv[2];
   std::string CompDb, ListFile;
+  std::vector<std::string> ExportFiles;
   unsigned Jobs = 2;
   for (int a = 3; a + 1 < argc; a += 2) {
     const std::string Opt = argv[a];
@@ -513,6 +794,10 @@ int main(int argc, char **argv) {
       CompDb = argv[a + 1];
     else if (Opt == "--list")
       ListFile = argv[a + 1];
+    else if (Opt == "--exports")
+      ExportFiles.push_back(argv[a + 1]);
+    else if (Opt == "--without")
+      Without.insert(argv[a + 1]);
     else if (Opt == "--jobs")
       Jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[a + 1])));
   }
@@ -551,7 +836,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> Headers;
     for (const auto &E : fs::recursive_directory_iterator(Root / Dir)) {
       const std::string Ext = E.path().extension().string();
-      if (E.is_regular_file() && (Ext == ".h" || Ext == ".hpp"))
+      if (E.is_regular_file() && (Ext == ".h" || Ext == ".hpp" || (!Checks("headers") && Ext == ".cpp")))
         Headers.push_back(fs::relative(E.path(), Root).string());
     }
     std::sort(Headers.begin(), Headers.end());
@@ -597,6 +882,16 @@ int main(int argc, char **argv) {
   std::set<std::string> Rules;
   std::vector<std::pair<int, std::string>> Marks; // line, rule named
   std::map<std::string, size_t> DiffByKind, MarkedByKind, SameByKind;
+  size_t FunctionRows = 0, Typed = 0, FieldRows = 0, Named = 0, Slots = 0, TypedSlots = 0;
+  std::set<std::string> RowNames; // the functions listed, by their name without "::" before
+  // The rows of each name that the code declares as listed: a declaration
+  // fits one listed signature, so two rows of one name with two signatures
+  // have two declarations, not one overload taken for the other's.
+  struct Claim {
+    std::string Shape, Row, At;
+    std::vector<const Function *> Fits;
+  };
+  std::map<std::string, std::vector<Claim>> Claims;
   std::vector<std::string> Failures;
   std::string Line;
   int LineNo = 0;
@@ -633,7 +928,24 @@ int main(int argc, char **argv) {
           Marks.push_back({LineNo, MarkWhy.substr(r, MarkWhy.find_first_of(" :,;.)", r) - r)});
     }
     std::string Code;
-    const std::string Why = Compare(C, Cols[0], Cols[1], Cols[2], Code);
+    std::vector<const Function *> Fits;
+    const std::string Why = Compare(C, Cols[0], Cols[1], Cols[2], Code, &Fits);
+    if (Cols[0] == "function") {
+      ++FunctionRows;
+      Typed += AllTyped(Cols[2]);
+      RowNames.insert(Cols[1].rfind("::", 0) == 0 ? Cols[1].substr(2) : Cols[1]);
+      if (Why.empty() && !Marked)
+        Claims[Cols[1]].push_back({Normalize(Cols[2]), Cols[2], At, Fits});
+    } else if (Cols[0] == "vtable" && Cols[2] != "-") {
+      for (const std::string &e : SplitTop(Cols[2], ',')) {
+        ++Slots;
+        TypedSlots += e.find('(') != std::string::npos;
+      }
+    } else if (Cols[0] == "fields") {
+      ++FieldRows;
+      const std::vector<std::string> Want = SplitTop(Cols[2], ';');
+      Named += std::none_of(Want.begin(), Want.end(), [](const std::string &f) { return Trim(f).rfind("?", 0) == 0; });
+    }
     const char *Verdict;
     if (Why.empty() && !Marked) {
       Verdict = "same";
@@ -655,7 +967,95 @@ int main(int argc, char **argv) {
                          ")");
     }
     if (List)
-      List << Cols[0] << '\t' << Cols[1] << '\t' << Verdict << '\t' << Code << '\n';
+    {
+      List << Cols[0] << '\t' << Cols[1] << '\t' << Verdict << '\t' << Code;
+      // The scopes whose declarations fit the listed signature.
+      std::set<std::string> Scopes;
+      for (const Function *F : Fits)
+        Scopes.insert(F->Scope.empty() ? "::" : F->Scope.substr(2));
+      for (const std::string &Sc : Scopes)
+        List << (Sc == *Scopes.begin() ? "\tfits: " : " | ") << Sc;
+      List << '\n';
+    }
+  }
+  // Two listed signatures of a name that differ in a type both fix are two
+  // declarations: each takes one of its own, a declaration that fits both (a
+  // type spelled one way, its canonical type the other) is not the other's.
+  // Signatures that one declaration may fit as written (equal where both fix
+  // a type) may share it.
+  for (auto &Named : Claims) {
+    std::map<std::string, std::vector<const Function *>> ByShape;
+    std::map<std::string, std::string> AtOf, RowOf;
+    for (const Claim &Cl : Named.second) {
+      // Joined to a compatible signature already listed, keeping the fits of both.
+      std::string Key = Cl.Shape;
+      for (auto &Sh : ByShape)
+        if (Compatible(Sh.first, Cl.Shape)) {
+          Key = Sh.first;
+          std::vector<const Function *> Both;
+          for (const Function *F : Sh.second)
+            if (std::find(Cl.Fits.begin(), Cl.Fits.end(), F) != Cl.Fits.end())
+              Both.push_back(F);
+          Sh.second = Both;
+          break;
+        }
+      ByShape.emplace(Key, Cl.Fits);
+      AtOf.emplace(Key, Cl.At);
+      RowOf.emplace(Key, Cl.Row);
+    }
+    if (ByShape.size() < 2 || !Checks("overloads"))
+      continue;
+    // A matching of signatures to declarations (augmenting paths: a few rows a name).
+    std::map<const Function *, std::string> Owner;
+    std::function<bool(const std::string &, std::set<const Function *> &)> Take =
+        [&](const std::string &Shape, std::set<const Function *> &Tried) {
+          for (const Function *F : ByShape[Shape]) {
+            if (!Tried.insert(F).second)
+              continue;
+            auto o = Owner.find(F);
+            if (o == Owner.end() || Take(o->second, Tried)) {
+              Owner[F] = Shape;
+              return true;
+            }
+          }
+          return false;
+        };
+    for (const auto &Sh : ByShape) {
+      std::set<const Function *> Tried;
+      if (!Take(Sh.first, Tried)) {
+        std::string Others;
+        for (const Function *F : Sh.second)
+          Others += (Others.empty() ? "" : ", ") + AtOf[Owner[F]];
+        Failures.push_back("overload of another row (" + Others + "): function\t" + Named.first + "\t" + RowOf[Sh.first] +
+                           " (" + AtOf[Sh.first] + ")");
+      }
+    }
+  }
+  // Every exported call has its row.
+  size_t Exported = 0, ExportedListed = 0;
+  for (const std::string &File : Checks("exports") ? ExportFiles : std::vector<std::string>{}) {
+    std::ifstream Ex(File);
+    if (!Ex) {
+      std::cerr << "shapecensus: cannot read " << File << "\n";
+      return 2;
+    }
+    for (std::string l; std::getline(Ex, l);) {
+      std::string Name = Trim(l);
+      if (Name.empty() || Name[0] == '#')
+        continue;
+      // A typed (mangled) name: "_Z" ["N"] <length><name> ...
+      if (Name.rfind("_Z", 0) == 0) {
+        size_t i = Name[2] == 'N' ? 3 : 2, j = i;
+        while (j < Name.size() && std::isdigit(static_cast<unsigned char>(Name[j])))
+          ++j;
+        Name = Name.substr(j, static_cast<size_t>(std::atoi(Name.substr(i, j - i).c_str())));
+      }
+      ++Exported;
+      if (RowNames.count(Name))
+        ++ExportedListed;
+      else
+        Failures.push_back("exported call without a row: " + Name + " (" + File + ")");
+    }
   }
   std::sort(C.Twice.begin(), C.Twice.end());
   C.Twice.erase(std::unique(C.Twice.begin(), C.Twice.end()), C.Twice.end());
@@ -668,6 +1068,12 @@ int main(int argc, char **argv) {
   for (const char *k : {"function", "fields", "bases", "vtable"})
     std::cout << "  " << k << ": " << SameByKind[k] << " as listed, " << MarkedByKind[k] << " marked otherwise, "
               << DiffByKind[k] << " differing\n";
+  std::cout << "  function rows with every type fixed: " << Typed << " of " << FunctionRows
+            << "; fields rows with every field named: " << Named << " of " << FieldRows
+            << "; virtual slots with their signature: " << TypedSlots << " of " << Slots;
+  if (!ExportFiles.empty())
+    std::cout << "; exported calls with a row: " << ExportedListed << " of " << Exported;
+  std::cout << "\n";
   for (const std::string &f : Failures)
     std::cout << f << "\n";
   return Failures.empty() ? 0 : 1;

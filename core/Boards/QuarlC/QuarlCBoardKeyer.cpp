@@ -523,6 +523,9 @@ int CQuarlCBoard::KEYER_TxChannelIsUsedThroughKeyerModule(const KeyerGetPhysical
 
 // A key of 0 has no compression ratio: refused, nothing written.
 uint32_t CQuarlCBoard::KEYER_EnableKcompressor(int Enable_i, uint32_t Key_UL, uint32_t k) {
+  ZEP_OPERATION;
+  if (NoKeyerFeature())
+    return ZEPERR_INCOHERENTLIBSTATE;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (k > 7 || (Enable_i && Key_UL == 0))
@@ -534,6 +537,9 @@ uint32_t CQuarlCBoard::KEYER_EnableKcompressor(int Enable_i, uint32_t Key_UL, ui
 }
 
 uint32_t CQuarlCBoard::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, int Invert_i, uint32_t k) {
+  ZEP_OPERATION;
+  if (NoKeyerFeature())
+    return ZEPERR_INCOHERENTLIBSTATE;
   if (k >= KEYER_NB_MODULES)
     return ZEPERR_BADARG;
   SetBits(Info_X.KProcessing_UL[k], 1u << 11, Invert_i ? 1u << 11 : 0);
@@ -542,6 +548,9 @@ uint32_t CQuarlCBoard::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, int In
 }
 
 uint32_t CQuarlCBoard::KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) {
+  ZEP_OPERATION;
+  if (NoKeyerFeature())
+    return ZEPERR_INCOHERENTLIBSTATE;
   KEYER_SetKeyerParam(PARAM_RX_BLACK, Black_i ? 1 : 0, Rx_UL);
   return ZEPERR_NOERROR;
 }

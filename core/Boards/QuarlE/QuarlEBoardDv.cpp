@@ -242,15 +242,15 @@ int CQuarlEBoard::ConvertParams(int Rx_i, const DV_RX_START_PARAM &Start_X, RX_C
 uint32_t CQuarlEBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
   ZEP_OPERATION;
   DBG_ENTER("");
-  if (pParam_X == nullptr || !mpDrvIF_X)
-    return ZEPERR_INVALIDPOINTER;
   RX_CHANNEL_START_PARAM Record_X{};
   uint32_t Error_UL = ZEPERR_NOERROR;
-  if (!ConvertParams(Rx_i, *pParam_X, &Record_X) ||
-      (Record_X.CscEnable_UL &&
-       !FillCscMatrix(pParam_X->CableColorEncoding_E, pParam_X->Timing_X.Hact > 1279, Record_X.ColorSpace_UL,
-                      &Record_X.Matrix_X)) ||
-      !ParamsAreConsistent(Record_X)) {
+  if (pParam_X == nullptr || !mpDrvIF_X) {
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  } else if (!ConvertParams(Rx_i, *pParam_X, &Record_X) ||
+             (Record_X.CscEnable_UL &&
+              !FillCscMatrix(pParam_X->CableColorEncoding_E, pParam_X->Timing_X.Hact > 1279, Record_X.ColorSpace_UL,
+                             &Record_X.Matrix_X)) ||
+             !ParamsAreConsistent(Record_X)) {
     Error_UL = ZEPERR_BADARG;
   } else {
     const uint32_t Status_UL = mpDrvIF_X->Channel_HDMIRx_Start(static_cast<uint32_t>(Rx_i) & 0xFF, &Record_X);

@@ -472,19 +472,25 @@ uint32_t CQuarlFSdiAsiBoard::ASI_SetBitrateIntPeriod(int IsRx_i, int Channel_i, 
   return StopAndStartForAsiAutodection(IsRx_i != 0, static_cast<uint32_t>(Channel_i));
 }
 
+uint32_t CQuarlFSdiAsiBoard::BitrateSrcAvailability(int Channel_i, uint32_t Source_E) {
+  ZEP_OPERATION;
+  if (Source_E == ZEP_ASI_BR_SRC_EXT0) {
+    ZEP_ERROR("%s -> ZEP_ASI_BR_SRC_EXT0 is not supported", __func__);
+    return ZEPERR_BADARG;
+  }
+  if (BrSrcToChnIdx(Source_E) == Channel_i && IsDynamicBiDirActived()) {
+    ZEP_ERROR("%s -> Channel index cannot be set as bitrate source because it is the current stream", __func__);
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CQuarlFSdiAsiBoard::ASI_TxSetBitrateSrc(int Channel_i, uint32_t Source_E) {
   ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
-  if (Source_E == ZEP_ASI_BR_SRC_EXT0) {
-    ZEP_ERROR("%s -> ZEP_ASI_BR_SRC_EXT0 is not supported", "BitrateSrcAvailability");
-    return ZEPERR_BADARG;
-  }
-  if (BrSrcToChnIdx(Source_E) == Channel_i && IsDynamicBiDirActived()) {
-    ZEP_ERROR("%s -> Channel index cannot be set as bitrate source because it is the current stream",
-              "BitrateSrcAvailability");
-    return ZEPERR_BADARG;
-  }
+  if (const uint32_t Error_UL = BitrateSrcAvailability(Channel_i, Source_E))
+    return Error_UL;
   mpAsiShared_X->pTxBitrateSrc_i[Channel_i] = Stored(Source_E, ZEP_ASI_BR_SRC_RX7);
   return StopAndStartForAsiAutodection(false, static_cast<uint32_t>(Channel_i));
 }

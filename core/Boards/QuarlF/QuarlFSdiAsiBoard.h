@@ -149,6 +149,9 @@ private:
   // The slice entry of a channel the ASI registers serve; false (with a
   // message) for any other index, before anything is written.
   bool ValidChannel(int Channel_i, const char *pCall_c);
+  // Whether a bit-rate source may feed a transmitter: 0, or 6 with a line
+  // naming this check.
+  uint32_t BitrateSrcAvailability(int Channel_i, uint32_t Source_E);
 
   QUARLFSDIASIBOARD_SHAREDINFO *mpAsiShared_X = nullptr;
 };

@@ -22,6 +22,10 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include <cstddef>
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGBoard"
+
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 

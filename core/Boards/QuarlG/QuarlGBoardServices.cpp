@@ -15,6 +15,10 @@
 #include "core/Slot/BrdSlot.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+// Every line of the file names the board module, as its error lines do.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGBoard"
+
 using namespace SkelDrvProtocol_NS;
 
 namespace {

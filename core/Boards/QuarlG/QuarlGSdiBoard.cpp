@@ -240,6 +240,7 @@ uint32_t CQuarlGSdiBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PA
 }
 
 uint32_t CQuarlGSdiBoard::SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) {
+  ZEP_OPERATION;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -251,6 +252,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *
 }
 
 uint32_t CQuarlGSdiBoard::SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *) {
+  ZEP_OPERATION;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -279,6 +281,7 @@ uint32_t CQuarlGSdiBoard::RxDisableMask(uint32_t SdiMask_UL, uint32_t NbLinks_UL
 }
 
 uint32_t CQuarlGSdiBoard::SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
@@ -290,6 +293,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX
 }
 
 uint32_t CQuarlGSdiBoard::SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
@@ -311,6 +315,7 @@ uint32_t CQuarlGSdiBoard::PreloadCount(uint32_t StreamType_UL) {
 }
 
 uint32_t CQuarlGSdiBoard::SDI_EngagePreload(uint32_t Channel_UL, uint32_t, uint32_t, uint32_t, uint32_t StreamType_UL) {
+  ZEP_OPERATION;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -320,6 +325,7 @@ uint32_t CQuarlGSdiBoard::SDI_EngagePreload(uint32_t Channel_UL, uint32_t, uint3
 
 uint32_t CQuarlGSdiBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Interface_UL,
                                        uint32_t Packing_UL, uint32_t Standard_UL) {
+  ZEP_OPERATION;
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;

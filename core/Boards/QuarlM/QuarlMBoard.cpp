@@ -71,17 +71,22 @@ uint32_t CQuarlMBoard::OnResetBoard() {
   CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
   if (pDrvIF_X == nullptr || mpQuarlMSharedInfo == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  if (BOARD_SHAREDINFO *pShared_X = GetBoardSharedInfo()) {
-    // A version that cannot be read leaves the field as it is.
-    uint32_t Version_UL = 0;
-    if (ReadScpMicrocodeVersion(&Version_UL) == ZEPERR_NOERROR)
-      pShared_X->ScpMicrocodeVersion_UL = Version_UL;
-    pShared_X->RequestedMicrocodeVersion_UL = ReadRequestedScpMicrocodeVersion();
-  }
+  ReadResetMicrocodeVersions();
   CopyResetRegisters();
   std::memset(mpQuarlMSharedInfo->pMulticastGroup_UL, 0, sizeof(mpQuarlMSharedInfo->pMulticastGroup_UL));
   mpQuarlMSharedInfo->PtpMode_UL = 1;
   return ZEPERR_NOERROR;
+}
+
+void CQuarlMBoard::ReadResetMicrocodeVersions() {
+  BOARD_SHAREDINFO *pShared_X = GetBoardSharedInfo();
+  if (pShared_X == nullptr)
+    return;
+  // A version that cannot be read leaves the field as it is.
+  uint32_t Version_UL = 0;
+  if (ReadScpMicrocodeVersion(&Version_UL) == ZEPERR_NOERROR)
+    pShared_X->ScpMicrocodeVersion_UL = Version_UL;
+  pShared_X->RequestedMicrocodeVersion_UL = ReadRequestedScpMicrocodeVersion();
 }
 
 void CQuarlMBoard::CopyResetRegisters() {

@@ -117,6 +117,10 @@ protected:
   uint32_t OnResetBoard() override;
   // The reset's register copies: BAR 1 0x08 into 0x18, 0xA0 into 0x100.
   void CopyResetRegisters();
+  // The reset's first step: the MicroBlaze revision read into the board
+  // part of the shared block (kept as it was when it cannot be read) and
+  // the requested microcode version stored beside it.
+  void ReadResetMicrocodeVersions();
   uint32_t ReadBoardType() override;
   uint32_t ReadFirmwareRequestedVersion() override { return Info().RequestedFpga_UL; }
   uint32_t ReadFpgaFirmwareVersion() override { return Info().FpgaVersion_UL; }

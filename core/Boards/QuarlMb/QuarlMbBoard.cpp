@@ -108,8 +108,10 @@ void CQuarlMbBoard::SetSharedInfoPtr(unsigned char *pStart) {
 }
 
 uint32_t CQuarlMbBoard::OnResetBoard() {
-  // The QuarlM reset reads the MicroBlaze revision and copies the timing
-  // registers; the filter flags of every port go.
+  // The board reads the MicroBlaze revision before the QuarlM reset, which
+  // reads it once more and copies the timing registers; the filter flags of
+  // every port go.
+  ReadResetMicrocodeVersions();
   const uint32_t Error_UL = CQuarlMBoard::OnResetBoard();
   if (Error_UL != ZEPERR_NOERROR || mpQuarlMbSharedInfo == nullptr)
     return Error_UL != ZEPERR_NOERROR ? Error_UL : uint32_t(ZEPERR_INCOHERENTLIBSTATE);

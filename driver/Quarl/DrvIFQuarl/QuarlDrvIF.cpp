@@ -496,6 +496,19 @@ uint32_t CQuarlDrvIF::ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partiti
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
+uint32_t CQuarlDrvIF::FlashTypeFWPROMRead(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
+                                          uint8_t *pData_UB, uint32_t Bytes_UL, INotifyProgressFunctor *pProgress_X) {
+  switch (FlashKindOf(FlashType_UL)) {
+  case FLASH_KIND_NOR: {
+    const uint32_t Status_UL = CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  }
+  case FLASH_KIND_ZONES: return ZoneFWPROMRead(Zones_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_KIND_INVALID: break;
+  }
+  return DRV_STS_FAILED;
+}
+
 void FillOnBoardUserParams(const ONBOARD_USER_PARAMS &Layout_X, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X,
                            int SecondField_i, uint32_t LineBytes_UL, uint32_t Lines_UL, int SeparatePlanes_i,
                            const std::function<uint32_t(uint32_t Type_UL, uint32_t Buffer_UL)> &Address) {

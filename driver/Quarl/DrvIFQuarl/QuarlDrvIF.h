@@ -278,6 +278,11 @@ protected:
                        INotifyProgressFunctor *pProgress_X);
   uint32_t ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                           INotifyProgressFunctor *pProgress_X);
+  // A firmware read by the flash type, without the lock: the register path
+  // or the zones, 10 for an invalid type; a read that succeeds ends with the
+  // device state check.
+  uint32_t FlashTypeFWPROMRead(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
+                               uint8_t *pData_UB, uint32_t Bytes_UL, INotifyProgressFunctor *pProgress_X);
 
   _NOR_FLASH_REG mNorReg_X = {};
 

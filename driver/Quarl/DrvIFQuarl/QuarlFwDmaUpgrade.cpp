@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlFwDmaUpgrade"
+
 using namespace BoardProtocol_NS;
 using namespace SkelDrvProtocol_NS;
 

@@ -120,6 +120,7 @@ uint32_t CSkelDrvIF::SetDeviceFWUpdateInProgressValue(uint32_t Value_UL) {
 // Two requests: callers serialise them across processes with the firmware
 // upgrade mutexes.
 uint32_t CSkelDrvIF::IncDeviceFWUpdateInProgressValue() {
+  ZEP_OPERATION;
   uint32_t Value_UL = 0;
   uint32_t Status_UL = GetDeviceFWUpdateInProgressValue(&Value_UL);
   if (Status_UL != DRV_STS_SUCCESS)

@@ -758,3 +758,11 @@ TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordReadsNothing) {
   EXPECT_NE(std::string::npos, Text.find("IFabInfo_Read invalid signature")) << Text;
   EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
 }
+
+// A firmware read from the NOR flash (flash type 0) ends with the device
+// state check.
+TEST_F(QuarlCDrvIFTest, NorFirmwareReadEndsWithTheDeviceState) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  PlatformTest_NS::ExpectNorFirmwareReadEndsWithTheDeviceState(*mpDrvIF, Node());
+}

@@ -6,6 +6,8 @@
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
 
+#include <functional>
+
 using namespace CQuarlCDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 
@@ -129,6 +131,29 @@ TEST_F(QuarlCKeyerTest, PrioritiesCompressorAndRefusals) {
   EXPECT_EQ(Expected, RegisterWrites());
   EXPECT_EQ(0u, Board().KEYER_GetKeyerIndexAccordingToLogicalTx(1));
   EXPECT_EQ(0xFFFFFFFFu, Board().KEYER_GetKeyerIndexAccordingToLogicalTx(-1));
+}
+
+// A board without the keyer feature refuses every keyer setter first, with
+// 15 and its line, and writes nothing.
+TEST_F(QuarlCKeyerTest, SettersOfABoardWithoutKeyerAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(OpenModel(60));
+  ASSERT_EQ(0, Board().KEYER_HasKeyer());
+  KEYERBRDEXT_SHAREDINFO Info_X = {};
+  SimControl_NS::ClearRequestLog();
+  struct Case {
+    const char *pName_c;
+    std::function<uint32_t()> Call;
+  };
+  for (const Case &C : {Case{"KEYER_EnableKcompressor", [&] { return Board().KEYER_EnableKcompressor(1, 940, 0); }},
+                        Case{"KEYER_SetInvertKey", [&] { return Board().KEYER_SetInvertKey(Info_X, 1, 0); }},
+                        Case{"KEYER_SetRxBlack", [&] { return Board().KEYER_SetRxBlack(0, 1); }}}) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, C.Call()) << C.pName_c;
+    EXPECT_NE(std::string::npos, ErrorText().find(std::string("[") + C.pName_c + "] ")) << ErrorText();
+    EXPECT_NE(std::string::npos, ErrorText().find("This board has no keyer feature!\n")) << ErrorText();
+  }
+  EXPECT_TRUE(RegisterWrites().empty());
+  EXPECT_EQ(0u, Info_X.KProcessing_UL[0]);
 }
 
 // A simple keyer board refuses an input source past the last one: two error

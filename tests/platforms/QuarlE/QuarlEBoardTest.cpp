@@ -7,11 +7,13 @@
 #include "platforms/QuarlE/QuarlETestFixture.h"
 #include "platforms/ZoneFlashChecks.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "core/Boards/QuarlE/QuarlEBoard.h"
 #include "core/Dv/DvStream.h"
 #include "core/Slot/DmaSlotQueue.h"
 #include "sim/core/SimStreamState.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -309,6 +311,22 @@ TEST_F(QuarlEBoardTest, BoardStartRefusesUnsupportedCombinations) {
     EXPECT_EQ(R.Error_UL == ZEPERR_NOERROR ? 1u : 0u, Requests(QUARLE_MB_RX_SET_STATUS));
     EXPECT_EQ(ZEPERR_NOERROR, pBoard->DV_RxStop(0));
   }
+}
+
+// A receive start refused for a null start record still writes its
+// exiting line, with the result.
+TEST_F(QuarlEBoardTest, RefusedReceiveStartWritesItsExitingLine) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto *pBoard = dynamic_cast<CQuarlEBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, pBoard->DV_RxStart(0, nullptr));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("[DV_RxStart] ")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering ")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("<-- Exiting Return_E=00000007h")) << Trace;
 }
 
 TEST_F(QuarlEBoardTest, BoardCallsCheckTheirArguments) {

@@ -9,6 +9,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "platforms/ZoneFlashChecks.h"
 #include "platforms/PlatformTestSupport.h"
 
 #include <cstring>
@@ -426,4 +427,13 @@ TEST_F(QuarlEDrvIFTest, UnknownFlashTypeKeepsTheZoneInterface) {
   ASSERT_EQ(0u, pFlash->IFlash_WriteZone(FLASH_ZONE_FAB_INFO, pBytes_UB, 8, 1, nullptr));
   ASSERT_EQ(0u, pFlash->IFlash_ReadZone(FLASH_ZONE_FAB_INFO, pRead_UB, 8, nullptr));
   EXPECT_EQ(0, std::memcmp(pBytes_UB, pRead_UB, 8));
+}
+
+// A firmware read from the NOR flash (flash type 0) ends with the device
+// state check.
+TEST_F(QuarlEDrvIFTest, NorFirmwareReadEndsWithTheDeviceState) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 0));
+  BoardDescription Board_X{};
+  mpDrvIF_X = std::make_unique<CQuarlEDrvIF>(Board_X);
+  PlatformTest_NS::ExpectNorFirmwareReadEndsWithTheDeviceState(*mpDrvIF_X, Node());
 }

@@ -192,6 +192,8 @@ TEST_F(QuarlFSdiAsiTest, AChannelIsNoBitrateSourceOfItselfWhileChannelsTurnRound
   EXPECT_NE(std::string::npos, ErrorText().find("BitrateSrcAvailability -> Channel index cannot be set as bitrate "
                                                 "source because it is the current stream"))
       << ErrorText();
+  // The line names the availability check, the operation that refuses.
+  EXPECT_NE(std::string::npos, ErrorText().find("[BitrateSrcAvailability] [")) << ErrorText();
   // Another receiver is a source as before.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_ASI_SP_TX_BITRATE_SRC, ZEP_ASI_BR_SRC_RX3)) << ErrorText();
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 362, 0));

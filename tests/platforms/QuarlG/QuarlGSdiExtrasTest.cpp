@@ -162,6 +162,25 @@ TEST_F(QuarlGSdiExtrasTest, InitialGenlockConfigurationComesFromTheSystemControl
   EXPECT_NE(std::string::npos, ErrorText().find("[SDI_GetInitialGenlockUserConfig] [QuarlGSdiBoard:")) << ErrorText();
 }
 
+// The receive status, payload identifier, master-timing phase and general
+// status are read through their register handles: a failed read reads
+// 0xFFFFFFFF, never 0.
+TEST_F(QuarlGSdiExtrasTest, FailedRegisterReadsReadAllOnes) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
+  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpBoard_X->GetQuarlGDrvIF()->GetQuarlGSdiDrvIF();
+  ASSERT_TRUE(InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, -1, Node()));
+  EXPECT_EQ(0xFFFFFFFFu, pSdi_X->GetRxStsReg(0));
+  EXPECT_EQ(0xFFFFFFFFu, pSdi_X->GetRxVpidReg(0));
+  EXPECT_EQ(0xFFFFFFFFu, pSdi_X->Genlock_GetMTGPhase(0));
+  ClearFaults();
+  // Other channels read nothing.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(0u, pSdi_X->GetRxStsReg(1));
+  EXPECT_EQ(0u, pSdi_X->GetRxVpidReg(1));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS));
+}
+
 // The phase of RX0 at 1080p50 (3G) against the black-burst reference. The
 // expected values are worked by hand: RX path 2 + 16 samples; reference
 // (m + 1) at its own HD rate + one HD frame (2640 x 1125) - the first
@@ -574,6 +593,39 @@ TEST_F(QuarlGSdiExtrasTest, ChannelFailureLinesPrintTheConvertedStatus) {
   // The line names the operation that made the call, not the helper that
   // writes it.
   EXPECT_NE(std::string::npos, ErrorText().find("[SDI_TxStop] [QuarlGSdiBoard:")) << ErrorText();
+}
+
+// Each channel operation of the SDI companion is an operation of its own:
+// its failure line names it, not the call that runs it.
+TEST_F(QuarlGSdiExtrasTest, ChannelOperationsNameTheirOwnFailureLines) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(1));
+  SDI_RX_CHANGE_DATA_TYPE_PARAM Change_X{};
+  Change_X.DataTypeMask_UL = 0xFFFFFFFF;
+  Change_X.NbPhysicalLinks_UL = 1;
+  const std::pair<const char *, std::function<uint32_t()>> Calls[] = {
+      {"SDI_RxStop", [&] { return Sdi()->SDI_RxStop(0, nullptr); }},
+      {"SDI_TxStop", [&] { return Sdi()->SDI_TxStop(0, nullptr); }},
+      {"SDI_RxEnableDataType", [&] { return Sdi()->SDI_RxEnableDataType(0, &Change_X); }},
+      {"SDI_RxDisableDataType", [&] { return Sdi()->SDI_RxDisableDataType(0, &Change_X); }},
+      {"SDI_EngagePreload", [&] { return Sdi()->SDI_EngagePreload(0, 0, 0, 0, ZEP_ST_TX0); }},
+      {"SetInterface", [&] { return Sdi()->SetInterface(1, 0, ZEP_INTERFACE_SD_259, 0, 0); }},
+  };
+  // A device in low-power mode refuses every request from then on.
+  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), true));
+  for (const auto &Call : Calls) {
+    SCOPED_TRACE(Call.first);
+    Trelvane::Dbg::ClearErrorMessage();
+    uint32_t Error_UL = 0;
+    {
+      const Trelvane::Dbg::COperationScope Scope_O("ZEP_StopStream");
+      Error_UL = Call.second();
+    }
+    EXPECT_NE(ZEPERR_NOERROR, Error_UL);
+    EXPECT_NE(std::string::npos, ErrorText().find(std::string("[") + Call.first + "] [QuarlGSdiBoard:")) << ErrorText();
+    EXPECT_EQ(std::string::npos, ErrorText().find("[ZEP_StopStream]")) << ErrorText();
+  }
+  ASSERT_TRUE(SimControl_NS::SetLowPower(Node(), false));
 }
 
 // A refused data-type mask is written under the operation that stores it,

@@ -601,8 +601,9 @@ TEST_F(QuarlGServicesTest, ServicesTraceTheirEntryAndExit) {
     const uint32_t Result_UL = R.Call();
     const std::string Out = Capture.Take();
     GL_DbgMask_UL = 0;
-    // The function's own lines, in order: its entry, then its exit.
-    const std::string Where = std::string(" [") + R.pFunction_c + "] [QuarlGBoard";
+    // The function's own lines, in order: its entry, then its exit; they
+    // name the board module without an extension, as its error lines do.
+    const std::string Where = std::string(" [") + R.pFunction_c + "] [QuarlGBoard:";
     std::vector<std::string> Lines;
     for (size_t Start_sz = 0, End_sz; (End_sz = Out.find('\n', Start_sz)) != std::string::npos; Start_sz = End_sz + 1)
       if (Out.substr(Start_sz, End_sz - Start_sz).find(Where) != std::string::npos)

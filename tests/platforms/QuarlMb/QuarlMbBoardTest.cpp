@@ -420,6 +420,21 @@ TEST_F(QuarlMbTest, TheResetCopiesItsRegistersTwice) {
   EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x100));
 }
 
+// The first opener's reset reads the MicroBlaze revision, then the QuarlM
+// reset reads it again, and the board reset under it reads the board's
+// versions once more: three revision commands (the only ones with a
+// 3-second wait) reach the processor.
+TEST_F(QuarlMbTest, TheResetReadsTheMicroBlazeRevisionBeforeAndInTheQuarlMReset) {
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  size_t Reads = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &Entry_X : SimControl_NS::RequestLog())
+    if ((Entry_X.Code_UL == IOCTL_MAILBOX || Entry_X.Code_UL == IOCTL_IP_MAILBOX_MBX) &&
+        Entry_X.pWord_UL[3] == CQuarlMDrvIF_NS::MICROBLAZE_REVISION_TIMEOUT_MS)
+      ++Reads;
+  EXPECT_EQ(3u, Reads);
+}
+
 // The maintenance interface reads and rewrites the same block.
 TEST_F(QuarlMbTest, MacAddressesThroughTheMaintenanceInterface) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());

@@ -79,7 +79,9 @@ public:
   // 0, or DTMutex's status of the release.
   unsigned int ReleaseMutex() { return mMutex_O.ReleaseMutex(); }
 
+  // The state dump: its lines name it, whichever call runs it.
   void PrintInternalState() const {
+    ZEP_OPERATION;
     DBG_INFO("%s = %s", "pMtxName_c", pMtxName_c);
     DBG_INFO("%s = %s", "mMutex_O.IsValid()", mMutex_O.IsValid() ? "TRUE" : "FALSE");
     DBG_INFO("%s = %d\n", "mTimeout_UL", static_cast<int>(mTimeout_UL));

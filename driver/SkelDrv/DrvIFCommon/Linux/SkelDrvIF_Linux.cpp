@@ -113,9 +113,8 @@ void CSkelDrvIF::Open(uint32_t BoardIndex_UL) {
   uint32_t Version_UL = 0;
   uint32_t Status_UL = DriverProperty_GetValue(DRVPROP_INTERFACE_VERSION, &Version_UL);
   if (Status_UL != DRV_STS_SUCCESS || Version_UL != mExpectedInterfaceVersion_UL) {
-    // Not an error of this library: the caller reports the mismatch.
-    DBG_DEBUG("interface version %08xh (status %u), expected %08xh", Version_UL, Status_UL,
-              mExpectedInterfaceVersion_UL);
+    // Not an error of this library: the caller reports the mismatch, the
+    // client writes nothing of it.
     mInterfaceMismatch_UL = 1;
     ::close(mDeviceFile_i);
     mDeviceFile_i = -1;

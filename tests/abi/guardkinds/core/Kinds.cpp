@@ -105,3 +105,44 @@ unsigned Masked(unsigned Value_UL) {
 }
 
 const GENLOCK_DESCRIPTION &CQuarlMaDrvIF::GetGenlock(unsigned g) const { return mpGenlock_X[g & 1]; }
+
+// A step whose status is never tested: a driver property read made a
+// statement of its own, then a status stored and stored over unread
+// (QuarlMaDrvIF.cpp:49).
+uint32_t DriverProperty_GetValue(uint32_t Index_UL, uint32_t *pValue_UL);
+uint32_t Register_Set(uint32_t Offset_UL, uint32_t Value_UL);
+
+uint32_t CQuarlMaDrvIF::Board_LoadDriverProperties() {
+  DriverProperty_GetValue(371, &mWord371_UL);
+  uint32_t Status_UL = Register_Set(0x10, 1);
+  Status_UL = Register_Set(0x14, 1);
+  return Status_UL;
+}
+
+// A switch with no default: a value no case names goes on past it
+// (Ip2110.cpp:123).
+void IP_GetDataFormatFactors(uint32_t Format_E, unsigned char *pBytes_UC) {
+  unsigned char Bytes_UC = 0;
+  switch (Format_E) {
+  case 0:
+    Bytes_UC = 4;
+    break;
+  case 1:
+    Bytes_UC = 8;
+    break;
+  }
+  if (pBytes_UC != nullptr)
+    *pBytes_UC = Bytes_UC;
+}
+
+// The checks of a palette setter, in the order its description gives: a
+// null palette, then the entry count, then the keyer (SdiBrdExtKeyer.cpp).
+uint32_t SetPaletteTable(const uint32_t *pPalette_UL, uint32_t NbEntries_UL) {
+  if (!HasKeyer())
+    return 4;
+  if (pPalette_UL == nullptr)
+    return 7;
+  if (NbEntries_UL > 256)
+    return 6;
+  return 0;
+}

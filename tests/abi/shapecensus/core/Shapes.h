@@ -68,3 +68,21 @@ struct SEdid {
 
 // An overload of a name another folder also declares (Repository/Shapes.h).
 uint32_t Twice(uint32_t A_UL, uint32_t B_UL);
+
+// Widths as the lists' dialects write them, and one name for a declaration
+// that two rows could read as two overloads.
+namespace Fixture_NS::Widths {
+typedef uint32_t HANDLE_ID;
+typedef uint64_t TICKS_COUNT; // a name the lists may use where the code spells the type
+int64_t Stamp(uint64_t Ticks_ULL, uint8_t *pByte_UB, unsigned long Count, long long Delta, uint16_t Port_UW);
+struct SWidths {
+  uint32_t Count_UL;
+  uint16_t Flags_UW;
+  unsigned long long Serial_ULL;
+  unsigned char *pData_UB;
+  void (*pDone)(unsigned int Status);
+};
+struct CPair {
+  uint32_t Put(HANDLE_ID Id_UL);
+};
+} // namespace Fixture_NS::Widths

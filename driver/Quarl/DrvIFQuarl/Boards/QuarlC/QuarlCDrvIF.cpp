@@ -133,11 +133,7 @@ uint32_t CQuarlCDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_U
 uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
   ZEP_OPERATION;
-  switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
-  case FLASH_KIND_NOR: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  case FLASH_KIND_ZONES: return ZoneFWPROMRead(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  default: return DRV_STS_FAILED;
-  }
+  return FlashTypeFWPROMRead(mSnapshot_X.mFlashType_UL, *mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
 }
 
 uint32_t CQuarlCDrvIF::IFabInfo_GetSizeInUlong() {

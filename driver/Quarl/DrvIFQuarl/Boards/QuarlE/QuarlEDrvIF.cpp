@@ -113,11 +113,7 @@ uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_U
 uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
   ZEP_OPERATION;
-  switch (FlashKind()) {
-  case FLASH_KIND_NOR: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  case FLASH_KIND_ZONES: return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  default: return DRV_STS_FAILED;
-  }
+  return FlashTypeFWPROMRead(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
 }
 
 uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() {

@@ -8,6 +8,10 @@
 
 #include <chrono>
 
+// Every line of the file names the driver-interface module, as its error lines do.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGDrvIF"
+
 using namespace SkelDrvProtocol_NS;
 
 namespace CQuarlGDrvIF_NS {

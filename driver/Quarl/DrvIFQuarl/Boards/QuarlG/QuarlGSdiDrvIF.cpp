@@ -5,6 +5,10 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
+// Every line of the file names its source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "QuarlGSdiDrvIF"
+
 using namespace SkelDrvProtocol_NS;
 
 namespace CQuarlGDrvIF_NS {
@@ -16,6 +20,10 @@ constexpr uint32_t CAPABILITY_DEFERRED_CLOCK = 1u << 24;
 constexpr uint32_t NO_CODE = 0xFF;
 constexpr uint32_t REFUSED = 0xFE;
 constexpr uint32_t DATA_VIDEO = 0x3, DATA_ANC = 0x5, DATA_RAW = 0x9, DATA_THUMBNAIL = 0x21;
+
+// A register read through its handle: 0xFFFFFFFF when the access fails, as
+// for a register the driver client has no handle for.
+uint32_t ReadRegister(const _MM32_REGISTER *pRegister_X) { return pRegister_X ? *pRegister_X : 0xFFFFFFFF; }
 
 // Scenario code written by Sdi_Channel_SetScenario, by SDI_SCENARIO.
 constexpr uint8_t SCENARIO_CODE[29] = {1, 1, 1,       2, 5, 4, 4, 4, REFUSED, 3, 3,       8,       8,       6,      9,
@@ -207,16 +215,12 @@ _MM32_REGISTER *CQuarlGSdiDrvIF::GetTxCfgDReg(uint8_t Channel_UB) {
 uint32_t CQuarlGSdiDrvIF::GetRxStsReg(uint8_t Channel_UB) {
   if (Channel_UB != 0)
     return 0;
-  uint32_t Value_UL = 0;
-  mpDrvIF_X->Register_Get(QUARLG_BAR(Model(), SDI_RX_STS), QUARLG_OFFSET(Model(), SDI_RX_STS), &Value_UL);
-  return Value_UL;
+  return ReadRegister(QUARLG_REGISTER(*mpDrvIF_X, Model(), SDI_RX_STS));
 }
 uint32_t CQuarlGSdiDrvIF::GetRxVpidReg(uint8_t Channel_UB) {
   if (Channel_UB != 0)
     return 0;
-  uint32_t Value_UL = 0;
-  mpDrvIF_X->Register_Get(QUARLG_BAR(Model(), SDI_RX_VPID_A), QUARLG_OFFSET(Model(), SDI_RX_VPID_A), &Value_UL);
-  return Value_UL;
+  return ReadRegister(QUARLG_REGISTER(*mpDrvIF_X, Model(), SDI_RX_VPID_A));
 }
 uint32_t CQuarlGSdiDrvIF::LatchRTXCommands() {
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_GCMD, QUARLG_LATCH_BIT, nullptr);
@@ -228,17 +232,14 @@ uint32_t CQuarlGSdiDrvIF::LatchRTXCommands() {
 uint32_t CQuarlGSdiDrvIF::IsGenlockConfigApplied() {
   if ((mpInfo_X->FamilyFeatures_UL & CAPABILITY_DEFERRED_CLOCK) == 0)
     return 1;
-  uint32_t Gsts_UL = 0;
-  mpDrvIF_X->Register_Get(1, 0, &Gsts_UL);
+  const uint32_t Gsts_UL = ReadRegister(mpDrvIF_X->Register_Factory(1, 0));
   return (Gsts_UL & QUARLG_MASK(Model(), BRD_GSTS_MTG_0_REF_CLOCK_READY)) ? 1 : 0;
 }
 
 uint32_t CQuarlGSdiDrvIF::Genlock_GetMTGPhase(uint8_t Channel_UB) {
   if (Channel_UB != 0)
     return 0xFFFFFFFF;
-  uint32_t Value_UL = 0;
-  mpDrvIF_X->Register_Get(QUARLG_BAR(Model(), GENLOCK_PHS_VALUE), QUARLG_OFFSET(Model(), GENLOCK_PHS_VALUE), &Value_UL);
-  return Value_UL;
+  return ReadRegister(QUARLG_REGISTER(*mpDrvIF_X, Model(), GENLOCK_PHS_VALUE));
 }
 
 uint32_t CQuarlGSdiDrvIF::Genlock_SetOffset(uint32_t Offset_UL) {
