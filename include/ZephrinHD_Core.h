@@ -31,19 +31,30 @@ ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
  * ZephrinHD_Sdp.h): every call is thread-safe, on any handle, whatever other
  * threads do with it. A call on a handle another thread closes either runs on
  * the live object to its end or answers ZEPERR_INVALIDHANDLE; it never reaches
- * a freed object. A close, a board reset (ZEP_ResetBoard) or a second close
- * of one handle:
+ * a freed object. A close, or a second close of one handle:
  * - refuses, with ZEPERR_INVALIDHANDLE, the calls of other threads that begin
  *   after it (on the handle, and on the streams, slots and timers the handle
  *   holds: a board holds its streams and timers, a stream its slots);
  * - waits for the calls already inside to return (a wait for a slot or a
- *   timer tick returns at its time-out at the latest), then closes or resets;
+ *   timer tick returns at its time-out at the latest), then closes;
  * - a second close that meets one under way answers ZEPERR_INVALIDHANDLE at
  *   once.
- * A reset lets calls in again when it is over. ZEP_StopStream waits for the
- * calls inside the stream and its slots the same way, and the calls that begin
- * meanwhile wait for the stop's end instead of being refused; a stop of a
- * stream whose board is being closed or reset answers ZEPERR_INVALIDHANDLE.
+ * A board reset (ZEP_ResetBoard) waits the same way for the calls inside the
+ * board, its streams, slots and timers. A call on the board handle, or on a
+ * handle the board holds, that begins while the reset runs waits for the
+ * reset's end and then runs as on an open board (a stream or slot handle the
+ * reset closed answers ZEPERR_INVALIDHANDLE then): it never answers
+ * ZEPERR_INVALIDHANDLE because of the reset alone. A close or a second
+ * reset of the board that meets a reset waits for it the same way, then
+ * closes or resets; a close goes before any later reset. Only a call made from
+ * inside another call that holds other handles (a callback, a call naming
+ * two boards) answers ZEPERR_INVALIDHANDLE, as for a closed handle, when it
+ * meets a reset: waiting there could wait for itself. A reset that meets a
+ * close of the board answers ZEPERR_INVALIDHANDLE. ZEP_StopStream waits for
+ * the calls inside the stream and its slots the same way as a close, and the
+ * calls that begin meanwhile wait for the stop's end instead of being
+ * refused; a stop of a stream whose board is being closed or reset answers
+ * ZEPERR_INVALIDHANDLE (the board's close or reset takes the stream).
  * The slot handles of a stopped stream, and the stream handles a reset
  * closes, are closed by it.
  *

@@ -1,6 +1,7 @@
 #include "core/Api/Api.h"
 #include "core/Api/LastErrorMessage.h"
 #include "core/Api/ApiCallGate.h"
+#include "core/Api/HandleTag.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardFactory.h"
 #include "core/Components/PcieBenchmarkingComponent.h"
@@ -192,7 +193,12 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
     return ZEPERR_FWUPDATEINPROGRESS;
   }
   std::unique_ptr<CBoard> pBoard;
-  uint32_t Error_UL = CBoardFactory::Instance().CreateBoardInstance(Index_UL, &pBoard);
+  uint32_t Error_UL;
+  {
+    // No handle names it until it is open (below).
+    const Trelvane::Api::CUnlistedBirth Unlisted_O(Trelvane::Api::HANDLE_TAG_BOARD);
+    Error_UL = CBoardFactory::Instance().CreateBoardInstance(Index_UL, &pBoard);
+  }
   if (Error_UL != ZEPERR_NOERROR || !pBoard) {
     ZEP_ERROR("pBrd_O is NULL");
     return Error_UL != ZEPERR_NOERROR ? Error_UL : static_cast<uint32_t>(ZEPERR_NOTFOUND);
@@ -204,6 +210,10 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
     mClockReconstruction_O.AddBoard(pBoard.get());
   *ppBoard = pBoard.get();
   mBoards.push_back(std::move(pBoard));
+  // Handed out entered for the calling call: a close of another thread (a
+  // stale handle that names its memory) waits until that call returns, so a
+  // board the library opens for itself stays while it uses it.
+  (*ppBoard)->ListHandle();
   return ZEPERR_NOERROR;
 }
 
@@ -285,15 +295,21 @@ uint32_t CApi::CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *
     return ZEPERR_RESOURCELOCKED;
   }
   std::unique_ptr<CGateway> pGateway;
-  if (CGatewayFactory::Instance().CreateBoardInstance(Index_UL, &pGateway) != ZEPERR_NOERROR || !pGateway) {
+  uint32_t Error_UL;
+  {
+    const Trelvane::Api::CUnlistedBirth Unlisted_O(Trelvane::Api::HANDLE_TAG_GATEWAY);
+    Error_UL = CGatewayFactory::Instance().CreateBoardInstance(Index_UL, &pGateway);
+  }
+  if (Error_UL != ZEPERR_NOERROR || !pGateway) {
     ZEP_ERROR("pGateway_O is NULL");
     return ZEPERR_INCOHERENTLIBSTATE;
   }
-  uint32_t Error_UL = pGateway->Open(Index_UL, mReserved_i, pRefCount_UL, Force_i);
+  Error_UL = pGateway->Open(Index_UL, mReserved_i, pRefCount_UL, Force_i);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   *ppGateway = pGateway.get();
   mGateways.push_back(std::move(pGateway));
+  (*ppGateway)->ListHandle();
   return ZEPERR_NOERROR;
 }
 
@@ -353,7 +369,9 @@ uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
   }
   // The lists are read again before every step: devices may come and go.
   for (uint32_t i = 0; i < CBoardFactory::Instance().ListBoards().size(); ++i) {
+    // Looked at for a moment: no handle names it.
     std::unique_ptr<CBoard> pBoard;
+    const Trelvane::Api::CUnlistedBirth UnlistedBoard_O(Trelvane::Api::HANDLE_TAG_BOARD);
     if (CBoardFactory::Instance().CreateBoardInstance(i, &pBoard) != ZEPERR_NOERROR || !pBoard)
       continue;
     pBoard->CreateDrvIF();
@@ -363,6 +381,7 @@ uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
   }
   for (uint32_t i = 0; i < CGatewayFactory::Instance().ListBoards().size(); ++i) {
     std::unique_ptr<CGateway> pGateway;
+    const Trelvane::Api::CUnlistedBirth UnlistedGateway_O(Trelvane::Api::HANDLE_TAG_GATEWAY);
     if (CGatewayFactory::Instance().CreateBoardInstance(i, &pGateway) != ZEPERR_NOERROR || !pGateway)
       continue;
     if (pGateway->Open(i, 0, nullptr, 0) == ZEPERR_NOERROR && pGateway->GetGatewayDrvIF())

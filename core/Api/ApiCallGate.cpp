@@ -1,6 +1,7 @@
 #include "core/Api/ApiCallGate.h"
 #include "core/Api/HandleTag.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,11 +22,13 @@ CGateState &State() {
   return *pState;
 }
 
-std::atomic<uint32_t> GL_NbCallsInside_UL{0};
+// Each thread says in its own record whether it is inside (nothing on a
+// call's way is shared with the calls of other threads); the closing thread
+// reads every record.
 std::atomic<bool> GL_GateClosed_B{false};
 // Calls of this thread inside the gate; the thread that closed the gate.
-thread_local uint32_t TL_Depth_UL = 0;
-thread_local bool TL_Closer_B = false;
+__thread uint32_t TL_Depth_UL = 0;
+__thread bool TL_Closer_B = false;
 
 void Notify() {
   CGateState &S = State();
@@ -33,24 +36,30 @@ void Notify() {
   S.Changed_X.notify_all();
 }
 
-// The closing thread waits on the count only while the gate is closed.
-void Leave() {
-  GL_NbCallsInside_UL.fetch_sub(1);
-  if (GL_GateClosed_B.load())
-    Notify();
+bool OtherThreadsInside() {
+  const THREAD_RECORD *pMine = TL_pThreadRecord;
+  for (const THREAD_RECORD *pOne = FirstThreadRecord(); pOne; pOne = pOne->pNext)
+    if (pOne != pMine && pOne->InsideGate_UL.load(std::memory_order_seq_cst) != 0)
+      return true;
+  return false;
 }
 
 } // namespace
 
 CApiCallGate::CApiCallGate() {
-  for (;;) {
-    GL_NbCallsInside_UL.fetch_add(1);
-    if (!GL_GateClosed_B.load() || TL_Depth_UL > 0 || TL_Closer_B)
-      break;
-    Leave();
-    CGateState &S = State();
-    std::unique_lock<std::mutex> Lock(S.Lock_X);
-    S.Changed_X.wait(Lock, [] { return !GL_GateClosed_B.load(); });
+  if (TL_Depth_UL == 0 && !TL_Closer_B) {
+    THREAD_RECORD &Record_X = MyThreadRecord();
+    for (;;) {
+      // Said before the gate is read: a close that follows sees this call.
+      Record_X.InsideGate_UL.store(1, std::memory_order_seq_cst);
+      if (!GL_GateClosed_B.load(std::memory_order_seq_cst))
+        break;
+      Record_X.InsideGate_UL.store(0, std::memory_order_seq_cst);
+      Notify();
+      CGateState &S = State();
+      std::unique_lock<std::mutex> Lock(S.Lock_X);
+      S.Changed_X.wait(Lock, [] { return !GL_GateClosed_B.load(); });
+    }
   }
   ++TL_Depth_UL;
   EnterCall();
@@ -58,19 +67,32 @@ CApiCallGate::CApiCallGate() {
 
 CApiCallGate::~CApiCallGate() {
   LeaveCall();
-  --TL_Depth_UL;
-  Leave();
+  if (--TL_Depth_UL != 0 || TL_Closer_B)
+    return;
+  // The record is gone only when the thread ends inside the call.
+  if (THREAD_RECORD *pRecord = TL_pThreadRecord)
+    pRecord->InsideGate_UL.store(0, std::memory_order_release);
+  if (GL_GateClosed_B.load(std::memory_order_relaxed))
+    Notify();
 }
 
 bool CloseApiCallGate(uint32_t TimeoutMs_UL) {
-  GL_GateClosed_B.store(true);
+  GL_GateClosed_B.store(true, std::memory_order_seq_cst);
   TL_Closer_B = true;
+  // The closing thread's own calls (an exit from inside a call) are not
+  // waited for. A leaving call's word is read within a millisecond, whether
+  // or not its signal came first.
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs_UL);
   CGateState &S = State();
   std::unique_lock<std::mutex> Lock(S.Lock_X);
-  // The closing thread's own calls (an exit from inside a call) stay counted.
-  const uint32_t Own_UL = TL_Depth_UL;
-  return S.Changed_X.wait_for(Lock, std::chrono::milliseconds(TimeoutMs_UL),
-                              [Own_UL] { return GL_NbCallsInside_UL.load() == Own_UL; });
+  for (;;) {
+    if (!OtherThreadsInside())
+      return true;
+    const auto Now = std::chrono::steady_clock::now();
+    if (Now >= End)
+      return false;
+    S.Changed_X.wait_for(Lock, std::min<std::chrono::steady_clock::duration>(End - Now, std::chrono::milliseconds(1)));
+  }
 }
 
 void OpenApiCallGate() {

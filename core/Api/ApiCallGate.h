@@ -1,6 +1,7 @@
 #pragma once
-// The gate every framed call passes: it counts the calls running in the
-// process, so that the library object is torn down only when none of them
+// The gate every framed call passes: each thread says in a word of its own
+// whether it runs a call (no call shares anything with the calls of other
+// threads), so that the library object is torn down only when none of them
 // runs any more. A call that arrives while the object is torn down waits at
 // the gate until that is over (it then finds the library gone and its
 // handles closed). Calls nested in a call already inside pass at once.

@@ -125,10 +125,10 @@ inline void SetExceptionResult(uint32_t &Result_UL, uint32_t Code_UL) { Result_U
 inline void SetExceptionResult(const char *&pResult_c, uint32_t) { pResult_c = nullptr; }
 inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
 
-// A close (or reset) of the object behind a handle: the object is closed to
-// the calls of other threads and those inside leave first; then Close_X runs.
-// When the object is still there afterwards (a close that failed, a reset),
-// calls are let in again. While another thread's close of it runs, the call
+// A close of the object behind a handle: the object is closed to the calls
+// of other threads and those inside leave first; then Close_X runs. When the
+// object is still there afterwards (a close that failed), calls are let in
+// again. While another thread's close of it runs, the call
 // is refused as for a closed handle, with the handle check's message.
 template <typename Close>
 uint32_t CloseObject(CHandleTag &Object_X, void *Handle, const HandleKind &Kind_X, const char *pRefused_c,

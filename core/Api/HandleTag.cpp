@@ -6,12 +6,226 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <unordered_set>
 
 namespace Trelvane {
 namespace Api {
 
+// ---- Threads ------------------------------------------------------------------------------
+
+__thread THREAD_RECORD *TL_pThreadRecord = nullptr;
+
 namespace {
+
+std::atomic<THREAD_RECORD *> GL_pFirstRecord{nullptr};
+
+// Gives the thread's record to the next thread as the thread ends; made on
+// its first claim. A thread that claims again after (a call from a later
+// destructor of the thread) keeps the record it takes.
+__thread bool TL_RecordGivenBack_B = false;
+struct CRecordGiver {
+  ~CRecordGiver() {
+    THREAD_RECORD *pRecord = TL_pThreadRecord;
+    if (pRecord == nullptr)
+      return;
+    TL_pThreadRecord = nullptr;
+    TL_RecordGivenBack_B = true;
+    pRecord->InsideGate_UL.store(0, std::memory_order_seq_cst);
+    pRecord->Used_B.store(false, std::memory_order_release);
+  }
+};
+thread_local CRecordGiver TL_RecordGiver_X;
+
+// The thread's number in a gate's word (never 0).
+__thread uint64_t TL_ThreadNo_ULL = 0;
+std::atomic<uint64_t> GL_LastThreadNo_ULL{0};
+
+} // namespace
+
+THREAD_RECORD *FirstThreadRecord() { return GL_pFirstRecord.load(std::memory_order_acquire); }
+
+THREAD_RECORD &ClaimThreadRecord() {
+  THREAD_RECORD *pRecord = nullptr;
+  for (THREAD_RECORD *pOne = FirstThreadRecord(); pOne && !pRecord; pOne = pOne->pNext) {
+    bool Free_B = false;
+    if (!pOne->Used_B.load(std::memory_order_relaxed) &&
+        pOne->Used_B.compare_exchange_strong(Free_B, true, std::memory_order_acquire))
+      pRecord = pOne;
+  }
+  if (!pRecord) {
+    pRecord = new THREAD_RECORD;
+    pRecord->Used_B.store(true, std::memory_order_relaxed);
+    THREAD_RECORD *pFirst = GL_pFirstRecord.load(std::memory_order_relaxed);
+    do
+      pRecord->pNext = pFirst;
+    while (!GL_pFirstRecord.compare_exchange_weak(pFirst, pRecord, std::memory_order_release,
+                                                  std::memory_order_relaxed));
+  }
+  TL_pThreadRecord = pRecord;
+  if (!TL_RecordGivenBack_B)
+    (void)&TL_RecordGiver_X;
+  return *pRecord;
+}
+
+namespace {
+
+uint64_t MyThreadNo() {
+  if (TL_ThreadNo_ULL == 0)
+    TL_ThreadNo_ULL = GL_LastThreadNo_ULL.fetch_add(1, std::memory_order_relaxed) % ((uint64_t(1) << 30) - 1) + 1;
+  return TL_ThreadNo_ULL;
+}
+
+// A handle check: from its start to its end the thread's count is odd.
+// Started with a full barrier, so that what the check reads of the set comes
+// after it in every thread's view.
+__thread uint64_t TL_Checks_ULL = 0;
+inline THREAD_RECORD &BeginCheck() {
+  THREAD_RECORD &Record_X = MyThreadRecord();
+  Record_X.Checks_ULL.store(++TL_Checks_ULL, std::memory_order_seq_cst);
+  return Record_X;
+}
+// Once only: a check that waits ends first (an entry keeps what it found).
+inline void EndCheck(THREAD_RECORD &Record_X) {
+  if (TL_Checks_ULL & 1)
+    Record_X.Checks_ULL.store(++TL_Checks_ULL, std::memory_order_release);
+}
+
+// Waits until every check under way in another thread has ended: what they
+// may have found before an object left the set is no longer read. A check
+// never waits, so this is short.
+void WaitForChecksUnderWay() {
+  const THREAD_RECORD *pMine = TL_pThreadRecord;
+  for (THREAD_RECORD *pOne = FirstThreadRecord(); pOne; pOne = pOne->pNext) {
+    if (pOne == pMine)
+      continue;
+    const uint64_t Checks_ULL = pOne->Checks_ULL.load(std::memory_order_seq_cst);
+    if (Checks_ULL & 1)
+      while (pOne->Checks_ULL.load(std::memory_order_acquire) == Checks_ULL)
+        std::this_thread::yield();
+  }
+}
+
+// ---- The set of live handles ------------------------------------------------------------
+//
+// An open-addressing table of addresses, read without a lock: a slot holds 0
+// (never used: a search ends there), TOMBSTONE (an address that left) or a
+// live address. Insertions and removals serialise on the writers' lock; a
+// table that fills is copied into a larger one, published whole, and the old
+// one freed once the checks that may read it have ended.
+
+constexpr uintptr_t TOMBSTONE = 1;
+
+struct LIVE_TABLE {
+  uint32_t Shift_UL;
+  size_t Size_sz;
+  std::atomic<uintptr_t> *pSlots;
+};
+
+std::atomic<LIVE_TABLE *> GL_pLiveTable{nullptr};
+
+inline size_t SlotOf(const LIVE_TABLE &Table_X, uintptr_t Address) {
+  return static_cast<size_t>((Address * 0x9E3779B97F4A7C15ull) >> Table_X.Shift_UL);
+}
+
+// The slot that holds Address, or null when the table does not hold it.
+std::atomic<uintptr_t> *SlotHolding(const LIVE_TABLE *pTable, uintptr_t Address, std::memory_order Order_E) {
+  if (pTable == nullptr)
+    return nullptr;
+  const size_t Mask_sz = pTable->Size_sz - 1;
+  size_t i = SlotOf(*pTable, Address);
+  for (size_t n = 0; n < pTable->Size_sz; ++n, i = (i + 1) & Mask_sz) {
+    const uintptr_t Held = pTable->pSlots[i].load(Order_E);
+    if (Held == Address)
+      return &pTable->pSlots[i];
+    if (Held == 0)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+bool IsListed(uintptr_t Address) {
+  return SlotHolding(GL_pLiveTable.load(std::memory_order_seq_cst), Address, std::memory_order_seq_cst) != nullptr;
+}
+
+struct CLiveWriter {
+  std::mutex Lock_X;
+  size_t Used_sz = 0; // slots not 0
+  size_t Live_sz = 0;
+};
+
+CLiveWriter &LiveWriter() {
+  static CLiveWriter *pWriter = new CLiveWriter;
+  return *pWriter;
+}
+
+LIVE_TABLE *NewTable(size_t Size_sz) {
+  uint32_t Bits_UL = 0;
+  while ((size_t(1) << Bits_UL) < Size_sz)
+    ++Bits_UL;
+  LIVE_TABLE *pTable = new LIVE_TABLE{64 - Bits_UL, size_t(1) << Bits_UL, nullptr};
+  pTable->pSlots = new std::atomic<uintptr_t>[pTable->Size_sz];
+  for (size_t i = 0; i < pTable->Size_sz; ++i)
+    pTable->pSlots[i].store(0, std::memory_order_relaxed);
+  return pTable;
+}
+
+// Under the writers' lock.
+void PutInto(LIVE_TABLE &Table_X, uintptr_t Address) {
+  const size_t Mask_sz = Table_X.Size_sz - 1;
+  for (size_t i = SlotOf(Table_X, Address);; i = (i + 1) & Mask_sz) {
+    const uintptr_t Held = Table_X.pSlots[i].load(std::memory_order_relaxed);
+    if (Held == 0 || Held == TOMBSTONE) {
+      if (Held == 0)
+        ++LiveWriter().Used_sz;
+      Table_X.pSlots[i].store(Address, std::memory_order_seq_cst);
+      return;
+    }
+  }
+}
+
+void List(const void *p) {
+  const uintptr_t Address = reinterpret_cast<uintptr_t>(p);
+  CLiveWriter &W = LiveWriter();
+  std::lock_guard<std::mutex> Guard(W.Lock_X);
+  LIVE_TABLE *pTable = GL_pLiveTable.load(std::memory_order_relaxed);
+  // At most half the slots used, tombstones included.
+  if (pTable == nullptr || (W.Used_sz + 1) * 2 > pTable->Size_sz) {
+    size_t Size_sz = 256;
+    while (Size_sz < (W.Live_sz + 1) * 4)
+      Size_sz *= 2;
+    LIVE_TABLE *pNew = NewTable(Size_sz);
+    W.Used_sz = 0;
+    if (pTable != nullptr)
+      for (size_t i = 0; i < pTable->Size_sz; ++i) {
+        const uintptr_t Held = pTable->pSlots[i].load(std::memory_order_relaxed);
+        if (Held > TOMBSTONE)
+          PutInto(*pNew, Held);
+      }
+    GL_pLiveTable.store(pNew, std::memory_order_seq_cst);
+    if (pTable != nullptr) {
+      WaitForChecksUnderWay();
+      delete[] pTable->pSlots;
+      delete pTable;
+    }
+    pTable = pNew;
+  }
+  PutInto(*pTable, Address);
+  ++W.Live_sz;
+}
+
+// True when the address was listed.
+bool Unlist(const void *p) {
+  CLiveWriter &W = LiveWriter();
+  std::lock_guard<std::mutex> Guard(W.Lock_X);
+  std::atomic<uintptr_t> *pSlot = SlotHolding(GL_pLiveTable.load(std::memory_order_relaxed),
+                                              reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
+  if (pSlot == nullptr)
+    return false;
+  pSlot->store(TOMBSTONE, std::memory_order_seq_cst);
+  --W.Live_sz;
+  return true;
+}
+
+// ---- Retired memory -----------------------------------------------------------------------
 
 struct RetiredBlock {
   void *p;
@@ -19,21 +233,18 @@ struct RetiredBlock {
   std::align_val_t Align_X;
 };
 
-// The set of live handles and the memory of the last deleted ones. Made once
-// and never destroyed: calls still running while the process exits check
-// handles after the exit handlers have run.
-struct CHandleRegistry {
+// The memory of the last deleted objects. Made once and never destroyed:
+// calls still running while the process exits check handles after the exit
+// handlers have run.
+struct CRetired {
   std::mutex Lock_X;
-  // Signalled when a call leaves a gate that is closing, or a close ends.
-  std::condition_variable Left_X;
-  std::unordered_set<const void *> Live;
-  std::deque<RetiredBlock> Retired;
-  size_t RetiredBytes_sz = 0;
+  std::deque<RetiredBlock> Blocks;
+  size_t Bytes_sz = 0;
 };
 
-CHandleRegistry &Registry() {
-  static CHandleRegistry *pRegistry = new CHandleRegistry;
-  return *pRegistry;
+CRetired &Retired() {
+  static CRetired *pRetired = new CRetired;
+  return *pRetired;
 }
 
 constexpr std::align_val_t PLAIN_ALIGN = std::align_val_t(__STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -52,31 +263,55 @@ void Retire(const RetiredBlock &Block_X) {
   ASAN_POISON_MEMORY_REGION(Block_X.p, Block_X.Size_sz);
   std::deque<RetiredBlock> ToFree;
   {
-    CHandleRegistry &R = Registry();
+    CRetired &R = Retired();
     std::lock_guard<std::mutex> Guard(R.Lock_X);
-    R.Retired.push_back(Block_X);
-    R.RetiredBytes_sz += Block_X.Size_sz;
-    while (R.Retired.size() > RETIRED_HANDLES_MAX ||
-           (R.RetiredBytes_sz > RETIRED_HANDLE_BYTES_MAX && R.Retired.size() > 1)) {
-      R.RetiredBytes_sz -= R.Retired.front().Size_sz;
-      ToFree.push_back(R.Retired.front());
-      R.Retired.pop_front();
+    R.Blocks.push_back(Block_X);
+    R.Bytes_sz += Block_X.Size_sz;
+    while (R.Blocks.size() > RETIRED_HANDLES_MAX || (R.Bytes_sz > RETIRED_HANDLE_BYTES_MAX && R.Blocks.size() > 1)) {
+      R.Bytes_sz -= R.Blocks.front().Size_sz;
+      ToFree.push_back(R.Blocks.front());
+      R.Blocks.pop_front();
     }
   }
   for (const RetiredBlock &One : ToFree)
     FreeBlock(One);
 }
 
+// ---- Waits ------------------------------------------------------------------------------
+//
+// Taking a gate, and a call that meets a taken gate, are the slow ways: they
+// wait on one lock and condition, signalled when a call leaves a taken gate,
+// a gate is reopened or a waiter parks its entries.
+
+struct CWaits {
+  std::mutex Lock_X;
+  std::condition_variable Changed_X;
+  // Counts the reopenings of every gate: a call that waits for a pause's or
+  // reset's end looks its handle up again after the next one.
+  uint64_t Reopens_ULL = 0;
+};
+
+CWaits &Waits() {
+  static CWaits *pWaits = new CWaits;
+  return *pWaits;
+}
+
+void WakeWaiters() {
+  CWaits &W = Waits();
+  { std::lock_guard<std::mutex> Guard(W.Lock_X); }
+  W.Changed_X.notify_all();
+}
+
 // The gates the calling thread's call entered, in order (each entry is the
 // gate of a handle checked; its holders count it too), given back when the
 // outermost call returns: a nested call's handles stay entered for the call
-// around it, which may go on using what they named. Only the
-// thread itself reads and writes its list, under the set's lock when the
-// gates' counts change with it. A call checks a handful of handles: a call
-// that would check more than the list holds is refused the next ones.
+// around it, which may go on using what they named. Only the thread itself
+// reads and writes its list. A call checks a handful of handles: a call that
+// would check more than the list holds is refused the next ones.
 enum : uint32_t { ENTRIES_MAX = 256 };
 __thread CEntryGate *TL_ppEntries[ENTRIES_MAX];
 __thread uint32_t TL_NbEntries_UL = 0;
+__thread uint32_t TL_CallDepth_UL = 0;
 
 void GiveBackEntries();
 
@@ -88,13 +323,24 @@ struct CThreadEnd {
 };
 thread_local CThreadEnd TL_ThreadEnd_X;
 
+// The tag of the next object of this thread to be born unlisted (none: 0).
+__thread uint32_t TL_UnlistedBirth_UL = HANDLE_TAG_NONE;
+
 } // namespace
 
-__thread uint32_t TL_CallDepth_UL = 0;
-
-// The registry's side of the gates, under its lock.
+// The gates' side: the word of each gate holds its entries, its state and the
+// thread that took it.
 class CEntries {
 public:
+  enum STATE : uint64_t { GATE_OPEN = 0, GATE_CLOSING = 1, GATE_PAUSED = 2, GATE_RESETTING = 3 };
+  static constexpr uint64_t COUNT_MASK = 0xFFFFFFFFull;
+  static constexpr uint32_t STATE_SHIFT = 32;
+  static constexpr uint32_t OWNER_SHIFT = 34;
+
+  static STATE StateOf(uint64_t Word_ULL) { return static_cast<STATE>((Word_ULL >> STATE_SHIFT) & 3); }
+  static uint64_t OwnerOf(uint64_t Word_ULL) { return Word_ULL >> OWNER_SHIFT; }
+  static uint32_t CountOf(uint64_t Word_ULL) { return static_cast<uint32_t>(Word_ULL & COUNT_MASK); }
+
   // How many of the calling thread's entries are inside Gate_X.
   static uint32_t OwnInside(const CEntryGate &Gate_X) {
     uint32_t Count_UL = 0;
@@ -105,110 +351,215 @@ public:
     return Count_UL;
   }
 
-  static bool OtherThreads(const CEntryGate &Gate_X) {
-    return Gate_X.mState_E != CEntryGate::GATE_OPEN && Gate_X.mOwner_X != std::this_thread::get_id();
+  static bool TakenByOther(uint64_t Word_ULL) {
+    return StateOf(Word_ULL) != GATE_OPEN && OwnerOf(Word_ULL) != MyThreadNo();
   }
 
-  // What keeps the calling thread out of a gate: the state of the first gate
-  // of its chain that another thread closes or pauses, and which this thread
-  // is not inside already; GATE_OPEN when none.
-  static CEntryGate::STATE Barrier(const CEntryGate &Gate_X) {
-    for (const CEntryGate *pGate = &Gate_X; pGate; pGate = pGate->mpHolder)
-      if (OtherThreads(*pGate) && OwnInside(*pGate) == 0)
-        return pGate->mState_E;
-    return CEntryGate::GATE_OPEN;
+  // One entry more (or less) in a gate and its holders. Each holder is read
+  // before the step on its gate: once an entry is given back, its gate may go.
+  // True when one of them is taken.
+  static bool AddToChain(CEntryGate &Gate_X) {
+    bool Taken_B = false;
+    for (CEntryGate *pGate = &Gate_X; pGate; pGate = pGate->mpHolder)
+      Taken_B = StateOf(pGate->mWord_ULL.fetch_add(1, std::memory_order_seq_cst)) != GATE_OPEN || Taken_B;
+    return Taken_B;
   }
-
-  // Enters a gate for the calling thread's call; waits while another thread
-  // pauses it. False when it is closed to this thread (or the list is full).
-  // Guard: the set's lock; a wait lets it go, so the caller looks the handle
-  // up again (Retry_B).
-  static bool Enter(CEntryGate &Gate_X, std::unique_lock<std::mutex> &Guard, bool &Retry_B) {
-    Retry_B = false;
-    switch (Barrier(Gate_X)) {
-    case CEntryGate::GATE_CLOSING:
-      return false;
-    case CEntryGate::GATE_PAUSED:
-      Registry().Left_X.wait(Guard);
-      Retry_B = true;
-      return false;
-    case CEntryGate::GATE_OPEN:
-      break;
+  static bool TakeFromChain(CEntryGate &Gate_X) {
+    bool Taken_B = false;
+    for (CEntryGate *pGate = &Gate_X; pGate;) {
+      CEntryGate *pHolder = pGate->mpHolder;
+      Taken_B = StateOf(pGate->mWord_ULL.fetch_sub(1, std::memory_order_seq_cst)) != GATE_OPEN || Taken_B;
+      pGate = pHolder;
     }
+    return Taken_B;
+  }
+
+  // What keeps the calling thread out of a gate: the first gate of its chain
+  // that another thread took, and which this thread is not inside already;
+  // null when none.
+  static const CEntryGate *Barrier(const CEntryGate &Gate_X, STATE *pState_E) {
+    for (const CEntryGate *pGate = &Gate_X; pGate; pGate = pGate->mpHolder) {
+      const uint64_t Word_ULL = pGate->mWord_ULL.load(std::memory_order_seq_cst);
+      if (TakenByOther(Word_ULL) && OwnInside(*pGate) == 0) {
+        *pState_E = StateOf(Word_ULL);
+        return pGate;
+      }
+    }
+    return nullptr;
+  }
+
+  enum ENTERED { ENTERED_YES, ENTERED_NO, ENTERED_RETRY };
+
+  // Enters a gate for the calling thread's call, inside its handle check
+  // (Record_X): the entry steps on the chain come first, and keep the gates
+  // there while their states are read. A gate another thread closes refuses;
+  // one it pauses, or resets while this thread holds no other entry, is
+  // waited for. When that gate is the handle's own object, the entry waits
+  // parked (the taker does not count it) and goes in first at the end; a
+  // holder's is waited for with the entry given back, and the handle is
+  // looked up again (ENTERED_RETRY).
+  static ENTERED Enter(CEntryGate &Gate_X, THREAD_RECORD &Record_X) {
     // An entry of this call or of an outer one lasts at least as long as
     // this call: a handle checked again needs no second one.
     for (uint32_t i = 0; i < TL_NbEntries_UL; ++i)
       if (TL_ppEntries[i] == &Gate_X)
-        return true;
+        return ENTERED_YES;
     if (TL_NbEntries_UL == ENTRIES_MAX)
-      return false;
+      return ENTERED_NO;
+    if (AddToChain(Gate_X)) {
+      STATE State_E = GATE_OPEN;
+      for (const CEntryGate *pBarrier; (pBarrier = Barrier(Gate_X, &State_E)) != nullptr;) {
+        const bool Waits_B = State_E == GATE_PAUSED || (State_E == GATE_RESETTING && TL_NbEntries_UL == 0);
+        if (!Waits_B) {
+          if (TakeFromChain(Gate_X))
+            WakeWaiters();
+          return ENTERED_NO;
+        }
+        CWaits &W = Waits();
+        std::unique_lock<std::mutex> Guard(W.Lock_X);
+        if (pBarrier != &Gate_X) {
+          // Reopenings change the states under this lock: one seen still
+          // taken here ends after the count read.
+          const bool StillTaken_B = TakenByOther(pBarrier->mWord_ULL.load(std::memory_order_seq_cst));
+          const uint64_t Reopens_ULL = W.Reopens_ULL;
+          TakeFromChain(Gate_X);
+          W.Changed_X.notify_all();
+          EndCheck(Record_X);
+          if (StillTaken_B)
+            W.Changed_X.wait(Guard, [&W, Reopens_ULL] { return W.Reopens_ULL != Reopens_ULL; });
+          return ENTERED_RETRY;
+        }
+        if (!WaitParked(Gate_X, Guard, Record_X)) {
+          TakeFromChain(Gate_X);
+          W.Changed_X.notify_all();
+          return ENTERED_NO;
+        }
+        // Open to this thread again: its holders are looked at anew.
+      }
+    }
     if (TL_NbEntries_UL == 0)
       (void)&TL_ThreadEnd_X;
     TL_ppEntries[TL_NbEntries_UL++] = &Gate_X;
-    for (CEntryGate *pGate = &Gate_X; pGate; pGate = pGate->mpHolder)
-      ++pGate->mCallsInside_UL;
-    return true;
+    return ENTERED_YES;
+  }
+
+  // With an entry of the calling thread on Gate_X's chain (which keeps it),
+  // waits while another thread pauses or resets Gate_X, out of what that
+  // thread waits for; true when the gate is open to this thread then, false
+  // when another thread's close took it (or a reset this thread may not wait
+  // for). Guard: the wait lock. The handle check ends first.
+  static bool WaitParked(CEntryGate &Gate_X, std::unique_lock<std::mutex> &Guard, THREAD_RECORD &Record_X) {
+    CWaits &W = Waits();
+    for (;;) {
+      const uint64_t Word_ULL = Gate_X.mWord_ULL.load(std::memory_order_seq_cst);
+      if (!TakenByOther(Word_ULL))
+        return true;
+      const STATE State_E = StateOf(Word_ULL);
+      if (State_E == GATE_CLOSING || (State_E == GATE_RESETTING && TL_NbEntries_UL != 0))
+        return false;
+      Gate_X.mParked_UL += 1;
+      ++Gate_X.mWaiters_UL;
+      const uint32_t Reopens_UL = Gate_X.mReopens_UL;
+      W.Changed_X.notify_all();
+      EndCheck(Record_X);
+      W.Changed_X.wait(Guard, [&Gate_X, Reopens_UL] { return Gate_X.mReopens_UL != Reopens_UL; });
+      if (--Gate_X.mWaiters_UL == 0)
+        W.Changed_X.notify_all();
+    }
   }
 
   // Gives back entry i of the calling thread's list; true when a gate it
-  // leaves is closed or paused (whoever waits on it is to be woken).
+  // leaves is taken (whoever waits on it is to be woken).
   static bool Leave(uint32_t i) {
-    bool Wake_B = false;
-    for (CEntryGate *pGate = TL_ppEntries[i]; pGate; pGate = pGate->mpHolder) {
-      --pGate->mCallsInside_UL;
-      Wake_B = Wake_B || pGate->mState_E != CEntryGate::GATE_OPEN;
-    }
+    CEntryGate *pGate = TL_ppEntries[i];
     for (uint32_t j = i + 1; j < TL_NbEntries_UL; ++j)
       TL_ppEntries[j - 1] = TL_ppEntries[j];
     --TL_NbEntries_UL;
-    return Wake_B;
+    return TakeFromChain(*pGate);
   }
 
-  static CEntryGate::TAKEN Take(CEntryGate &Gate_X, CEntryGate::STATE State_E) {
-    CHandleRegistry &R = Registry();
-    std::unique_lock<std::mutex> Guard(R.Lock_X);
+  static CEntryGate::TAKEN Take(CEntryGate &Gate_X, STATE State_E) {
+    const uint64_t Me_ULL = MyThreadNo();
+    CWaits &W = Waits();
+    std::unique_lock<std::mutex> Guard(W.Lock_X);
+    // While this thread waits, an entry of its own keeps the gate there (its
+    // calls inside may be none).
+    bool Guarded_B = false;
+    auto Guard_X = [&] {
+      if (!Guarded_B) {
+        AddToChain(Gate_X);
+        Guarded_B = true;
+      }
+    };
+    auto Answer = [&](CEntryGate::TAKEN Taken_E) {
+      if (Guarded_B) {
+        TakeFromChain(Gate_X);
+        Guarded_B = false;
+        W.Changed_X.notify_all();
+      }
+      return Taken_E;
+    };
+    bool Waited_B = false;
     for (;;) {
       for (const CEntryGate *pGate = Gate_X.mpHolder; pGate; pGate = pGate->mpHolder)
-        if (OtherThreads(*pGate))
-          return CEntryGate::GATE_REFUSED;
-      if (Gate_X.mState_E == CEntryGate::GATE_OPEN)
+        if (TakenByOther(pGate->mWord_ULL.load(std::memory_order_seq_cst)))
+          return Answer(CEntryGate::GATE_REFUSED);
+      uint64_t Word_ULL = Gate_X.mWord_ULL.load(std::memory_order_seq_cst);
+      if (StateOf(Word_ULL) == GATE_OPEN) {
+        // The threads that waited for the last pause or reset to end go
+        // first: a close that met a reset closes before the next reset.
+        if (!Waited_B && Gate_X.mWaiters_UL != 0) {
+          Guard_X();
+          W.Changed_X.wait(Guard, [&Gate_X] {
+            return Gate_X.mWaiters_UL == 0 || StateOf(Gate_X.mWord_ULL.load(std::memory_order_seq_cst)) != GATE_OPEN;
+          });
+          continue;
+        }
+        const uint64_t Taken_ULL = (Word_ULL & COUNT_MASK) | (uint64_t(State_E) << STATE_SHIFT) | (Me_ULL << OWNER_SHIFT);
+        if (!Gate_X.mWord_ULL.compare_exchange_weak(Word_ULL, Taken_ULL, std::memory_order_seq_cst))
+          continue;
+        Answer(CEntryGate::GATE_TAKEN);
         break;
-      if (!OtherThreads(Gate_X))
-        return CEntryGate::GATE_ALREADY_MINE;
-      if (Gate_X.mState_E == CEntryGate::GATE_CLOSING)
-        return CEntryGate::GATE_REFUSED;
-      // Another thread's pause: this thread's calls inside are left out of
-      // what it waits for until it is over.
-      const uint32_t Own_UL = OwnInside(Gate_X);
-      Gate_X.mParked_UL += Own_UL;
-      R.Left_X.notify_all();
-      R.Left_X.wait(Guard, [&Gate_X] { return Gate_X.mState_E != CEntryGate::GATE_PAUSED; });
-      Gate_X.mParked_UL -= Own_UL;
+      }
+      if (OwnerOf(Word_ULL) == Me_ULL)
+        return Answer(CEntryGate::GATE_ALREADY_MINE);
+      if (StateOf(Word_ULL) == GATE_CLOSING)
+        return Answer(CEntryGate::GATE_REFUSED);
+      // Another thread's pause or reset: this thread's calls inside are left
+      // out of what it waits for until it is over. Its reopening counts them
+      // again, so a close that follows waits for them.
+      Guard_X();
+      Gate_X.mParked_UL += OwnInside(Gate_X) + 1;
+      ++Gate_X.mWaiters_UL;
+      const uint32_t Reopens_UL = Gate_X.mReopens_UL;
+      W.Changed_X.notify_all();
+      W.Changed_X.wait(Guard, [&Gate_X, Reopens_UL] { return Gate_X.mReopens_UL != Reopens_UL; });
+      if (--Gate_X.mWaiters_UL == 0)
+        W.Changed_X.notify_all();
+      Waited_B = true;
     }
-    Gate_X.mState_E = State_E;
-    Gate_X.mOwner_X = std::this_thread::get_id();
-    R.Left_X.wait(Guard, [&Gate_X] { return Gate_X.mCallsInside_UL == OwnInside(Gate_X) + Gate_X.mParked_UL; });
+    W.Changed_X.wait(Guard, [&Gate_X] {
+      return CountOf(Gate_X.mWord_ULL.load(std::memory_order_seq_cst)) == OwnInside(Gate_X) + Gate_X.mParked_UL;
+    });
     return CEntryGate::GATE_TAKEN;
   }
 
   static void Reopen(CEntryGate &Gate_X) {
-    CHandleRegistry &R = Registry();
+    CWaits &W = Waits();
     {
-      std::lock_guard<std::mutex> Guard(R.Lock_X);
-      Gate_X.mState_E = CEntryGate::GATE_OPEN;
-      Gate_X.mOwner_X = std::thread::id();
+      std::lock_guard<std::mutex> Guard(W.Lock_X);
+      Gate_X.mWord_ULL.fetch_and(COUNT_MASK, std::memory_order_seq_cst);
+      Gate_X.mParked_UL = 0;
+      ++Gate_X.mReopens_UL;
+      ++W.Reopens_ULL;
     }
-    R.Left_X.notify_all();
+    W.Changed_X.notify_all();
   }
 
   // The calling thread's entries of a gate that goes (it closed the gate,
   // so no other thread has any) become entries of its holder: the call goes
   // on inside the holder (a stream's close goes on with its board).
   static void Forget(CEntryGate &Gate_X) {
-    if (TL_NbEntries_UL == 0)
-      return;
-    CHandleRegistry &R = Registry();
-    std::lock_guard<std::mutex> Guard(R.Lock_X);
     for (uint32_t i = TL_NbEntries_UL; i-- > 0;) {
       if (TL_ppEntries[i] != &Gate_X)
         continue;
@@ -216,17 +567,30 @@ public:
         Leave(i);
         continue;
       }
-      --Gate_X.mCallsInside_UL;
+      Gate_X.mWord_ULL.fetch_sub(1, std::memory_order_seq_cst);
       TL_ppEntries[i] = Gate_X.mpHolder;
     }
+  }
+
+  // A new object's entry for the call that made it, before any other thread
+  // can find it.
+  static void EnterNew(CEntryGate &Gate_X) {
+    if (TL_CallDepth_UL == 0 || TL_NbEntries_UL == ENTRIES_MAX)
+      return;
+    if (TL_NbEntries_UL == 0)
+      (void)&TL_ThreadEnd_X;
+    AddToChain(Gate_X);
+    TL_ppEntries[TL_NbEntries_UL++] = &Gate_X;
   }
 };
 
 CEntryGate::~CEntryGate() { CEntries::Forget(*this); }
 
-CEntryGate::TAKEN CEntryGate::CloseToCalls() { return CEntries::Take(*this, GATE_CLOSING); }
+CEntryGate::TAKEN CEntryGate::CloseToCalls() { return CEntries::Take(*this, CEntries::GATE_CLOSING); }
 
-CEntryGate::TAKEN CEntryGate::PauseCalls() { return CEntries::Take(*this, GATE_PAUSED); }
+CEntryGate::TAKEN CEntryGate::PauseCalls() { return CEntries::Take(*this, CEntries::GATE_PAUSED); }
+
+CEntryGate::TAKEN CEntryGate::HoldForReset() { return CEntries::Take(*this, CEntries::GATE_RESETTING); }
 
 void CEntryGate::ReopenToCalls() { CEntries::Reopen(*this); }
 
@@ -241,44 +605,37 @@ void LeaveCall() {
 namespace {
 
 void GiveBackEntries() {
-  if (TL_NbEntries_UL == 0)
-    return;
-  CHandleRegistry &R = Registry();
   bool Wake_B = false;
-  {
-    std::lock_guard<std::mutex> Guard(R.Lock_X);
-    while (TL_NbEntries_UL != 0)
-      Wake_B = CEntries::Leave(TL_NbEntries_UL - 1) || Wake_B;
-  }
+  while (TL_NbEntries_UL != 0)
+    Wake_B = CEntries::Leave(TL_NbEntries_UL - 1) || Wake_B;
   if (Wake_B)
-    R.Left_X.notify_all();
+    WakeWaiters();
 }
 
 } // namespace
 
-// Counts the destructions of tagged objects (bumped under the registry's
-// lock as the object leaves the set). A thread remembers the last handles it
-// found live together with the count it read under the lock: while the count
-// has not moved, no tagged object was destroyed since, so the handle still
-// names the same live object and the check needs neither the lock nor the
-// set. Any destruction, of this object or another, sends the next check of
-// every thread back to the set.
-namespace LiveHandleMemo {
-__thread ENTRY TL_pEntries_X[WAYS];
-std::atomic<uint64_t> GL_Deaths_ULL{0};
-} // namespace LiveHandleMemo
+CUnlistedBirth::CUnlistedBirth(uint32_t Tag_UL) { TL_UnlistedBirth_UL = Tag_UL; }
+
+CUnlistedBirth::~CUnlistedBirth() { TL_UnlistedBirth_UL = HANDLE_TAG_NONE; }
 
 CHandleTag::CHandleTag(uint32_t Tag_UL) : mHandleTag_UL(Tag_UL) {
-  CHandleRegistry &R = Registry();
-  std::lock_guard<std::mutex> Guard(R.Lock_X);
-  R.Live.insert(static_cast<const void *>(this));
+  if (Tag_UL != HANDLE_TAG_NONE && Tag_UL == TL_UnlistedBirth_UL) {
+    TL_UnlistedBirth_UL = HANDLE_TAG_NONE;
+    return;
+  }
+  List(this);
+}
+
+void CHandleTag::ListHandle() {
+  CEntries::EnterNew(*this);
+  List(this);
 }
 
 CHandleTag::~CHandleTag() {
-  CHandleRegistry &R = Registry();
-  std::lock_guard<std::mutex> Guard(R.Lock_X);
-  R.Live.erase(static_cast<const void *>(this));
-  LiveHandleMemo::GL_Deaths_ULL.fetch_add(1, std::memory_order_release);
+  // The checks that may have found it end before its tag goes and its
+  // memory is retired.
+  if (Unlist(this))
+    WaitForChecksUnderWay();
   mHandleTag_UL.store(HANDLE_TAG_NONE, std::memory_order_relaxed);
 }
 
@@ -299,23 +656,28 @@ void CHandleTag::operator delete(void *p, size_t Size_sz, std::align_val_t Align
 CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X) {
   if (Handle == nullptr)
     return nullptr;
-  CHandleRegistry &R = Registry();
-  std::unique_lock<std::mutex> Guard(R.Lock_X);
   for (;;) {
-    if (R.Live.count(Handle) == 0)
-      return nullptr;
-    CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
-    if ((pTagged->GetHandleTag() & Kind_X.Mask_UL) != Kind_X.Tag_UL)
-      return nullptr;
-    if (TL_CallDepth_UL == 0) {
-      LiveHandleMemo::EntryOf(Handle) = {Handle, LiveHandleMemo::GL_Deaths_ULL.load(std::memory_order_relaxed)};
+    THREAD_RECORD &Record_X = BeginCheck();
+    CHandleTag *pTagged = nullptr;
+    if (IsListed(reinterpret_cast<uintptr_t>(Handle))) {
+      pTagged = static_cast<CHandleTag *>(Handle);
+      if ((pTagged->GetHandleTag() & Kind_X.Mask_UL) != Kind_X.Tag_UL)
+        pTagged = nullptr;
+    }
+    if (pTagged == nullptr || TL_CallDepth_UL == 0) {
+      EndCheck(Record_X);
       return pTagged;
     }
-    bool Retry_B = false;
-    if (CEntries::Enter(*pTagged, Guard, Retry_B))
+    switch (CEntries::Enter(*pTagged, Record_X)) {
+    case CEntries::ENTERED_YES:
+      EndCheck(Record_X);
       return pTagged;
-    if (!Retry_B)
+    case CEntries::ENTERED_NO:
+      EndCheck(Record_X);
       return nullptr;
+    case CEntries::ENTERED_RETRY:
+      break; // the check has ended already
+    }
   }
 }
 

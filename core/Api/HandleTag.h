@@ -4,24 +4,26 @@
 //
 // A C caller may pass anything as a handle: a stray pointer, a handle it has
 // closed, or one whose memory now holds another object. So every tagged object
-// enters a set of live objects when it is constructed and leaves it when it is
-// destroyed, and a check reads the tag only of an object in that set. Objects
-// allocated on the heap also keep their memory out of the allocator for a
-// while after they are deleted (the last RETIRED_HANDLES_MAX of them), so that
-// a closed handle does not at once name the next object of its kind.
+// enters a set of live objects when it is constructed (or, for a board or
+// gateway the library opens, when the open has succeeded) and leaves it when
+// it is destroyed, and a check reads the tag only of an object in that set.
+// Objects allocated on the heap also keep their memory out of the allocator
+// for a while after they are deleted (the last RETIRED_HANDLES_MAX of them),
+// so that a closed handle does not at once name the next object of its kind.
 //
 // A handle found live inside an exported call is entered for the rest of that
-// call (of the outermost one, when calls nest): the object, and the objects that hold it (a slot's stream, a stream's
-// board), count the call as inside them until it returns. A close, stop or
-// reset first closes its object to calls (CEntryGate::CloseToCalls): new calls
-// of other threads are refused as if the handle were closed, and the close
-// waits for the calls inside to leave. So an object is never deleted or torn
-// down under a call that entered it.
+// call (of the outermost one, when calls nest): the object, and the objects
+// that hold it (a slot's stream, a stream's board), count the call as inside
+// them until it returns. A close, stop or reset first takes its object's gate
+// (CEntryGate): new calls of other threads are refused as if the handle were
+// closed (a close), wait for the end (a stop, a reset), and the taker waits
+// for the calls inside to leave. So an object is never deleted or torn down
+// under a call that entered it.
 //
-// Outside a call, each thread remembers the last few handles it found in the
-// set, with the count of tagged objects destroyed at that time: a check of
-// such a handle while no tagged object was destroyed since reads the tag
-// without taking the set's lock.
+// Nothing on a check's or an entry's way is shared by unrelated objects: the
+// set is read without a lock, an entry is one atomic step on the count of
+// each gate of its chain, and the locks and condition of the slow ways (a
+// gate that is taken) are met only when a gate is taken.
 //
 // Thread class: the checks, entries, closes, construction and destruction are
 // thread-safe.
@@ -80,17 +82,21 @@ enum : size_t { RETIRED_HANDLES_MAX = 1024, RETIRED_HANDLE_BYTES_MAX = 64u << 20
 // Entering a gate enters its holders too, so closing a holder waits for the
 // calls inside everything it holds.
 //
-// Two ways to keep calls out, each taken by one thread at a time:
-// - a close (before the object goes, or while it is reset): the calls of
-//   other threads that have not entered are refused, as for a closed handle;
-// - a pause (while a stream stops): they wait until it is over.
-// Either waits for the calls of other threads inside to leave. A thread that
-// is inside already goes on to the end of its call (its nested checks pass).
+// Three ways to keep calls out, each taken by one thread at a time:
+// - a close (before the object goes): the calls of other threads that have
+//   not entered are refused, as for a closed handle;
+// - a pause (while a stream stops): they wait until it is over;
+// - a reset hold (while a board resets): a call of a thread that holds no
+//   other object yet waits until it is over; a call of a thread inside other
+//   objects already (a callback, a call naming two boards) is refused, as a
+//   wait there could wait for itself.
+// Each waits for the calls of other threads inside to leave. A thread that is
+// inside already goes on to the end of its call (its nested checks pass).
 class CEntryGate {
 public:
   enum TAKEN : uint32_t {
-    GATE_TAKEN,        // this thread closed or paused the gate: it reopens it (or deletes its object)
-    GATE_ALREADY_MINE, // this thread's outer close or pause holds it already
+    GATE_TAKEN,        // this thread took the gate: it reopens it (or deletes its object)
+    GATE_ALREADY_MINE, // this thread's outer close, pause or reset holds it already
     GATE_REFUSED,      // another thread's close of the gate or of a holder runs: that close takes the object
   };
 
@@ -104,24 +110,28 @@ public:
   // Set before the object is handed out; the holder outlives this gate.
   void SetHolder(CEntryGate *pHolder) { mpHolder = pHolder; }
 
-  // Another thread's pause of this gate is waited for first: its calls were
-  // inside and leave at its end. A thread that waits so is not counted by
-  // the pause it waits for.
+  // Another thread's pause or reset of this gate is waited for first: its
+  // calls were inside and leave at its end. A thread that waits so is not
+  // counted by the pause or reset it waits for.
   TAKEN CloseToCalls();
   TAKEN PauseCalls();
+  TAKEN HoldForReset();
   // Lets calls in again (a close that failed, a stop or reset that is over).
   void ReopenToCalls();
 
 private:
   friend class CEntries;
-  enum STATE : uint8_t { GATE_OPEN, GATE_CLOSING, GATE_PAUSED };
+  // The gate's word: the number of entries inside (low 32 bits), the state
+  // (2 bits) and the number of the thread that took the gate (the rest). An
+  // entry and its state check are one atomic step on it.
+  std::atomic<uint64_t> mWord_ULL{0};
   CEntryGate *mpHolder = nullptr;
-  // Under the set's lock.
-  uint32_t mCallsInside_UL = 0;
-  // Entries of threads that wait for this gate's pause to end.
+  // Under the registry's wait lock: entries of threads that wait for this
+  // gate's pause or reset to end, how many threads wait so (they go first
+  // when it ends), and the count of its reopenings.
   uint32_t mParked_UL = 0;
-  STATE mState_E = GATE_OPEN;
-  std::thread::id mOwner_X;
+  uint32_t mWaiters_UL = 0;
+  uint32_t mReopens_UL = 0;
 };
 
 // First base of every object handed out as a handle. Construction enters the
@@ -148,11 +158,16 @@ public:
   // The handle the application receives for this object.
   void *GetHandle() { return this; }
 
+  // An object made while a CUnlistedBirth of its thread is alive stays out
+  // of the set: no handle names it. Listing it hands it out; inside a call it
+  // is entered for that call first, so no close of another thread takes it
+  // before the call that made it returns.
+  void ListHandle();
+
 protected:
   void SetHandleTag(uint32_t Tag_UL) { mHandleTag_UL.store(Tag_UL, std::memory_order_relaxed); }
 
 private:
-
   // Atomic: other threads' checks read it while its object is torn down (a
   // check refused by a close reads the tag as the object's destructors clear
   // it), and the clearing store must not be dropped as a store to an object
@@ -160,22 +175,20 @@ private:
   std::atomic<uint32_t> mHandleTag_UL;
 };
 
-// What a thread remembers of the handles it found live (HandleTag.cpp).
-namespace LiveHandleMemo {
-struct ENTRY {
-  const void *Handle;
-  uint64_t Deaths_ULL; // the count of destroyed tagged objects then
+// The next object of the tag the calling thread constructs while this lives
+// (a board or gateway being opened, a device looked at for a moment) stays
+// out of the set of live handles until it is listed (CHandleTag::ListHandle).
+class CUnlistedBirth {
+public:
+  explicit CUnlistedBirth(uint32_t Tag_UL);
+  ~CUnlistedBirth();
+  CUnlistedBirth(const CUnlistedBirth &) = delete;
+  CUnlistedBirth &operator=(const CUnlistedBirth &) = delete;
 };
-constexpr size_t WAYS = 4;
-extern __thread ENTRY TL_pEntries_X[WAYS];
-extern std::atomic<uint64_t> GL_Deaths_ULL;
-inline ENTRY &EntryOf(const void *Handle) {
-  return TL_pEntries_X[(reinterpret_cast<uintptr_t>(Handle) >> 4) % WAYS];
-}
-} // namespace LiveHandleMemo
 
-// The check of a handle in the set of live objects, under its lock; inside a
-// call, the object found is entered (null when its close has begun).
+// The check of a handle in the set of live objects; inside a call, the
+// object found is entered (null when its close has begun, or a reset holds it
+// and this thread may not wait).
 CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
 
 // The calls of the calling thread, nested or not: the entries they make are
@@ -183,7 +196,23 @@ CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
 // nothing.
 void EnterCall();
 void LeaveCall();
-extern __thread uint32_t TL_CallDepth_UL;
+
+// What one thread publishes to the others: whether it is inside a handle
+// check (the count is odd then: an object leaves the set and is destroyed
+// only once the checks that may have found it are over) and whether it is
+// inside the library's call gate (ApiCallGate.cpp). One record a thread, kept
+// for the next thread when it ends; never freed.
+struct alignas(64) THREAD_RECORD {
+  std::atomic<uint64_t> Checks_ULL{0};
+  std::atomic<uint32_t> InsideGate_UL{0};
+  std::atomic<bool> Used_B{false};
+  THREAD_RECORD *pNext = nullptr;
+};
+THREAD_RECORD &ClaimThreadRecord();
+extern __thread THREAD_RECORD *TL_pThreadRecord;
+inline THREAD_RECORD &MyThreadRecord() { return TL_pThreadRecord ? *TL_pThreadRecord : ClaimThreadRecord(); }
+// The first record of the list every record stays in.
+THREAD_RECORD *FirstThreadRecord();
 
 // The tag object behind a handle when the handle names a live tagged object
 // whose tag is of the kind; null otherwise. Nothing is read through a handle
@@ -191,13 +220,7 @@ extern __thread uint32_t TL_CallDepth_UL;
 inline CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X) {
   if (Handle == nullptr)
     return nullptr;
-  if (TL_CallDepth_UL != 0)
-    return CheckHandleTagInSet(Handle, Kind_X);
-  const LiveHandleMemo::ENTRY &Memo_X = LiveHandleMemo::EntryOf(Handle);
-  if (Memo_X.Handle != Handle || Memo_X.Deaths_ULL != LiveHandleMemo::GL_Deaths_ULL.load(std::memory_order_acquire))
-    return CheckHandleTagInSet(Handle, Kind_X);
-  CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
-  return (pTagged->GetHandleTag() & Kind_X.Mask_UL) == Kind_X.Tag_UL ? pTagged : nullptr;
+  return CheckHandleTagInSet(Handle, Kind_X);
 }
 
 // The object of class T behind a handle: the tag check of the kind, then the

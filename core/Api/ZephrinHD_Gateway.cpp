@@ -64,7 +64,15 @@ uint32_t StreamsReady(CApi &Api_X, int *pReady_i) {
       return Result_UL;
     }
     *pReady_i = static_cast<int>(pBoard->AllFrameAccurateTxStartedAndReady(ZEP_FRAME_ACCURACY_TYPE_ZENTO));
-    Result_UL = Api_X.DestroyBoard(pBoard);
+    // Closed through its gate, as a program's close would be: the open
+    // entered it for this call, so another thread's close of the same
+    // memory (a stale handle) waits for this call and then takes the board.
+    using Trelvane::Api::CEntryGate;
+    void *BoardHandle = pBoard->GetHandle();
+    const CEntryGate::TAKEN Closed_E = pBoard->CloseToCalls();
+    Result_UL = Closed_E == CEntryGate::GATE_REFUSED ? static_cast<uint32_t>(ZEPERR_NOERROR) : Api_X.DestroyBoard(pBoard);
+    if (Closed_E == CEntryGate::GATE_TAKEN && CBoard::ValidateHandle(BoardHandle))
+      pBoard->ReopenToCalls();
     if (Result_UL != ZEPERR_NOERROR) {
       *pReady_i = 0;
       return Result_UL;

@@ -145,17 +145,25 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
   } else if ((Result_UL = CPcieBenchmarkingComponent::RefuseFromCallback(*pBoard)) != 0) {
   } else {
     // The calls of other threads on the board end before its streams or its
-    // driver interfaces go; those that come meanwhile are refused.
-    Result_UL = Trelvane::Api::CloseObject(*pBoard, BoardHandle, Trelvane::Api::BOARD_HANDLE, "Invalid board handle", [&] {
-      uint32_t Reset_UL = ZEPERR_NOERROR;
+    // driver interfaces go; those that come meanwhile wait for the reset's
+    // end (a close among them then closes), and so does a reset that meets
+    // this one. A reset that meets a close of the board is refused.
+    using Trelvane::Api::CEntryGate;
+    const CEntryGate::TAKEN Held_E = pBoard->HoldForReset();
+    if (Held_E == CEntryGate::GATE_REFUSED) {
+      ZEP_ERROR("Invalid board handle");
+      Result_UL = ZEPERR_INVALIDHANDLE;
+    } else {
+      Result_UL = ZEPERR_NOERROR;
       if (ResetType >= 1)
-        Reset_UL = pBoard->DestroyAllStreams();
+        Result_UL = pBoard->DestroyAllStreams();
       if (ResetType >= 2)
-        Reset_UL = pBoard->ResetBoard();
+        Result_UL = pBoard->ResetBoard();
       if (ResetType == 3)
-        Reset_UL = ZEPERR_NOTIMPLEMENTED;
-      return Reset_UL;
-    });
+        Result_UL = ZEPERR_NOTIMPLEMENTED;
+      if (Held_E == CEntryGate::GATE_TAKEN)
+        pBoard->ReopenToCalls();
+    }
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

@@ -297,3 +297,151 @@ TEST(HandleEntry, AnExtensionCallLeftOpenOrEndedTwiceLeavesNoEntryBehind) {
 }
 
 } // namespace
+
+TEST(HandleEntry, AnObjectBornUnlistedIsNamedOnlyOnceListedAndStaysForTheCallThatListedIt) {
+  // A board the library opens for itself: made out of the set, listed once
+  // open, inside the call that uses it.
+  std::unique_ptr<CObject> pObject;
+  {
+    const CUnlistedBirth Unlisted_O(HANDLE_TAG_STREAM);
+    pObject = std::make_unique<CObject>();
+  }
+  void *Handle = pObject->GetHandle();
+  EXPECT_EQ(CheckObject(Handle), nullptr);
+  // Only the first object of the tag is born unlisted.
+  auto pNext = std::make_unique<CObject>();
+  EXPECT_NE(CheckObject(pNext->GetHandle()), nullptr);
+  CTestLatch Listed, Release;
+  std::thread Maker([&] {
+    const CApiCallGate Call_O;
+    pObject->ListHandle();
+    Listed.Open();
+    Release.Wait();
+  });
+  ASSERT_TRUE(Listed.Wait());
+  EXPECT_NE(CheckObject(Handle), nullptr);
+  // A close of another thread (a stale handle naming the same memory) waits
+  // for the call that listed it.
+  std::atomic<bool> Closed_B{false};
+  std::thread Closer([&] {
+    const CApiCallGate Call_O;
+    ASSERT_NE(CheckObject(Handle), nullptr);
+    EXPECT_EQ(pObject->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    Closed_B = true;
+    pObject.reset();
+  });
+  EXPECT_TRUE(NewCallsFind(Handle, false));
+  EXPECT_FALSE(Closed_B.load());
+  Release.Open();
+  Maker.join();
+  Closer.join();
+  EXPECT_TRUE(Closed_B.load());
+}
+
+TEST(HandleEntry, AResetHoldsLaterCallsBackAndACloseMeetingItClosesWhenItEnds) {
+  auto pBoard = std::make_unique<CObject>();
+  auto pOther = std::make_unique<CObject>();
+  void *Handle = pBoard->GetHandle();
+  CTestLatch Held, End;
+  std::thread Resetter([&] {
+    const CApiCallGate Call_O;
+    ASSERT_NE(CheckObject(Handle), nullptr);
+    EXPECT_EQ(pBoard->HoldForReset(), CEntryGate::GATE_TAKEN);
+    Held.Open();
+    End.Wait();
+    pBoard->ReopenToCalls();
+  });
+  ASSERT_TRUE(Held.Wait());
+  // A call of a thread inside another object already is refused: a wait
+  // there could wait for itself.
+  EXPECT_TRUE(std::async(std::launch::async, [&] {
+                const CApiCallGate Call_O;
+                return CheckObject(pOther->GetHandle()) != nullptr && CheckObject(Handle) == nullptr;
+              }).get());
+  // A new call waits for the reset's end, and so does a close, which then
+  // closes.
+  auto Later = std::async(std::launch::async, [Handle] {
+    const CApiCallGate Call_O;
+    return CheckObject(Handle) != nullptr;
+  });
+  auto Close = std::async(std::launch::async, [&] {
+    const CApiCallGate Call_O;
+    if (CheckObject(Handle) == nullptr)
+      return CEntryGate::GATE_REFUSED;
+    return pBoard->CloseToCalls();
+  });
+  EXPECT_EQ(Later.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_EQ(Close.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  End.Open();
+  Resetter.join();
+  EXPECT_EQ(Close.get(), CEntryGate::GATE_TAKEN);
+  Later.wait();
+  pBoard.reset();
+}
+
+TEST(HandleEntry, AStopWaitingBehindAStopIsWaitedForByACloseThatFollows) {
+  // Three calls inside one stream: the first stops it; a second stop and a
+  // close wait for that stop's end. Whichever goes next, the close waits for
+  // the second stop's call to leave: a close that went first and counted the
+  // waiting stop as gone would delete the stream under it.
+  for (int Round_i = 0; Round_i < 20; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    auto pStream = std::make_unique<CObject>();
+    void *Handle = pStream->GetHandle();
+    CTestLatch BothInside, Go, Paused, Resume, StopBack, Release;
+    std::atomic<int> Inside_i{0};
+    auto Enter = [&] {
+      EXPECT_NE(CheckObject(Handle), nullptr);
+      if (++Inside_i == 2)
+        BothInside.Open();
+      Go.Wait();
+    };
+    std::thread Second([&] {
+      const CApiCallGate Call_O;
+      Enter();
+      const CEntryGate::TAKEN Taken_E = pStream->PauseCalls();
+      if (Taken_E == CEntryGate::GATE_TAKEN)
+        pStream->ReopenToCalls();
+      StopBack.Open();
+      Release.Wait();
+    });
+    auto Close = std::async(std::launch::async, [&] {
+      const CApiCallGate Call_O;
+      Enter();
+      return pStream->CloseToCalls();
+    });
+    ASSERT_TRUE(BothInside.Wait());
+    std::thread First([&] {
+      const CApiCallGate Call_O;
+      ASSERT_NE(CheckObject(Handle), nullptr);
+      EXPECT_EQ(pStream->PauseCalls(), CEntryGate::GATE_TAKEN);
+      Paused.Open();
+      Resume.Wait();
+      pStream->ReopenToCalls();
+    });
+    // Once a new call is held back, the first stop has the stream: the
+    // others ask after it.
+    std::future<bool> Probe;
+    for (int Try_i = 0; Try_i < 200; ++Try_i) {
+      Probe = std::async(std::launch::async, [Handle] {
+        const CApiCallGate Call_O;
+        return CheckObject(Handle) != nullptr;
+      });
+      if (Probe.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
+        break;
+    }
+    ASSERT_EQ(Probe.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    Go.Open();
+    ASSERT_TRUE(Paused.Wait());
+    Resume.Open();
+    First.join();
+    ASSERT_TRUE(StopBack.Wait());
+    // The second stop is back and its call still inside: the close waits.
+    EXPECT_EQ(Close.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    Release.Open();
+    Second.join();
+    EXPECT_EQ(Close.get(), CEntryGate::GATE_TAKEN);
+    Probe.wait();
+    pStream.reset();
+  }
+}

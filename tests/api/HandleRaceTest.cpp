@@ -19,13 +19,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -177,9 +181,6 @@ protected:
 struct BOARD_CALL {
   const char *pName_c;
   std::function<uint32_t(void *)> Call;
-  // A reset: while it runs a close of another thread is refused (8), and
-  // resets back to back may hold the close off every time it is asked.
-  bool Reset_B = false;
 };
 
 const BOARD_CALL BOARD_CALLS[] = {
@@ -199,8 +200,8 @@ const BOARD_CALL BOARD_CALLS[] = {
        return ZEP_GetDbgInfo(B, &First_UL, &Second_UL);
      }},
     // Type 1 destroys this process's streams of the board, 2 also resets it.
-    {"ZEP_ResetBoard_1", [](void *B) { return ZEP_ResetBoard(B, 1); }, true},
-    {"ZEP_ResetBoard_2", [](void *B) { return ZEP_ResetBoard(B, 2); }, true},
+    {"ZEP_ResetBoard_1", [](void *B) { return ZEP_ResetBoard(B, 1); }},
+    {"ZEP_ResetBoard_2", [](void *B) { return ZEP_ResetBoard(B, 2); }},
     {"ZEP_OpenStreamHandle",
      [](void *B) {
        void *S = nullptr;
@@ -213,33 +214,19 @@ const BOARD_CALL BOARD_CALLS[] = {
 };
 
 constexpr int BOARD_ROUNDS = 6;
-// How often a board's close is asked while a reset refuses it.
-constexpr int CLOSE_ASKS = 1000;
 
 class BoardCallRaceTest : public HandleRaceTest {};
 
+// A close that meets a reset waits for its end and closes the board then.
 TEST_P(BoardCallRaceTest, RacingTheBoardClose) {
   const BOARD_CALL &Row_X = RowOf(GetParam(), BOARD_CALLS);
   for (int Round_i = 0; Round_i < BOARD_ROUNDS; ++Round_i) {
     SCOPED_TRACE("round " + std::to_string(Round_i));
     void *B = mBoard;
-    // A reset that runs refuses a close of another thread (8) until it
-    // ends: the close is asked again until it is not refused.
-    auto Close = [&] {
-      uint32_t Answer_UL = ZEPERR_INVALIDHANDLE;
-      for (int Ask_i = 0; Ask_i < CLOSE_ASKS && Answer_UL == ZEPERR_INVALIDHANDLE; ++Ask_i)
-        Answer_UL = ZEP_CloseBoardHandle(B);
-      return Answer_UL;
-    };
-    const RACE_END End_X = Race([&] { return Row_X.Call(B); }, Close, 2);
+    const RACE_END End_X = Race([&] { return Row_X.Call(B); }, [&] { return ZEP_CloseBoardHandle(B); }, 2);
     EXPECT_TRUE(End_X.Started_B);
-    if (Row_X.Reset_B && End_X.Closer_UL == ZEPERR_INVALIDHANDLE) {
-      // Every close came while a reset ran: the board stays open.
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(B)) << ErrorText();
-    } else {
-      EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
-      EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
-    }
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
     ASSERT_NO_FATAL_FAILURE(Reopen());
   }
 }
@@ -333,6 +320,127 @@ TEST_P(HandleRaceTest, TwoClosesOfOneStream) {
     Other.join();
     EXPECT_EQ(ZEPERR_NOERROR, std::min(Answers_UL[0], Answers_UL[1]));
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, std::max(Answers_UL[0], Answers_UL[1]));
+  }
+}
+
+// Runs Body on a thread of its own; a body that has not returned within the
+// bound is a call that waits for ever: the case fails and the program ends
+// (the thread cannot be joined).
+void WithWatchdog(const std::function<void()> &Body) {
+  std::promise<void> Ended;
+  std::future<void> End = Ended.get_future();
+  std::thread Runner([&] {
+    Body();
+    Ended.set_value();
+  });
+  if (End.wait_for(WAIT_BOUND) != std::future_status::ready) {
+    ADD_FAILURE() << "a call has not returned";
+    std::fprintf(stderr, "a call has not returned\n");
+    std::_Exit(1);
+  }
+  Runner.join();
+}
+
+// Starts Calls on threads of their own, each once every thread is ready (so
+// that they meet), and gives their answers.
+std::vector<uint32_t> AllAtOnce(const std::vector<std::function<uint32_t()>> &Calls) {
+  std::vector<uint32_t> Answers(Calls.size(), ZEPERR_FATALERROR);
+  std::atomic<size_t> Ready_sz{0};
+  std::vector<std::thread> Threads;
+  for (size_t i = 0; i < Calls.size(); ++i)
+    Threads.emplace_back([&, i] {
+      ++Ready_sz;
+      while (Ready_sz.load() < Calls.size())
+        std::this_thread::yield();
+      Answers[i] = Calls[i]();
+    });
+  for (std::thread &One : Threads)
+    One.join();
+  return Answers;
+}
+
+// Calls on a board handle while another thread resets the board, back to
+// back: every call waits for the reset under way to end and answers as on
+// an open board, never 8 (the handle stays open through a reset).
+TEST_P(HandleRaceTest, CallsMeetingAResetWaitForItsEnd) {
+  SimControl_NS::UseAutoAdvance(true);
+  void *B = mBoard;
+  std::atomic<bool> Done_B{false};
+  std::atomic<uint32_t> Calls_UL{0};
+  std::atomic<uint32_t> Refused_UL{0};
+  WithWatchdog([&] {
+    std::thread Caller([&] {
+      while (!Done_B.load()) {
+        uint32_t Value_UL = 0;
+        const uint32_t Answer_UL = ZEP_GetBoardProperty(B, ZEP_CORE_BP_NB_RXCHANNELS, &Value_UL);
+        if (Answer_UL != ZEPERR_NOERROR)
+          ++Refused_UL;
+        ++Calls_UL;
+      }
+    });
+    for (int Reset_i = 0; Reset_i < 24; ++Reset_i) {
+      // The next reset comes once a call got in after the last.
+      const uint32_t Before_UL = Calls_UL.load();
+      while (Calls_UL.load() == Before_UL)
+        std::this_thread::yield();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_ResetBoard(B, 1 + Reset_i % 2)) << ErrorText();
+    }
+    Done_B = true;
+    Caller.join();
+  });
+  EXPECT_EQ(0u, Refused_UL.load()) << "of " << Calls_UL.load() << " calls";
+}
+
+// A close of the board while another thread resets it back to back: the
+// close that meets a reset waits for it and closes the board, and the resets
+// after it answer 8.
+TEST_P(HandleRaceTest, ACloseMeetingAResetClosesTheBoard) {
+  SimControl_NS::UseAutoAdvance(true);
+  for (int Round_i = 0; Round_i < 4; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *B = mBoard;
+    std::atomic<uint32_t> Resets_UL{0};
+    uint32_t Close_UL = ZEPERR_FATALERROR;
+    WithWatchdog([&] {
+      std::thread Resetter([&] {
+        for (int Reset_i = 0; Reset_i < 1000; ++Reset_i) {
+          const uint32_t Answer_UL = ZEP_ResetBoard(B, 1 + Reset_i % 2);
+          if (Answer_UL == ZEPERR_INVALIDHANDLE)
+            break;
+          EXPECT_EQ(ZEPERR_NOERROR, Answer_UL) << ErrorText();
+          ++Resets_UL;
+        }
+      });
+      while (Resets_UL.load() < 2)
+        std::this_thread::yield();
+      Close_UL = ZEP_CloseBoardHandle(B);
+      Resetter.join();
+    });
+    EXPECT_EQ(ZEPERR_NOERROR, Close_UL) << ErrorText();
+    EXPECT_LT(Resets_UL.load(), 1000u);
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CloseBoardHandle(B));
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+  }
+}
+
+// Two stops and a close of one started stream at once: a stop that waited
+// behind the other stop finds the stream closed after it (8) or stops it
+// again, and never reads the deleted stream (the sanitizer tree sees it).
+TEST_P(HandleRaceTest, AStopBehindAStopBesideAClose) {
+  SimControl_NS::UseAutoAdvance(true);
+  for (int Round_i = 0; Round_i < 40; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *Tx = StartedTransmitter();
+    ASSERT_NE(nullptr, Tx);
+    std::vector<uint32_t> Answers;
+    WithWatchdog([&] {
+      Answers = AllAtOnce({[Tx] { return ZEP_StopStream(Tx); }, [Tx] { return ZEP_CloseStreamHandle(Tx); },
+                           [Tx] { return ZEP_StopStream(Tx); }});
+    });
+    EXPECT_EQ(ZEPERR_NOERROR, Answers[1]) << ErrorText();
+    for (uint32_t Stop_UL : {Answers[0], Answers[2]})
+      EXPECT_TRUE(Stop_UL == ZEPERR_NOERROR || Stop_UL == ZEPERR_INVALIDHANDLE) << Stop_UL;
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_StopStream(Tx));
   }
 }
 
