@@ -88,10 +88,13 @@ uint32_t CQuarlKBoard::FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL
                                             static_cast<uint32_t>(Height_UL * 0.5 + 0.5),
                                             PlanarSeparate_UL && Planar_B);
   CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(QUARLK_ONBOARD_MAPPING_0, Channel_UL, pParam_X,
-                                            PlanarSeparate_UL == 1 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8,
-                                            Width_UL * Height_UL, PlanarSeparate_UL);
-  return Result_UL;
+  // A queue whose buffers the board does not know must not open: the channel
+  // would capture into the addresses of another stream.
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(
+      QUARLK_ONBOARD_MAPPING_0, Channel_UL, pParam_X,
+      PlanarSeparate_UL == 1 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8, Width_UL * Height_UL,
+      PlanarSeparate_UL);
+  return Status_UL != DRV_STS_SUCCESS ? Map(Status_UL) : Result_UL;
 }
 
 bool CQuarlKBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPreset_UL) {
