@@ -962,6 +962,21 @@ void CStreamingBrdExt::TakeBackFailedStart(uint32_t Record_UL) {
   OnLastStopStream(Record_UL);
 }
 
+void CStreamingBrdExt::TakeBackFailedSetUp(uint32_t Record_UL) {
+  Trelvane::Dbg::CExpectedRefusals Refusals_X;
+  const uint32_t t = RecordType(Record_UL);
+  IChannelReservationComponent *pComponent = nullptr;
+  if (t >= NB_TYPES || CheckReservation(t, &pComponent) != ZEPERR_NOERROR)
+    return;
+  if (GetBoard()->LockBoard() != ZEPERR_NOERROR)
+    return;
+  const STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  if (pInfo->pInitStreamCnt_UL[t] == 0 && pInfo->pStartedStreamCnt_UL[t] == 0 &&
+      pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_CHECK, t))
+    TakeBackFailedStart(Record_UL);
+  GetBoard()->UnlockBoard();
+}
+
 uint32_t CStreamingBrdExt::StopStream(uint32_t Record_UL) {
   uint32_t Error_UL = GetBoard()->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)

@@ -131,6 +131,7 @@ std::unique_ptr<CBrdSlot> CIp2110Stream::CreateSlot(uint32_t Index_UL) {
 
 uint32_t CIp2110Stream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
                                       SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *) {
+  ZEP_OPERATION;
   IIp2110Brd *pBrd = GetIp2110Brd();
   if (pBrd == nullptr)
     return ZEPERR_NOERROR;

@@ -94,7 +94,11 @@ uint32_t CQuarlKBoard::FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL
       QUARLK_ONBOARD_MAPPING_0, Channel_UL, pParam_X,
       PlanarSeparate_UL == 1 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8, Width_UL * Height_UL,
       PlanarSeparate_UL);
-  return Status_UL != DRV_STS_SUCCESS ? Map(Status_UL) : Result_UL;
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "Board_SetOnBoardBufferBaseAddr", Status_UL);
+    return Map(Status_UL);
+  }
+  return Result_UL;
 }
 
 bool CQuarlKBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPreset_UL) {

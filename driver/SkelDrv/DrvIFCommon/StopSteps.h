@@ -17,7 +17,7 @@ public:
       mFirst_UL = Status_UL;
   }
   uint32_t First() const { return mFirst_UL; }
-  bool Failed() const { return mFirst_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS; }
+  bool Refused() const { return mFirst_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS; }
 
 private:
   uint32_t mFirst_UL = SkelDrvProtocol_NS::DRV_STS_SUCCESS;

@@ -228,7 +228,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_P
   Step(ShadowReg32_ClrBit(BRENNA_SHADOW_RX_ENABLE, RX_ENABLE_NIBBLE << (4 * n), &Value_UL));
   Step(ShadowReg32_Set(GetRxCmdIdx(n), 0));
   Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, n), 1));
-  return Step.Failed() ? Step.First() : DriverStatus();
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CBrennADrvIF::ChangeDataType(uint8_t n, uint32_t Flags_UL, bool Enable_B) {

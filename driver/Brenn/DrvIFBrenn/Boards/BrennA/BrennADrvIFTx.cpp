@@ -138,7 +138,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_P
     Step(DriverProperty_SetValue(Property_UL, 0));
   Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 1));
   Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 2));
-  return Step.Failed() ? Step.First() : DriverStatus();
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t n) {

@@ -425,7 +425,7 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
   Step(ShadowReg32_ClrBit(QUARLE_SHADOW_RUN, RunBits(Channel_UL), &Shadow_UL));
   Step(ShadowReg32_Set(GetRxCmdIdx(Channel_UL), 0));
   Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Channel_UL), 1));
-  return Step.Failed() ? Step.First() : DriverStatus();
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CQuarlEDrvIF::ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B) {

@@ -486,7 +486,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHA
     Step(mpDrvIF_X->DriverProperty_SetValue(Property_UL, 0));
   for (uint32_t Bit_UL : {0x1u, 0x2u})
     Step(mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, Channel_UB), Bit_UL));
-  return Step.Failed() ? Step.First() : mpDrvIF_X->DriverStatus();
+  return Step.Refused() ? Step.First() : mpDrvIF_X->DriverStatus();
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) {

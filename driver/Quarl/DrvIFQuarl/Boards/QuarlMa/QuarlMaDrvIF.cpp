@@ -219,7 +219,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n) {
   DBG_INFO("Stop rx%u", n);
   Step(ShadowReg32_Set(GetRXCMDIdx(n), 0));
   Step(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, n), 0x1));
-  return Step.Failed() ? Step.First() : DriverStatus();
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
@@ -541,7 +541,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
   if (mFeatures_UL & QUARLMA_FEAT_TICO_TX)
     Step(Tico_Codec_Reset());
   if (n > 7)
-    return Step.Failed() ? Step.First() : DRV_STS_BAD_ARG;
+    return Step.Refused() ? Step.First() : DRV_STS_BAD_ARG;
   Step(ShadowReg32_Set(GetTXCMDIdx(n), 0));
   Step(SetTxScenarioReg(n, 0));
   Step(ShadowReg32_ClrBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
@@ -549,7 +549,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
   Step(DriverProperty_SetValue(CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n), 0));
   Step(DriverProperty_SetValue(CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), 0));
   Step(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, n), 0x3));
-  return Step.Failed() ? Step.First() : DriverStatus();
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
