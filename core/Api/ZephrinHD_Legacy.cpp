@@ -9,6 +9,8 @@
 #include "core/Slot/DmaSlot.h"
 #include "core/Stream/BrdStream.h"
 
+#include <cstring>
+
 namespace {
 
 const char INVALID_STREAM[] = "Invalid stream handle";
@@ -157,8 +159,14 @@ uint32_t ZEP_ResetBoard(void *BoardHandle, uint32_t ResetType) {
       Result_UL = ZEPERR_NOERROR;
       if (ResetType >= 1)
         Result_UL = pBoard->DestroyAllStreams();
-      if (ResetType >= 2)
+      if (ResetType >= 2) {
+        const size_t Told_sz = std::strlen(Trelvane::Dbg::GetErrorMessage());
         Result_UL = pBoard->ResetBoard();
+        // A refused driver request may end the reset with no line of its
+        // own: the program is told that the reset failed all the same.
+        if (Result_UL != ZEPERR_NOERROR && std::strlen(Trelvane::Dbg::GetErrorMessage()) == Told_sz)
+          ZEP_ERROR("Board reset fails (%08xh)", Result_UL);
+      }
       if (ResetType == 3)
         Result_UL = ZEPERR_NOTIMPLEMENTED;
       if (Held_E == CEntryGate::GATE_TAKEN)

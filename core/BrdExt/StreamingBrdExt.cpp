@@ -933,8 +933,11 @@ uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
   uint32_t t = RecordType(Record_UL);
   if (pRecord && t < NB_TYPES && pRecord->StreamState_E == STREAM_STATE_INITIALIZED) {
     STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
-    if (pInfo->pStartedStreamCnt_UL[t] == 0)
+    if (pInfo->pStartedStreamCnt_UL[t] == 0) {
       Error_UL = OnFirstStartStream(Record_UL);
+      if (Error_UL != ZEPERR_NOERROR)
+        TakeBackFailedStart(Record_UL);
+    }
     if (Error_UL == ZEPERR_NOERROR) {
       pRecord->StreamState_E = STREAM_STATE_STARTED;
       ++pInfo->pStartedStreamCnt_UL[t];
@@ -946,6 +949,32 @@ uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
   }
   GetBoard()->UnlockBoard();
   return Error_UL;
+}
+
+// A first start that failed may have written part of the channel's command
+// (the command word, then a refused timing or latch write): the record stays
+// initialised, so no later stop of the stream reaches the channel. The
+// family's channel stop runs here, once, so that the failed start leaves the
+// channel as it was; what the stop itself refuses on a channel the start
+// never reached is not the program's concern, its answer stays the start's.
+void CStreamingBrdExt::TakeBackFailedStart(uint32_t Record_UL) {
+  Trelvane::Dbg::CExpectedRefusals Refusals_X;
+  OnLastStopStream(Record_UL);
+}
+
+void CStreamingBrdExt::TakeBackFailedSetUp(uint32_t Record_UL) {
+  Trelvane::Dbg::CExpectedRefusals Refusals_X;
+  const uint32_t t = RecordType(Record_UL);
+  IChannelReservationComponent *pComponent = nullptr;
+  if (t >= NB_TYPES || CheckReservation(t, &pComponent) != ZEPERR_NOERROR)
+    return;
+  if (GetBoard()->LockBoard() != ZEPERR_NOERROR)
+    return;
+  const STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  if (pInfo->pInitStreamCnt_UL[t] == 0 && pInfo->pStartedStreamCnt_UL[t] == 0 &&
+      pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_CHECK, t))
+    TakeBackFailedStart(Record_UL);
+  GetBoard()->UnlockBoard();
 }
 
 uint32_t CStreamingBrdExt::StopStream(uint32_t Record_UL) {

@@ -162,6 +162,16 @@ protected:
   virtual uint32_t OnLastUninitStream(uint32_t) { return 0; }
   virtual uint32_t OnFirstStartStream(uint32_t) { return 0; }
   virtual uint32_t OnLastStopStream(uint32_t) { return 0; }
+  // Runs the family's channel stop after a first start that failed.
+  void TakeBackFailedStart(uint32_t Record_UL);
+
+public:
+  // After a start whose queue set-up failed (the record back in state 0):
+  // the family's channel stop, when no handle of the type is initialised and
+  // no other stream holds the channels.
+  void TakeBackFailedSetUp(uint32_t Record_UL);
+
+protected:
   virtual uint32_t GetNbChnToDestroy(uint32_t StreamType_UL) = 0;
   virtual std::unique_ptr<CBrdStream> CreateStream(uint32_t Record_UL, void *pUser) = 0;
   virtual bool ValidateStreamType(uint32_t StreamType_UL) = 0;

@@ -135,15 +135,17 @@ std::unique_ptr<CBrdSlot> CIp2110Stream::CreateSlot(uint32_t Index_UL) {
 
 uint32_t CIp2110Stream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
                                       SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *) {
+  ZEP_OPERATION;
   IIp2110Brd *pBrd = GetIp2110Brd();
   if (pBrd == nullptr)
     return ZEPERR_NOERROR;
   const uint32_t t = GetStreamType();
   const uint32_t Padding_UL = mAllocateBufferGpuExt_B ? GPU_EXT_LINE_PADDING : mpIpExt->GetLinePadding(t);
-  pBrd->IP_2110_FillBufQParam(t, GetProcMode(), mpIpExt->GetLowLatencyMode(t), mpIpExt->GetPreload(t),
-                              mpIpExt->GetVidStd(t), mpIpExt->GetBufPkg(t), mpIpExt->GetFieldMerge(t), Padding_UL,
-                              pMain_X);
-  return ZEPERR_NOERROR;
+  // The board's answer is the queue's: buffers it could not place on the
+  // board must not be handed to the driver.
+  return pBrd->IP_2110_FillBufQParam(t, GetProcMode(), mpIpExt->GetLowLatencyMode(t), mpIpExt->GetPreload(t),
+                                     mpIpExt->GetVidStd(t), mpIpExt->GetBufPkg(t), mpIpExt->GetFieldMerge(t),
+                                     Padding_UL, pMain_X);
 }
 
 uint32_t CIp2110Stream::EngagePreload(uint32_t) {

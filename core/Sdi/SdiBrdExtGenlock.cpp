@@ -93,6 +93,9 @@ uint32_t CSdiBrdExt::SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
                    : mpSdiBrd_O->SDI_DisableVirtualGnlkIncrement(n);
   if (Error_UL == ZEPERR_NOERROR)
     Error_UL = UpdateRefSwitches();
+  // A refused register request of the board says nothing of its own.
+  if (Error_UL != ZEPERR_NOERROR)
+    ZEP_ERROR("Genlock source set-up fails (%08xh)", Error_UL);
   GetBoard()->UnlockBoard();
   return Error_UL;
 }

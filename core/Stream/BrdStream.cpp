@@ -299,6 +299,7 @@ uint32_t CBrdStream::InitStream() {
   uint32_t Error_UL = pBoard->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
+  mSetUpReachedBoard_B = true;
   Error_UL = CreateBufQ();
   if (Error_UL != ZEPERR_NOERROR) {
     UninitStream(0);
@@ -498,9 +499,20 @@ uint32_t CBrdStream::StartStream() {
     ZEP_ERROR("Stream is already started");
     return ZEPERR_STREAMUSED;
   }
+  const size_t Told_sz = std::strlen(Trelvane::Dbg::GetErrorMessage());
   uint32_t Error_UL = StartLocked();
-  if (Error_UL != ZEPERR_NOERROR)
+  if (Error_UL != ZEPERR_NOERROR) {
+    // A refused driver request may end the start with no line of its own:
+    // the program is told that the start failed all the same.
+    if (std::strlen(Trelvane::Dbg::GetErrorMessage()) == Told_sz)
+      ZEP_ERROR("Stream start fails (%08xh)", Error_UL);
     StopStream();
+    // A set-up that failed with its record back in state 0 leaves no queue:
+    // the stop above found nothing to stop, the channel is taken back here.
+    if (mSetUpReachedBoard_B && !mChannelStartAsked_B)
+      mpExt->TakeBackFailedSetUp(mStrmIdx_UL);
+    mSetUpReachedBoard_B = mChannelStartAsked_B = false;
+  }
   return Error_UL;
 }
 
@@ -571,6 +583,7 @@ uint32_t CBrdStream::StartLocked() {
   }
   if (Preload_UL != 0)
     return ZEPERR_NOERROR;
+  mChannelStartAsked_B = true;
   Error_UL = mpExt->StartStream(mStrmIdx_UL);
   if (Error_UL == ZEPERR_NOERROR && mpExt->GetFrameAccuracyType(Type_UL) == CBoard::FRAME_ACCURACY_DELAYED_START)
     Error_UL = EngagePreload(1);
@@ -607,6 +620,12 @@ uint32_t CBrdStream::StopLocked() {
     RetireAppBufSlots();
   DestroyAllSlots();
   UninitStream(1);
+  // A stream stopped before its channel started (a failed start, a preload
+  // never reached) leaves what its queue's set-up wrote into the channel's
+  // command: the channel's stop takes it back.
+  if (mSetUpReachedBoard_B && !mChannelStartAsked_B)
+    mpExt->TakeBackFailedSetUp(mStrmIdx_UL);
+  mSetUpReachedBoard_B = mChannelStartAsked_B = false;
   mAppBufEnabled_B = false;
   mPendingLockedSlotCnt_UL = 0;
   return ZEPERR_NOERROR;
@@ -779,6 +798,7 @@ void CBrdStream::CheckEngagePreload(uint32_t Pushed_UL, bool WaitDma_B) {
 uint32_t CBrdStream::CheckStartStreamAfterPreload(uint32_t Pushed_UL) {
   if (Pushed_UL != mpExt->GetPreload(GetStreamType()))
     return ZEPERR_NOERROR;
+  mChannelStartAsked_B = true;
   return mpExt->StartStream(mStrmIdx_UL);
 }
 

@@ -202,6 +202,10 @@ private:
   uint32_t mPoolId_UL = 0;
   uint32_t mPoolSide_UL = 0;
   bool mPreloadEngaged_B = false;
+  // How far the stream's start went since its last stop: its queue set-up
+  // reached the board (which may write the channel's command), its channel
+  // start was asked.
+  bool mSetUpReachedBoard_B = false, mChannelStartAsked_B = false;
   uint32_t mAfterPush_UL = 0;
   std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
   // Application slots of a stopped stream, without driver buffers.

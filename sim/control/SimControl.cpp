@@ -310,8 +310,9 @@ std::vector<CSimRequestLogEntry> RequestLog() {
 
 void ClearRequestLog() {
   OnAny([](SimShared &Shared_X) {
+    // Only the entries below the count are read: the ring is not wiped,
+    // which would touch every page of it.
     Shared_X.LogCount_ULL = 0;
-    std::memset(Shared_X.pLog_X, 0, sizeof(Shared_X.pLog_X));
   });
 }
 

@@ -99,7 +99,8 @@ bool InjectFault(uint32_t Code_UL, int Errno_i, uint32_t Status_UL, int Count_i 
 void ClearFaults();
 
 // ---- Request log ------------------------------------------------------------------
-// The most recent requests (up to 4096), oldest first.
+// The most recent requests (up to SimState_NS::SIM_LOG_SIZE, 65,536: more
+// than a reset of any board sends), oldest first.
 std::vector<CSimRequestLogEntry> RequestLog();
 void ClearRequestLog();
 // Requests with this code (on this node, when one is given).

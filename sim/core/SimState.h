@@ -18,14 +18,15 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 15;
+constexpr uint32_t SIM_LAYOUT_VERSION = 16;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
 constexpr uint32_t SIM_MAX_USER_BUFFERS = 1024;
 constexpr uint32_t SIM_MAX_COMMON_BUFFERS = 256;
 constexpr uint32_t SIM_MAX_FAULTS = 64;
-constexpr uint32_t SIM_LOG_SIZE = 4096;
+// Requests the log keeps: more than the longest board reset sends.
+constexpr uint32_t SIM_LOG_SIZE = 65536;
 constexpr uint32_t SIM_PROPERTY_COUNT = 512;
 constexpr uint32_t SIM_BAR_COUNT = 2;
 constexpr uint32_t SIM_BAR_BYTES = 65536;

@@ -340,7 +340,7 @@ TEST_F(QuarlMaSequences, ReceiveStart) {
 
 TEST_F(QuarlMaSequences, ReceiveStop) {
   Run(
-      {Ends("shadow clrbits 2 0xa"), Ends("shadow set 21 0x0"), Ends("property clrbits 113 0x1")},
+      {GoesOn("shadow clrbits 2 0xa"), GoesOn("shadow set 21 0x0"), GoesOn("property clrbits 113 0x1")},
       [&] { ASSERT_EQ(0u, mpDrvIF_X->Channel_SdiRx_Start(0, mRx_X)); },
       [&] { return mpDrvIF_X->Channel_SdiRx_Stop(0, mStop_X); });
 }
@@ -360,9 +360,9 @@ TEST_F(QuarlMaSequences, TransmitStart) {
 
 TEST_F(QuarlMaSequences, TransmitStop) {
   Run(
-      {Ends("shadow set 10 0x0"), Ends("shadow mask 33 0x0"), Ends("shadow clrbits 4 0xa0000"),
-       Ends("property set 89 0x0"), Ends("property set 208 0x0"), Ends("property set 101 0x0"),
-       Ends("property clrbits 65 0x3")},
+      {GoesOn("shadow set 10 0x0"), GoesOn("shadow mask 33 0x0"), GoesOn("shadow clrbits 4 0xa0000"),
+       GoesOn("property set 89 0x0"), GoesOn("property set 208 0x0"), GoesOn("property set 101 0x0"),
+       GoesOn("property clrbits 65 0x3")},
       [&] { ASSERT_EQ(0u, mpDrvIF_X->Channel_SdiTx_Start(0, Tx())); },
       [&] { return mpDrvIF_X->Channel_SdiTx_Stop(0, mStop_X); });
 }
@@ -407,7 +407,9 @@ protected:
 };
 
 // The ARM command of the start and of the stop is one mailbox exchange; its
-// own requests are the transport's. The stop's ARM command is not answered.
+// own requests are the transport's. The stop's ARM command is not answered
+// and is sent after a refused register step too: every step of the stop goes,
+// the first refusal is its answer.
 TEST_F(QuarlKSequences, ReceiveStart) {
   Run(
       {Ends("shadow get 22"), Exchange("IOCTL_EVENT"), Exchange("IOCTL_EVENT"), Exchange("IOCTL_SET_DPC_INT_MASK"),
@@ -431,7 +433,7 @@ TEST_F(QuarlKSequences, ReceiveStart) {
 
 TEST_F(QuarlKSequences, ReceiveStop) {
   Run(
-      {Ends("shadow clrbits 2 0xa0"), Ends("shadow set 22 0x0"), Ends("property clrbits 114 0x1"),
+      {GoesOn("shadow clrbits 2 0xa0"), GoesOn("shadow set 22 0x0"), GoesOn("property clrbits 114 0x1"),
        Exchange("IOCTL_EVENT"), Exchange("IOCTL_EVENT"), Exchange("IOCTL_SET_DPC_INT_MASK"), Exchange("IOCTL_MAILBOX"),
        Exchange("IOCTL_EVENT"), Exchange("IOCTL_CLR_DPC_INT_MASK"), Exchange("IOCTL_EVENT"), Exchange("IOCTL_EVENT"),
        Exchange("IOCTL_MAILBOX")},
@@ -462,36 +464,43 @@ TEST_F(QuarlESequences, ReceiveStart) {
 
 TEST_F(QuarlESequences, ReceiveStop) {
   Run(
-      {Ends("shadow clrbits 2 0xa0"), Ends("shadow set 22 0x0"), Ends("property clrbits 114 0x1")},
+      {GoesOn("shadow clrbits 2 0xa0"), GoesOn("shadow set 22 0x0"), GoesOn("property clrbits 114 0x1")},
       [&] { ASSERT_EQ(0u, mpDrvIF_X->Channel_HDMIRx_Start(1, &mStart_X)); },
       [&] { return mpDrvIF_X->Channel_HDMIRx_Stop(1); });
 }
 
-// The programming of a channel's buffer base addresses ends at the first
-// refused address write and answers its status: an address written after it
-// would land on another buffer, and a later write that goes through must not
-// hide the refusal. The second register write is the first buffer's video
-// address, after its selector.
-void ExpectBaseAddressesEndAtARefusedWrite(const std::string &Node, const std::function<uint32_t()> &Program) {
+// The programming of a channel's buffer base addresses writes every buffer
+// and answers the first refusal (a later write that goes through must not
+// hide it). A refused selector writes no address: the address would land on
+// the buffer the board selected before. The first two register writes are
+// the first buffer's video selector and address.
+void ExpectBaseAddressesGoOnPastARefusedWrite(const std::string &Node, const std::function<uint32_t()> &Program) {
   SimControl_NS::ClearRequestLog();
   ASSERT_EQ(0u, Program());
-  ASSERT_GT(Logged().size(), 4u);
-  SimControl_NS::ClearRequestLog();
-  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, FAULT_STATUS, 1, Node, 1));
-  EXPECT_EQ(FAULT_STATUS, Program());
-  SimControl_NS::ClearFaults();
-  EXPECT_EQ(2u, Described(Logged()).size()) << "the video selector and its refused address, nothing after";
+  const std::vector<std::string> Clean = Described(Logged());
+  ASSERT_GT(Clean.size(), 4u);
+  for (int Refused_i : {0, 1}) {
+    SCOPED_TRACE(Refused_i == 0 ? "the selector refused" : "the address refused");
+    SimControl_NS::ClearRequestLog();
+    ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, FAULT_STATUS, 1, Node, Refused_i));
+    EXPECT_EQ(FAULT_STATUS, Program());
+    SimControl_NS::ClearFaults();
+    std::vector<std::string> Expected = Clean;
+    if (Refused_i == 0)
+      Expected.erase(Expected.begin() + 1);
+    EXPECT_TRUE(SentAsNamed(Expected, Described(Logged())));
+  }
 }
 
-TEST_F(QuarlKSequences, BufferBaseAddressesEndAtARefusedWrite) {
+TEST_F(QuarlKSequences, BufferBaseAddressesGoOnPastARefusedWrite) {
   BUFFERQUEUE_PARAM Queue_X{};
-  ExpectBaseAddressesEndAtARefusedWrite(
+  ExpectBaseAddressesGoOnPastARefusedWrite(
       mNode, [&] { return mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 1, &Queue_X, 1, 0x100000, 0); });
 }
 
-TEST_F(QuarlESequences, BufferBaseAddressesEndAtARefusedWrite) {
+TEST_F(QuarlESequences, BufferBaseAddressesGoOnPastARefusedWrite) {
   BUFFERQUEUE_PARAM Queue_X{};
-  ExpectBaseAddressesEndAtARefusedWrite(mNode, [&] {
+  ExpectBaseAddressesGoOnPastARefusedWrite(mNode, [&] {
     return mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 1, &Queue_X, 1, 0x100000, CORE_LLM_DISABLED, 0);
   });
 }
@@ -566,12 +575,13 @@ protected:
   }
 };
 
-// A refused latch is only told in the error text.
+// A refused latch is the start's answer: the command never reached the
+// channel.
 TEST_F(QuarlGSequences, SdiReceiveStart) {
   ASSERT_NO_FATAL_FAILURE(OpenModel("quarlg"));
   Run(
       {Ends("property set 149"), Ends("shadow get 21"), Ends("shadow setbits 2 0xa"), Ends("shadow set 38"),
-       Ends("shadow set 21"), Ends("shadow setbits 1 0x4", 0), Ends("shadow clrbits 1 0x4", 0)},
+       Ends("shadow set 21"), Ends("shadow setbits 1 0x4"), Ends("shadow clrbits 1 0x4")},
       [&] { Sdi().Sdi_Channel_Rx_Stop(0, _SDI_RX_CHANNEL_STOP_PARAM{}); },
       [&] { return Sdi().Sdi_Channel_Rx_Start(0, SdiRx()); });
 }
@@ -596,9 +606,9 @@ TEST_F(QuarlGSequences, SdiTransmitStart) {
        GoesOn("register set 1:0x170", 0), GoesOn("register set 1:0x170", 0), GoesOn("register set 1:0x170", 0),
        GoesOn("register set 1:0x170", 0), GoesOn("register set 1:0x170", 0),
        // The extension write is left out after the first interrupt-bit request and unanswered; a refused latch
-       // is only told in the error text.
+       // is the start's answer.
        GoesOnPast("shadow setbits 4 0xa", 1, 0), GoesOn("shadow set 50 0x10", 0), Ends("shadow setbits 4 0xa"),
-       Ends("shadow set 6"), Ends("shadow setbits 1 0x4", 0), Ends("shadow clrbits 1 0x4", 0)},
+       Ends("shadow set 6"), Ends("shadow setbits 1 0x4"), Ends("shadow clrbits 1 0x4")},
       [&] { Sdi().Sdi_Channel_Tx_Stop(0, _SDI_TX_CHANNEL_STOP_PARAM{}); },
       [&] { return Sdi().Sdi_Channel_Tx_Start(0, QuarlFStartParams_NS::Tx1080i()); });
 }
@@ -627,8 +637,8 @@ TEST_F(QuarlGSequences, DvReceiveStart) {
 TEST_F(QuarlGSequences, DvReceiveStop) {
   ASSERT_NO_FATAL_FAILURE(OpenModel("quarlg:model=99"));
   Run(
-      {Ends("shadow clrbits 2 0xa"), Ends("shadow set 64 0x0"), Ends("shadow setbits 1 0x4"),
-       Ends("shadow clrbits 1 0x4"), Ends("property clrbits 113 0x1")},
+      {GoesOn("shadow clrbits 2 0xa"), GoesOn("shadow set 64 0x0"), GoesOnPast("shadow setbits 1 0x4", 1),
+       GoesOn("shadow clrbits 1 0x4"), GoesOn("property clrbits 113 0x1")},
       [&] { ASSERT_EQ(0u, Dv().Dv_Channel_Rx_Start(0, DvRxStart())); },
       [&] { return Dv().Dv_Channel_Rx_Stop(0, _DV_RX_CHANNEL_STOP_PARAM{}); });
 }
@@ -670,7 +680,7 @@ TEST_F(BrennASequences, ReceiveStart) {
 
 TEST_F(BrennASequences, ReceiveStop) {
   Run(
-      {Ends("shadow clrbits 2 0xa"), Ends("shadow set 7 0x0"), Ends("property clrbits 113 0x1")},
+      {GoesOn("shadow clrbits 2 0xa"), GoesOn("shadow set 7 0x0"), GoesOn("property clrbits 113 0x1")},
       [&] { ASSERT_EQ(0u, mpDrvIF_X->Dv_Channel_Rx_Start(0, Rx())); },
       [&] { return mpDrvIF_X->Dv_Channel_Rx_Stop(0, {}); });
 }
@@ -683,9 +693,9 @@ TEST_F(BrennASequences, TransmitStart) {
 
 TEST_F(BrennASequences, TransmitStop) {
   Run(
-      {Ends("shadow clrbits 3 0xb"), Ends("shadow set 19 0x0"), Ends("shadow set 23 0x0"), Ends("property set 89 0x0"),
-       Ends("property set 208 0x0"), Ends("property set 101 0x0"), Ends("property clrbits 65 0x1"),
-       Ends("property clrbits 65 0x2")},
+      {GoesOn("shadow clrbits 3 0xb"), GoesOn("shadow set 19 0x0"), GoesOn("shadow set 23 0x0"),
+       GoesOn("property set 89 0x0"), GoesOn("property set 208 0x0"), GoesOn("property set 101 0x0"),
+       GoesOn("property clrbits 65 0x1"), GoesOn("property clrbits 65 0x2")},
       [&] { ASSERT_EQ(0u, mpDrvIF_X->Dv_Channel_Tx_Start(0, Tx())); },
       [&] { return mpDrvIF_X->Dv_Channel_Tx_Stop(0, {}); });
 }

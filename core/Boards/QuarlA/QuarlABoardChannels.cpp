@@ -320,6 +320,7 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
 uint32_t CQuarlABoard::FillBufQParam(uint32_t m, uint32_t Type_UL, uint32_t /*ProcMode_UL*/,
                                      uint32_t /*LowLatencyMode_UL*/, uint32_t Preload_B, BUFFERQUEUE_PARAM *q,
                                      BUFFERQUEUE_PARAM *q2, bool M4_B, bool L_B, bool B_B) {
+  ZEP_OPERATION;
   const int Rx_i = GetRxIdx(Type_UL);
   const bool Rx_B = Rx_i != -1;
   const uint32_t Index_UL = Rx_B ? static_cast<uint32_t>(Rx_i) : GetTxIdxEx(Type_UL);
@@ -378,6 +379,8 @@ uint32_t CQuarlABoard::FillBufQParam(uint32_t m, uint32_t Type_UL, uint32_t /*Pr
     Status_UL = mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(m, CHANNEL_TX, static_cast<uint8_t>(Index_UL), Second_i,
                                                           Quad_B, L_B, M4_B, B_B);
   UnlockMutex(BOARD_MUTEX_REGISTERS);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s fails (%08xh)", "Board_SetOnBoardBufferBaseAddr", Status_UL);
   if (q2 != nullptr) {
     q2->IntMask_ULL = 1ull << (35 - Index_UL);
     q2->pUserParam_UL[QP_CHANNEL_MASK] = ChannelMask(Index_UL, 8);

@@ -57,9 +57,15 @@ uint32_t CQuarlEBoard::FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL
                                             static_cast<uint32_t>(Height_UL * 0.5 + 0.5), Llm_E,
                                             static_cast<int>(PlanarSeparate_UL));
   CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(Mapping_UL, Channel_UL, pParam_X,
-                                            PlanarSeparate_UL != 0 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8,
-                                            Width_UL * Height_UL, Llm_E, static_cast<int>(PlanarSeparate_UL));
+  // A queue whose buffers the board does not know must not open: the channel
+  // would capture into the addresses of another stream.
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(
+      Mapping_UL, Channel_UL, pParam_X, PlanarSeparate_UL != 0 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8,
+      Width_UL * Height_UL, Llm_E, static_cast<int>(PlanarSeparate_UL));
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "Board_SetOnBoardBufferBaseAddr", Status_UL);
+    return Map(Status_UL);
+  }
   return Frame_UL != 0 ? ZEPERR_NOERROR : ZEPERR_BADARG;
 }
 

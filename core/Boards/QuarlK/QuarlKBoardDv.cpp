@@ -88,9 +88,16 @@ uint32_t CQuarlKBoard::FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL
                                             static_cast<uint32_t>(Height_UL * 0.5 + 0.5),
                                             PlanarSeparate_UL && Planar_B);
   CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(QUARLK_ONBOARD_MAPPING_0, Channel_UL, pParam_X,
-                                            PlanarSeparate_UL == 1 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8,
-                                            Width_UL * Height_UL, PlanarSeparate_UL);
+  // A queue whose buffers the board does not know must not open: the channel
+  // would capture into the addresses of another stream.
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(
+      QUARLK_ONBOARD_MAPPING_0, Channel_UL, pParam_X,
+      PlanarSeparate_UL == 1 || Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8, Width_UL * Height_UL,
+      PlanarSeparate_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "Board_SetOnBoardBufferBaseAddr", Status_UL);
+    return Map(Status_UL);
+  }
   return Result_UL;
 }
 

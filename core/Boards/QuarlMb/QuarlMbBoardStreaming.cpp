@@ -98,7 +98,11 @@ uint32_t CQuarlMbBoard::IP_2110_FillBufQParam(uint32_t StreamType_E, uint32_t Pr
                                                                        Is4K_i);
   const uint32_t Unlock_UL = UnlockMutex(BOARD_MUTEX_REGISTERS);
   // A channel whose buffers are not where the queue says must not start.
-  return Status_UL != DRV_STS_SUCCESS ? Map(Status_UL) : Unlock_UL;
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "Board_SetOnBoardBufferBaseAddr", Status_UL);
+    return Map(Status_UL);
+  }
+  return Unlock_UL;
 }
 
 uint32_t CQuarlMbBoard::IP_2110_SetAudioBufferSize(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X, uint32_t StreamType_E,

@@ -22,6 +22,7 @@
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/StopSteps.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include <cstdint>
@@ -43,21 +44,7 @@
 
 namespace CQuarlDrvIF_NS {
 
-// The steps of a channel stop: every step is sent even when an earlier one
-// failed, so that a refused request leaves the channel stopped as far as the
-// device lets it (an early return would leave it capturing or playing). The
-// first failure is the stop's answer.
-class CStopSteps {
-public:
-  void operator()(uint32_t Status_UL) {
-    if (mFirst_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
-      mFirst_UL = Status_UL;
-  }
-  uint32_t First() const { return mFirst_UL; }
-
-private:
-  uint32_t mFirst_UL = SkelDrvProtocol_NS::DRV_STS_SUCCESS;
-};
+using DrvIFCommon_NS::CStopSteps;
 
 struct ArmParamsIn {
   uint32_t BootloaderBoot_UL;

@@ -104,9 +104,9 @@ TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
 
 // A receiver start on a record the receiver cannot run (a 4:4:4 packing,
 // which a firmware announcing every packing lets through) is refused with 6
-// and, as the board gives it, no text of its own; the thumbnail questions
-// the library asks on the way, which this board leaves to the board core,
-// add no line.
+// and, as the board gives it, no text of its own: the stream's start says
+// that it failed, in one line; the thumbnail questions the library asks on
+// the way, which this board leaves to the board core, add no line.
 TEST_F(BrennBTest, ARefusedReceiveStartCarriesNoAnswerToAQuestion) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_TRUE(SimControl_NS::PokeProperty("zento-brennb0", SkelDrvProtocol_NS::DRVPROP_RX_BUFFER_PACKINGS, 0xFFFFFFFF));
@@ -120,7 +120,9 @@ TEST_F(BrennBTest, ARefusedReceiveStartCarriesNoAnswerToAQuestion) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV4444_8));
   EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
-  EXPECT_EQ("", ErrorText());
+  const std::string Text = ErrorText();
+  EXPECT_NE(std::string::npos, Text.find("Stream start fails (00000006h)")) << Text;
+  EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 

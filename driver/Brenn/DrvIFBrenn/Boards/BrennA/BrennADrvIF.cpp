@@ -3,6 +3,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/StopSteps.h"
 
 #include <cstring>
 
@@ -223,12 +224,11 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_P
   if (uint32_t Status_UL = CheckRx(n))
     return Status_UL;
   uint32_t Value_UL = 0;
-  uint32_t Status_UL = ShadowReg32_ClrBit(BRENNA_SHADOW_RX_ENABLE, RX_ENABLE_NIBBLE << (4 * n), &Value_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Set(GetRxCmdIdx(n), 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(1, n), 1);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  DrvIFCommon_NS::CStopSteps Step;
+  Step(ShadowReg32_ClrBit(BRENNA_SHADOW_RX_ENABLE, RX_ENABLE_NIBBLE << (4 * n), &Value_UL));
+  Step(ShadowReg32_Set(GetRxCmdIdx(n), 0));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, n), 1));
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CBrennADrvIF::ChangeDataType(uint8_t n, uint32_t Flags_UL, bool Enable_B) {

@@ -8,6 +8,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/BufQueueSdiHelpers.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/StopSteps.h"
 
 #include <cstring>
 
@@ -128,13 +129,16 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_P
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
   uint32_t Value_UL = 0;
-  uint32_t Status_UL = ShadowReg32_ClrBit(BRENNA_SHADOW_TX_ENABLE, TX_ENABLE_NIBBLE << (4 * n), &Value_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Set(GetTxCmdIdx(n), 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Set(GetTxCmdBufferSizeIdx(n), 0);
-  Status_UL = ClearStoppedTxProperties(n, Status_UL);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  DrvIFCommon_NS::CStopSteps Step;
+  Step(ShadowReg32_ClrBit(BRENNA_SHADOW_TX_ENABLE, TX_ENABLE_NIBBLE << (4 * n), &Value_UL));
+  Step(ShadowReg32_Set(GetTxCmdIdx(n), 0));
+  Step(ShadowReg32_Set(GetTxCmdBufferSizeIdx(n), 0));
+  for (uint32_t Property_UL : {GetChnUnderrunCntPropertyIdx(0, n), GetChnDmaAbortedCntPropertyIdx(0, n),
+                               GetChnDiscardedCntPropertyIdx(n)})
+    Step(DriverProperty_SetValue(Property_UL, 0));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 1));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 2));
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t n) {

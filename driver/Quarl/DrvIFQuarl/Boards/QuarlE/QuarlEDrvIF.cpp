@@ -417,12 +417,11 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
     return DRV_STS_BAD_ARG;
   }
   uint32_t Shadow_UL = 0;
-  uint32_t Status_UL = ShadowReg32_ClrBit(QUARLE_SHADOW_RUN, RunBits(Channel_UL), &Shadow_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Set(GetRxCmdIdx(Channel_UL), 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Channel_UL), 1);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(ShadowReg32_ClrBit(QUARLE_SHADOW_RUN, RunBits(Channel_UL), &Shadow_UL));
+  Step(ShadowReg32_Set(GetRxCmdIdx(Channel_UL), 0));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Channel_UL), 1));
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CQuarlEDrvIF::ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B) {

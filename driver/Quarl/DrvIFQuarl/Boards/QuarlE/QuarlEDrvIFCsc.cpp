@@ -108,8 +108,12 @@ uint32_t CQuarlEDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint3
                                                       uint32_t Address_UL) {
   ZEP_OPERATION;
   const uint32_t Selector_UL = OnBoardSelector(Channel_UL, Type_UL, Index_UL);
-  WriteRegister(BAR1, QUARLE_REG_OBB_SELECT, Selector_UL);
-  const uint32_t Status_UL = WriteRegister(BAR1, QUARLE_REG_OBB_ADDRESS, Address_UL);
+  // An address written after a refused selector would land on the buffer
+  // the board last selected.
+  uint32_t Status_UL = WriteRegister(BAR1, QUARLE_REG_OBB_SELECT, Selector_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  Status_UL = WriteRegister(BAR1, QUARLE_REG_OBB_ADDRESS, Address_UL);
   DBG_DEBUG("BufferBaseAddr_UL %08x [Rom sel %u - Type %u - Idx %u]", Address_UL, Selector_UL >> 8,
             (Selector_UL >> 4) & 0xF, Index_UL);
   return Status_UL;
@@ -121,30 +125,32 @@ uint32_t CQuarlEDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint3
   const uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
   const uint32_t F_UL = LowLatencyFrameDivisor(Llm_E);
   const uint32_t Near_UL = LumaSize_UL / F_UL, Far_UL = (5 * LumaSize_UL) / (4 * F_UL);
-  // A refused write ends the programming: an address written after a refused
-  // selector would land on another buffer.
+  // Every buffer is programmed; a refused couple writes no address (see
+  // above), so the next one is still placed right. The first refusal is the
+  // answer.
+  CQuarlDrvIF_NS::CStopSteps Keep;
   for (uint32_t i = 0; i < QUARLE_BUFFERS_PER_CHANNEL; ++i) {
     const uint32_t V_UL = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_VIDEO, i, Llm_E);
-    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_VIDEO, i, V_UL));
-    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(
+    Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_VIDEO, i, V_UL));
+    Keep(Board_SetOnBoardBufferBaseAddr(
         Channel_UL, QUARLE_DT_AUDIO, i, Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_AUDIO, i, Llm_E)));
-    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(
+    Keep(Board_SetOnBoardBufferBaseAddr(
         Channel_UL, QUARLE_DT_THUMBNAIL, i,
         Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_THUMBNAIL, i, Llm_E)));
     if (FirstChromaFirst_i && SeparatePlanes_i) {
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i,
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i,
                                                pUser_UL[UP_PLANE + QUARLE_BUFFERS_PER_CHANNEL + i]));
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i,
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i,
                                                pUser_UL[UP_PLANE + 2 * QUARLE_BUFFERS_PER_CHANNEL + i]));
     } else if (FirstChromaFirst_i) {
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Near_UL));
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Far_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Near_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Far_UL));
     } else {
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Near_UL));
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Far_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_2, i, V_UL + Near_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLE_DT_CHROMA_1, i, V_UL + Far_UL));
     }
   }
-  return DRV_STS_SUCCESS;
+  return Keep.First();
 }
 
 } // namespace CQuarlEDrvIF_NS

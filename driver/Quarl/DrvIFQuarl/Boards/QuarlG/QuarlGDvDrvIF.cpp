@@ -246,20 +246,18 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHA
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  uint32_t Status_UL = mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_SR_RX, RxInterruptBits(s), nullptr);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
   const uint32_t Index_UL = GetRxCmdIdx(s);
   if (Index_UL == QUARLG_NO_TX_BUFFER_SIZE_IDX)
     return DRV_STS_BAD_ARG;
-  if ((Status_UL = mpDrvIF_X->ShadowReg32_Set(Index_UL, 0)) != DRV_STS_SUCCESS)
-    return Status_UL;
-  if ((Status_UL = LatchRTXCommands()) != DRV_STS_SUCCESS)
-    return Status_UL;
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_SR_RX, RxInterruptBits(s), nullptr));
+  Step(mpDrvIF_X->ShadowReg32_Set(Index_UL, 0));
+  Step(LatchRTXCommands());
   // The driver keeps the status of the channel (what the stream reads), not
   // of the controller's input: with the index shift the input's would be
   // the SDI receiver's channel.
-  Status_UL = mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, Channel_UB), 0x1);
+  Step(mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, Channel_UB), 0x1));
+  uint32_t Status_UL = Step.First();
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   return mpDrvIF_X->DriverStatus();
@@ -464,18 +462,18 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHA
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  uint32_t Status_UL = mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_SR_TX, s == 0 ? TX_INTERRUPT_BITS_0 : 0, nullptr);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
   const uint32_t Index_UL = GetTxCmdIdx(s);
   if (Index_UL == QUARLG_NO_TX_BUFFER_SIZE_IDX)
     return DRV_STS_BAD_ARG;
-  if ((Status_UL = mpDrvIF_X->ShadowReg32_Set(Index_UL, 0)) != DRV_STS_SUCCESS)
-    return Status_UL;
+  // Every step goes, so that a refused one leaves the output stopped as far
+  // as the board lets it; the first refusal is the answer. The latch's
+  // refusal is only told: the registers before it are what matters.
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_SR_TX, s == 0 ? TX_INTERRUPT_BITS_0 : 0, nullptr));
+  Step(mpDrvIF_X->ShadowReg32_Set(Index_UL, 0));
   const uint32_t SizeIndex_UL = GetTxCmdBufferSizeIdx(s);
-  if (SizeIndex_UL != QUARLG_NO_TX_BUFFER_SIZE_IDX &&
-      (Status_UL = mpDrvIF_X->ShadowReg32_Set(SizeIndex_UL, 0)) != DRV_STS_SUCCESS)
-    return Status_UL;
+  if (SizeIndex_UL != QUARLG_NO_TX_BUFFER_SIZE_IDX)
+    Step(mpDrvIF_X->ShadowReg32_Set(SizeIndex_UL, 0));
   if (LatchRTXCommands() != DRV_STS_SUCCESS)
     ZEP_ERROR_AS(SOURCE, "%s failed!\n", "LatchRTXCommands");
   // The driver keeps the counters and status of the channel (what the stream
@@ -485,13 +483,10 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHA
                                 CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, Channel_UB),
                                 CStreamDrvIF::GetChnDiscardedCntPropertyIdx(Channel_UB)};
   for (uint32_t Property_UL : COUNTERS)
-    if ((Status_UL = mpDrvIF_X->DriverProperty_SetValue(Property_UL, 0)) != DRV_STS_SUCCESS)
-      return Status_UL;
+    Step(mpDrvIF_X->DriverProperty_SetValue(Property_UL, 0));
   for (uint32_t Bit_UL : {0x1u, 0x2u})
-    if ((Status_UL = mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, Channel_UB), Bit_UL)) !=
-        DRV_STS_SUCCESS)
-      return Status_UL;
-  return mpDrvIF_X->DriverStatus();
+    Step(mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, Channel_UB), Bit_UL));
+  return Step.Refused() ? Step.First() : mpDrvIF_X->DriverStatus();
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) {

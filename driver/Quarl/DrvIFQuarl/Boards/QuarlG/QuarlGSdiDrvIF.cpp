@@ -336,8 +336,13 @@ uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c, co
     ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", pStep_c);
     return Status_UL;
   }
-  if (LatchRTXCommands() != DRV_STS_SUCCESS)
+  // A command the latch did not carry never reached the channel: the start
+  // answers the latch's refusal, not the board's standing status.
+  const uint32_t Latch_UL = LatchRTXCommands();
+  if (Latch_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "LatchRTXCommands");
+    return Latch_UL;
+  }
   return mpDrvIF_X->DriverStatus();
 }
 

@@ -282,16 +282,15 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
   if (Channel_UL > 1)
     return DRV_STS_BAD_ARG;
   uint32_t Shadow_UL = 0;
-  uint32_t Status_UL = ShadowReg32_ClrBit(QUARLK_SHADOW_RUN, RunBits(Channel_UL), &Shadow_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Set(QUARLK_SHADOW_RX_CMD_0 + Channel_UL, 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Channel_UL), 1);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
-  // The receiver stops with its run bits: the ARM's answer changes nothing.
+  CQuarlDrvIF_NS::CStopSteps Step;
+  Step(ShadowReg32_ClrBit(QUARLK_SHADOW_RUN, RunBits(Channel_UL), &Shadow_UL));
+  Step(ShadowReg32_Set(QUARLK_SHADOW_RX_CMD_0 + Channel_UL, 0));
+  Step(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Channel_UL), 1));
+  // The receiver stops with its run bits: the ARM's answer changes nothing,
+  // and it is asked even when a register refused, so that it lets go of the
+  // input.
   Board_ArmCmd(QUARLK_ARM_RX_STOP + Channel_UL, nullptr, 0, nullptr, 0, nullptr);
-  return DRV_STS_SUCCESS;
+  return Step.First();
 }
 
 uint32_t CQuarlKDrvIF::ChangeDataType(uint32_t Format_UL, uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B) {

@@ -105,35 +105,40 @@ void CQuarlKDrvIF::Helper_FillOnBoardAddresses(uint32_t Mapping_UL, uint32_t Cha
 
 uint32_t CQuarlKDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint32_t Type_UL, uint32_t Index_UL,
                                                       uint32_t Address_UL) {
-  WriteRegister(BAR1, QUARLK_REG_OBB_SELECT, 0x80 | (SlotBase(Type_UL, Channel_UL) + Index_UL));
-  return WriteRegister(BAR1, QUARLK_REG_OBB_ADDRESS, Address_UL);
+  // An address written after a refused selector would land on the buffer
+  // the board last selected.
+  const uint32_t Status_UL =
+      WriteRegister(BAR1, QUARLK_REG_OBB_SELECT, 0x80 | (SlotBase(Type_UL, Channel_UL) + Index_UL));
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : WriteRegister(BAR1, QUARLK_REG_OBB_ADDRESS, Address_UL);
 }
 
 uint32_t CQuarlKDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint32_t Channel_UL,
                                                       const BUFFERQUEUE_PARAM *pQueue_X, int FirstChromaFirst_i,
                                                       uint32_t LumaSize_UL, int SeparatePlanes_i) {
   const uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
-  // A refused write ends the programming: an address written after a refused
-  // selector would land on another buffer.
+  // Every buffer is programmed; a refused couple writes no address (see
+  // above), so the next one is still placed right. The first refusal is the
+  // answer.
+  CQuarlDrvIF_NS::CStopSteps Keep;
   for (uint32_t i = 0; i < 8; ++i) {
     const uint32_t Video_UL = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLK_DT_VIDEO, i);
-    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_VIDEO, i, Video_UL));
-    QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_AUDIO, i, pUser_UL[UP_AUDIO + i]));
+    Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_VIDEO, i, Video_UL));
+    Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_AUDIO, i, pUser_UL[UP_AUDIO + i]));
     if (mInfo_X.Features_UL & QUARLK_FEAT_THUMBNAILS)
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_THUMBNAIL, i, pUser_UL[UP_THUMBNAIL + i]));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_THUMBNAIL, i, pUser_UL[UP_THUMBNAIL + i]));
     const uint32_t Near_UL = Video_UL + LumaSize_UL, Far_UL = Video_UL + (5 * LumaSize_UL) / 4;
     if (FirstChromaFirst_i && SeparatePlanes_i) {
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, pUser_UL[UP_PLANE + 8 + i]));
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, pUser_UL[UP_PLANE + 16 + i]));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, pUser_UL[UP_PLANE + 8 + i]));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, pUser_UL[UP_PLANE + 16 + i]));
     } else if (FirstChromaFirst_i) {
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Near_UL));
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Far_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Near_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Far_UL));
     } else {
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Near_UL));
-      QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Far_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_2, i, Near_UL));
+      Keep(Board_SetOnBoardBufferBaseAddr(Channel_UL, QUARLK_DT_CHROMA_1, i, Far_UL));
     }
   }
-  return DRV_STS_SUCCESS;
+  return Keep.First();
 }
 
 } // namespace CQuarlKDrvIF_NS

@@ -212,13 +212,14 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n) {
   ZEP_OPERATION;
   if (n > 7)
     return DRV_STS_BAD_ARG;
+  CQuarlDrvIF_NS::CStopSteps Step;
   if (mFeatures_UL & QUARLMA_FEAT_TICO_RX)
-    QUARL_TRY(Tico_Codec_Reset());
-  QUARL_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_RX_IRQ, GetRXSRBitBufferReady(n) | GetRXSRBitOverrun(n), nullptr));
+    Step(Tico_Codec_Reset());
+  Step(ShadowReg32_ClrBit(QUARLMA_SHADOW_RX_IRQ, GetRXSRBitBufferReady(n) | GetRXSRBitOverrun(n), nullptr));
   DBG_INFO("Stop rx%u", n);
-  QUARL_TRY(ShadowReg32_Set(GetRXCMDIdx(n), 0));
-  QUARL_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, n), 0x1));
-  return DriverStatus();
+  Step(ShadowReg32_Set(GetRXCMDIdx(n), 0));
+  Step(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, n), 0x1));
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
@@ -536,18 +537,19 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_P
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
+  CQuarlDrvIF_NS::CStopSteps Step;
   if (mFeatures_UL & QUARLMA_FEAT_TICO_TX)
-    QUARL_TRY(Tico_Codec_Reset());
+    Step(Tico_Codec_Reset());
   if (n > 7)
-    return DRV_STS_BAD_ARG;
-  QUARL_TRY(ShadowReg32_Set(GetTXCMDIdx(n), 0));
-  QUARL_TRY(SetTxScenarioReg(n, 0));
-  QUARL_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
-  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), 0));
-  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n), 0));
-  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), 0));
-  QUARL_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, n), 0x3));
-  return DriverStatus();
+    return Step.Refused() ? Step.First() : DRV_STS_BAD_ARG;
+  Step(ShadowReg32_Set(GetTXCMDIdx(n), 0));
+  Step(SetTxScenarioReg(n, 0));
+  Step(ShadowReg32_ClrBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
+  Step(DriverProperty_SetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), 0));
+  Step(DriverProperty_SetValue(CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n), 0));
+  Step(DriverProperty_SetValue(CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), 0));
+  Step(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, n), 0x3));
+  return Step.Refused() ? Step.First() : DriverStatus();
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {

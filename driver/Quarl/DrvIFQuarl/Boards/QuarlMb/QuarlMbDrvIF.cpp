@@ -370,16 +370,20 @@ uint32_t CQuarlMbDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, ui
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : Register_Set(BAR1, QUARLMB_REG_BUFFER_ADDRESS, Address_UL);
 }
 
+// Every couple is programmed: a refused selector writes no address, so the
+// couples after it still land on their own buffers. The first refusal is the
+// answer.
 uint32_t CQuarlMbDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, uint32_t ChannelIdx_UL, int Is4K_i) {
+  uint32_t First_UL = DRV_STS_SUCCESS;
   for (uint32_t Buffer_UL = 0; Buffer_UL < QUARLMB_BUFFERS; Buffer_UL++)
     for (uint32_t Type_UL = 0; Type_UL < 4; Type_UL++) {
       const uint32_t Status_UL = Board_SetOnBoardBufferBaseAddr(
           Direction_UL, ChannelIdx_UL, Type_UL, Buffer_UL,
           Helper_GetOnBoardAddress(Direction_UL, ChannelIdx_UL, Type_UL, Buffer_UL, Is4K_i));
-      if (Status_UL != DRV_STS_SUCCESS)
-        return Status_UL;
+      if (First_UL == DRV_STS_SUCCESS)
+        First_UL = Status_UL;
     }
-  return DRV_STS_SUCCESS;
+  return First_UL;
 }
 
 // ---- TX audio --------------------------------------------------------------------------------
