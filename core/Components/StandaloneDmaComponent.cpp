@@ -94,19 +94,27 @@ uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size
     uint64_t Start_ULL = MonotonicNs();
     uint32_t Transferred_UL = 0, Failures_UL = 0;
     for (uint32_t i = 0; i < TransfersPerPass_UL;) {
-      if (pKeepGoing && pKeepGoing->load() == 0)
+      // Transfers of the pass queued before a cut may still be running when
+      // the caller frees the buffer: the next transfer closes the pass early,
+      // with the event and its wait, and only then is the run cut short.
+      bool Cut_B = pKeepGoing && pKeepGoing->load() == 0;
+      if (Cut_B && Transferred_UL == 0)
         return CUT_SHORT;
-      bool Last_B = i + 1 == TransfersPerPass_UL;
+      bool Last_B = Cut_B || i + 1 == TransfersPerPass_UL;
       uint32_t Status_UL = mpDrvIF->AddDMARequest(pBuffer_X, 0, Size_UL, DirectionWord_UL,
                                                   Last_B ? pEvent_X : nullptr, Last_B ? static_cast<uint32_t>(COMPLETION_WAIT_MS) : 0u,
                                                   ByteArgument_UL, 0, nullptr, 0);
       if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+        if (Cut_B)
+          return CUT_SHORT;
         ++Transferred_UL;
         ++i;
         continue;
       }
       ZEP_ERROR("Cannot program DMA transfer (%08xh)", Status_UL);
       if (++Failures_UL >= MAX_FAILURES_PER_TRANSFER) {
+        if (Cut_B)
+          return CUT_SHORT;
         Failures_UL = 0;
         ++i;
       }

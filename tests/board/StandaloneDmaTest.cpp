@@ -7,6 +7,7 @@
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -53,6 +54,64 @@ TEST_F(CBoardTest, StandaloneDmaCompletesThroughItsEventWithAMeasuredRate) {
   EXPECT_EQ(3u, CountEventOperations(IOCTL_RESET_EVENT));
   EXPECT_EQ(3u, CountEventOperations(IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT));
   EXPECT_EQ(1u, CountEventOperations(IOCTL_CLOSE_EVENT));
+}
+
+// A driver interface that stops the run (as a benchmark's stop or its
+// board's close does) once a given number of transfers were queued.
+std::atomic<uint32_t> GL_KeepGoing_UL{1};
+uint32_t GL_CutAfter_UL = 0, GL_Queued_UL = 0;
+class CCuttingDrvIF : public CTestDrvIF {
+public:
+  using CTestDrvIF::CTestDrvIF;
+  using CStreamDrvIF::AddDMARequest;
+  uint32_t AddDMARequest(DMA_REQUEST_USER *pRequest_X, uint32_t Selector_UL) override {
+    uint32_t Status_UL = CTestDrvIF::AddDMARequest(pRequest_X, Selector_UL);
+    if (Status_UL == DRV_STS_SUCCESS && ++GL_Queued_UL == GL_CutAfter_UL)
+      GL_KeepGoing_UL = 0;
+    return Status_UL;
+  }
+};
+class CCuttingDmaBoard : public CTestBoardOf<CCuttingDrvIF> {
+public:
+  CStandaloneDmaComponent &Dma() { return GetValidComponent<CStandaloneDmaComponent>(0); }
+};
+
+// A run cut short never leaves transfers of its pass unwaited for: once some
+// are queued, one more closes the pass with the completion wait before the
+// buffer is freed; with none queued it ends at once.
+TEST_F(CBoardTest, StandaloneDmaCutShortWaitsForTheTransfersQueued) {
+  CCuttingDmaBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  struct Case {
+    uint32_t CutAfter_UL; // 0: stopped before the run
+    size_t Requests_sz, Waits_sz;
+  };
+  // Passes of four transfers: cut within the first pass, at its end, within
+  // the second.
+  const Case Cases[] = {{0, 0, 0}, {1, 2, 1}, {3, 4, 1}, {4, 4, 1}, {6, 7, 2}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.CutAfter_UL);
+    GL_KeepGoing_UL = C.CutAfter_UL == 0 ? 0 : 1;
+    GL_CutAfter_UL = C.CutAfter_UL;
+    GL_Queued_UL = 0;
+    SimControl_NS::ClearRequestLog();
+    EXPECT_EQ(CStandaloneDmaComponent::CUT_SHORT,
+              Board.Dma().StartDMA(4096, nullptr, nullptr, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, 1, 0, 3, 4, nullptr,
+                                   &GL_KeepGoing_UL));
+    size_t Requests_sz = 0;
+    bool WaitedAfterLast_B = false;
+    for (const auto &Entry_X : SimControl_NS::RequestLog()) {
+      if (Entry_X.Code_UL == 0x4068db36) {
+        ++Requests_sz;
+        WaitedAfterLast_B = false;
+      } else if (Entry_X.Code_UL == 0xc018db1a && Entry_X.pWord_UL[3] == IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT) {
+        WaitedAfterLast_B = true;
+      }
+    }
+    EXPECT_EQ(C.Requests_sz, Requests_sz);
+    EXPECT_EQ(C.Waits_sz, CountEventOperations(IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT));
+    EXPECT_EQ(C.Requests_sz != 0, WaitedAfterLast_B);
+  }
 }
 
 // Memory goes back to whoever allocated it: the application's buffer to its
