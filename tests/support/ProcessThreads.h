@@ -17,19 +17,6 @@ namespace ProcessThreads_NS {
 // keeps that helper out of what a test compares.
 inline void SettleRuntimeThreads() { std::thread([] {}).join(); }
 
-// The number of threads of this process, 0 when it cannot be read.
-inline size_t Count() {
-  size_t Count_sz = 0;
-  DIR *pDir = opendir("/proc/self/task");
-  if (!pDir)
-    return 0;
-  while (dirent *pEntry = readdir(pDir))
-    if (pEntry->d_name[0] != '.')
-      ++Count_sz;
-  closedir(pDir);
-  return Count_sz;
-}
-
 // The ids of this process's threads. A thread that was joined can stay
 // listed for a moment while the kernel reaps it, so a set taken right after a
 // join may hold one that is about to go: compare sets with NoneBeside, not
