@@ -183,14 +183,17 @@ TEST_F(PcieBenchmarkProcessTest, BlockingBenchmarkOfAnotherProcessRefusesStreams
 TEST_F(PcieBenchmarkTest, BoardCloseStopsRunningBenchmarks) {
   GL_Results_UL = 0;
   ProcessThreads_NS::SettleRuntimeThreads();
-  size_t Threads_sz = ProcessThreads_NS::Count();
+  const std::set<long> Threads_X = ProcessThreads_NS::Ids();
   void *Thread = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board(), &Thread, ZEP_FULLDUPLEX_BENCHMARK_RX,
                                                              TRANSFER_BYTES, 100, 1, 4, &CountResult));
   ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 1; }));
   mpBoard.reset(); // joins the thread and its workers before the records go
   // A joined thread can stay listed for a moment while the kernel reaps it.
-  EXPECT_TRUE(WaitFor([Threads_sz] { return ProcessThreads_NS::Count() == Threads_sz; }));
+  // The ids, not the count: one joined before the start may still have been
+  // listed then, and would keep a count from ever coming back to it.
+  EXPECT_TRUE(WaitFor([&Threads_X] { return ProcessThreads_NS::NoneBeside(Threads_X); }))
+      << "left running:\n" << ProcessThreads_NS::Beside(Threads_X);
   uint32_t AtClose_UL = GL_Results_UL.load();
   usleep(20000);
   EXPECT_EQ(AtClose_UL, GL_Results_UL.load());

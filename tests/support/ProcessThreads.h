@@ -3,7 +3,11 @@
 // none behind.
 
 #include <cstddef>
+#include <cstdlib>
 #include <dirent.h>
+#include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace ProcessThreads_NS {
@@ -13,17 +17,34 @@ namespace ProcessThreads_NS {
 // keeps that helper out of what a test compares.
 inline void SettleRuntimeThreads() { std::thread([] {}).join(); }
 
-// The number of threads of this process, 0 when it cannot be read.
-inline size_t Count() {
-  size_t Count_sz = 0;
-  DIR *pDir = opendir("/proc/self/task");
-  if (!pDir)
-    return 0;
-  while (dirent *pEntry = readdir(pDir))
-    if (pEntry->d_name[0] != '.')
-      ++Count_sz;
-  closedir(pDir);
-  return Count_sz;
+// The ids of this process's threads. A thread that was joined can stay
+// listed for a moment while the kernel reaps it, so a set taken right after a
+// join may hold one that is about to go: compare sets with NoneBeside, not
+// counts, which such a thread makes one too high.
+inline std::set<long> Ids() {
+  std::set<long> Ids_X;
+  if (DIR *pDir = opendir("/proc/self/task")) {
+    while (dirent *pEntry = readdir(pDir))
+      if (pEntry->d_name[0] != '.')
+        Ids_X.insert(std::strtol(pEntry->d_name, nullptr, 10));
+    closedir(pDir);
+  }
+  return Ids_X;
 }
+
+// The threads running now that Before does not hold, as "id name" lines.
+inline std::string Beside(const std::set<long> &Before_X) {
+  std::string Threads_s;
+  for (long Id_l : Ids())
+    if (Before_X.count(Id_l) == 0) {
+      std::string Name_s;
+      std::ifstream("/proc/self/task/" + std::to_string(Id_l) + "/comm") >> Name_s;
+      Threads_s += std::to_string(Id_l) + " " + Name_s + "\n";
+    }
+  return Threads_s;
+}
+
+// True when every thread running now was already in Before.
+inline bool NoneBeside(const std::set<long> &Before_X) { return Beside(Before_X).empty(); }
 
 } // namespace ProcessThreads_NS
