@@ -54,6 +54,17 @@ int CvtVSyncByAspect(int HActive, int VLines) {
 
 double FloorTo(double Value, double Step) { return std::floor(Value / Step) * Step; }
 
+// Sizes and rates no display has are left uncomputed: within these bounds the
+// formulas' integers cannot overflow, and a field lasts longer than the least
+// vertical blanking (a rate that is not a number is refused as well).
+constexpr int MAX_ACTIVE = 65535;
+constexpr double MAX_FIELD_RATE = 1000.0;
+bool Computable(int hPixels, int vLines, float refresh, bool Interlaced) {
+  const double FieldRate = Interlaced ? 2.0 * refresh : refresh;
+  return hPixels > 0 && vLines > 0 && hPixels <= MAX_ACTIVE && vLines <= MAX_ACTIVE && refresh > 0.0f &&
+         FieldRate <= MAX_FIELD_RATE;
+}
+
 // Lines of the whole frame: an interlaced frame carries the vertical
 // blanking of both fields, so that the totals match the pixel clock.
 int32_t FrameTotalLines(int VLines, int FieldLines, double FieldTotalLines, bool Interlaced) {
@@ -65,7 +76,7 @@ int32_t FrameTotalLines(int VLines, int FieldLines, double FieldTotalLines, bool
 
 float CVTvert_refresh(int hPixels, int vLines, float refresh, int interlaced, int reduced, int margins,
                       __mode *pMode) {
-  if (pMode == nullptr || refresh <= 0.0f || hPixels <= 0 || vLines <= 0)
+  if (pMode == nullptr || !Computable(hPixels, vLines, refresh, interlaced != 0))
     return refresh;
   const bool Interlaced = interlaced != 0;
   const double FieldRate = Interlaced ? 2.0 * refresh : refresh;
@@ -130,7 +141,7 @@ float CVTvert_refresh(int hPixels, int vLines, float refresh, int interlaced, in
 }
 
 float GTFvert_refresh(int hPixels, int vLines, float refresh, int interlaced, int margins, __mode *pMode) {
-  if (pMode == nullptr || refresh <= 0.0f || hPixels <= 0 || vLines <= 0)
+  if (pMode == nullptr || !Computable(hPixels, vLines, refresh, interlaced != 0))
     return refresh;
   const bool Interlaced = interlaced != 0;
   const double FieldRate = Interlaced ? 2.0 * refresh : refresh;

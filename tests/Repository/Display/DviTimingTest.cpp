@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <map>
 #include <vector>
@@ -97,7 +99,23 @@ TEST(CvtGtf, RefusesNonsenseWithoutTouchingTheOutput) {
   EXPECT_EQ(CVTvert_refresh(1920, 1080, 0.0f, 0, 0, 0, &Mode), 0.0f);
   EXPECT_EQ(GTFvert_refresh(0, 1080, 60.0f, 0, 0, &Mode), 60.0f);
   EXPECT_EQ(CVTvert_refresh(1920, 1080, 60.0f, 0, 0, 0, nullptr), 60.0f);
+  // Sizes and rates past any display's (a caller's words taken as they come)
+  // would overflow the formulas' integers: left uncomputed as well.
+  const float Nan = std::numeric_limits<float>::quiet_NaN();
+  const float Inf = std::numeric_limits<float>::infinity();
+  for (int Reduced = 0; Reduced <= 2; ++Reduced) {
+    EXPECT_EQ(CVTvert_refresh(0x7FFFFFF0, 1080, 60.0f, 0, Reduced, 0, &Mode), 60.0f);
+    EXPECT_EQ(CVTvert_refresh(1920, 885209262, 60.0f, 1, Reduced, 1, &Mode), 60.0f);
+    EXPECT_EQ(CVTvert_refresh(1920, 1080, 909.09f, 1, Reduced, 0, &Mode), 909.09f);
+    EXPECT_TRUE(std::isnan(CVTvert_refresh(1920, 1080, Nan, 0, Reduced, 0, &Mode)));
+    EXPECT_EQ(CVTvert_refresh(1920, 1080, Inf, 0, Reduced, 0, &Mode), Inf);
+  }
+  EXPECT_EQ(GTFvert_refresh(0x7FFFFFF0, 0x7FFFFFF0, 60.0f, 1, 1, &Mode), 60.0f);
+  EXPECT_EQ(GTFvert_refresh(1920, 1080, 5000.0f, 0, 0, &Mode), 5000.0f);
   EXPECT_EQ(Mode.hfl, 1234);
+  // The largest sizes and rate still computed stay within range.
+  EXPECT_EQ(CVTvert_refresh(65535, 65535, 1000.0f, 0, 0, 1, &Mode), 1000.0f);
+  EXPECT_GT(Mode.hfl, 65535);
 }
 
 TEST(DviTiming, ComputedKindsFillTheTiming) {
