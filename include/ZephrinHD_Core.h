@@ -47,9 +47,10 @@ ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
  * ZEPERR_INVALIDHANDLE because of the reset alone. A close or a second
  * reset of the board that meets a reset waits for it the same way, then
  * closes or resets; a close goes before any later reset. Only a call made from
- * inside another call that holds other handles (a callback, a call naming
- * two boards) answers ZEPERR_INVALIDHANDLE, as for a closed handle, when it
- * meets a reset: waiting there could wait for itself. A reset that meets a
+ * a callback of the library, or from inside another call that holds other
+ * handles (a call naming two boards), answers ZEPERR_INVALIDHANDLE, as for a
+ * closed handle, when it meets a reset: waiting there could wait for itself
+ * (a reset waits for a blocking PCIe benchmark, which waits for its callback). A reset that meets a
  * close of the board answers ZEPERR_INVALIDHANDLE. ZEP_StopStream waits for
  * the calls inside the stream and its slots the same way as a close, and the
  * calls that begin meanwhile wait for the stop's end instead of being

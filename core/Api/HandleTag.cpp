@@ -1,4 +1,5 @@
 #include "core/Api/HandleTag.h"
+#include "core/Components/CallbackThreads.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -390,10 +391,18 @@ public:
 
   enum ENTERED { ENTERED_YES, ENTERED_NO, ENTERED_RETRY };
 
+  // A reset waits for the calls inside its board, so only a thread that can
+  // be none of them waits for it: one holding no entry, and not one of the
+  // library's threads that run callbacks (a blocking benchmark inside the
+  // board waits for the callback of its worker).
+  static bool MayWaitForReset() {
+    return TL_NbEntries_UL == 0 && !CallbackThreads_NS::CallingThreadRunsCallbacks();
+  }
+
   // Enters a gate for the calling thread's call, inside its handle check
   // (Record_X): the entry steps on the chain come first, and keep the gates
   // there while their states are read. A gate another thread closes refuses;
-  // one it pauses, or resets while this thread holds no other entry, is
+  // one it pauses, or resets while this thread may wait for a reset, is
   // waited for. When that gate is the handle's own object, the entry waits
   // parked (the taker does not count it) and goes in first at the end; a
   // holder's is waited for with the entry given back, and the handle is
@@ -409,7 +418,7 @@ public:
     if (AddToChain(Gate_X)) {
       STATE State_E = GATE_OPEN;
       for (const CEntryGate *pBarrier; (pBarrier = Barrier(Gate_X, &State_E)) != nullptr;) {
-        const bool Waits_B = State_E == GATE_PAUSED || (State_E == GATE_RESETTING && TL_NbEntries_UL == 0);
+        const bool Waits_B = State_E == GATE_PAUSED || (State_E == GATE_RESETTING && MayWaitForReset());
         if (!Waits_B) {
           if (TakeFromChain(Gate_X))
             WakeWaiters();
@@ -455,7 +464,7 @@ public:
       if (!TakenByOther(Word_ULL))
         return true;
       const STATE State_E = StateOf(Word_ULL);
-      if (State_E == GATE_CLOSING || (State_E == GATE_RESETTING && TL_NbEntries_UL != 0))
+      if (State_E == GATE_CLOSING || (State_E == GATE_RESETTING && !MayWaitForReset()))
         return false;
       Gate_X.mParked_UL += 1;
       ++Gate_X.mWaiters_UL;
@@ -524,6 +533,9 @@ public:
       if (OwnerOf(Word_ULL) == Me_ULL)
         return Answer(CEntryGate::GATE_ALREADY_MINE);
       if (StateOf(Word_ULL) == GATE_CLOSING)
+        return Answer(CEntryGate::GATE_REFUSED);
+      // A thread that runs callbacks may be what the reset waits for.
+      if (StateOf(Word_ULL) == GATE_RESETTING && CallbackThreads_NS::CallingThreadRunsCallbacks())
         return Answer(CEntryGate::GATE_REFUSED);
       // Another thread's pause or reset: this thread's calls inside are left
       // out of what it waits for until it is over. Its reopening counts them

@@ -276,6 +276,51 @@ TEST_F(CallsFromCallbacksTest, BlockingBenchmarkAllocationClosesAndResetsItsBoar
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
 }
 
+std::atomic<pid_t> GL_ResetterTid{0};
+ANSWER GL_OtherReset_X, GL_MetReset_X, GL_MetResetCall_X;
+std::unique_ptr<std::thread> GL_pResetter;
+
+// The first allocation lets another thread reset the board, which then waits
+// for the benchmark's call, and calls the board while that reset runs.
+ZEP_APPLICATION_BUFFER_DESCRIPTOR AllocationMeetingAReset(uint32_t Size_UL) {
+  if (GL_Allocations_UL++ == 0) {
+    GL_pResetter = std::make_unique<std::thread>([] {
+      GL_ResetterTid = CurrentTid();
+      GL_OtherReset_X.Set(ZEP_ResetBoard(GL_Board, 2));
+    });
+    WaitFor([] { return GL_ResetterTid.load() != 0; });
+    WaitUntilAsleepOrGone(GL_ResetterTid);
+    GL_MetReset_X.Set(ZEP_ResetBoard(GL_Board, 2));
+    int64_t Time_LL = 0;
+    GL_MetResetCall_X.Set(ZEP_GetBoard27MhzTime(GL_Board, &Time_LL));
+  }
+  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
+  Buffer_X.Size_UL = Size_UL;
+  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
+  return Buffer_X;
+}
+
+// A reset on another thread waits for the blocking benchmark, which waits
+// for its callback: the callback's calls on the board are refused, not held.
+TEST_F(CallsFromCallbacksTest, ABenchmarkCallbackMeetingAResetIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
+  CWatchdog Dog_O("a benchmark callback calling its board while another thread resets it", 60s);
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+  GL_Board = Board;
+  GL_Allocations_UL = 0;
+  ZEP_PCIE_BENCHMARK_MEASURE Measure_X{};
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, 16384, 100, 1, 4,
+                                                &AllocationMeetingAReset, &FreeRelease, &Measure_X))
+      << LastError();
+  ASSERT_TRUE(GL_pResetter);
+  GL_pResetter->join();
+  EXPECT_EQ(ZEPERR_NOERROR, GL_OtherReset_X.Code_UL.load()) << GL_OtherReset_X.Text;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, GL_MetReset_X.Code_UL.load()) << GL_MetReset_X.Text;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, GL_MetResetCall_X.Code_UL.load()) << GL_MetResetCall_X.Text;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+}
+
 // 1 MB/s and 64 KiB transfers: a run of 10,000 passes of 16 transfers lasts
 // about three hours; a close ends it with the pass in flight (1 s).
 constexpr uint32_t LONG_RUN_BYTES = 65536, LONG_RUN_PASSES = 10000, LONG_RUN_TRANSFERS = 16;
