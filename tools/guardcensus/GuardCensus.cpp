@@ -38,12 +38,12 @@
 // troubleshooter: the guards of the troubleshooter and its wrapper;
 // unchecked: a step whose status is never tested (a call of a function that
 // answers a status made a statement of its own, or its status stored and
-// stored over or left unread on the way on, followed round a loop to its next
-// turn and out of a loop or switch by a break or continue); nodefault: a switch with no
-// default, whose unnamed values go on past it. --order FILE gives the order
-// of a function's checks and steps where its description gives it (fragments
-// of its places' conditions or answers, in order): the census fails where the
-// code's places come in another order.
+// stored over or left unread on the way on, followed round a loop to its
+// next turn and out of a loop or switch by a break or continue); nodefault: a
+// switch with no default, whose unnamed values go on past it. --order FILE
+// gives the order of a function's checks and steps where its description
+// gives it (fragments of its places' conditions or answers, in order): the
+// census fails where the code's places come in another order.
 //
 // The census is keyed without line numbers: file, function, kind, condition
 // and answer, with a count where one function holds the same guard more than
