@@ -833,6 +833,44 @@ struct Scanner {
     return U;
   }
 
+  // A statement at Statement that is the body of a for or while with no
+  // braces, itself or as the statement of an if that is: stored over on the
+  // next turn unless the loop's condition reads it.
+  Use UnbracedTurn(size_t Statement, const std::string &Stored, size_t First) {
+    Use U;
+    size_t s = Statement;
+    for (int Level = 0; Level < 2 && s > First && T[s - 1].Text == ")" && StatementHead(s - 1, First); ++Level) {
+      size_t Open = s - 1;
+      for (int p = 0; Open-- > First;) {
+        if (T[Open].Text == ")")
+          ++p;
+        else if (T[Open].Text == "(" && p-- == 0)
+          break;
+      }
+      const std::string &w = T[Open - 1].Text;
+      if (w == "if") {
+        if (Names(Open + 1, s - 1, Stored))
+          return U; // the if's condition reads it on the next turn
+        s = Open - 1;
+        continue;
+      }
+      size_t a = Open + 1;
+      if (w == "for")
+        for (size_t k = a; k < s - 1; ++k)
+          if (T[k].Text == ";") {
+            a = k + 1;
+            break;
+          }
+      if (!Names(a, s - 1, Stored)) {
+        U.What = Use::OVER;
+        U.At = Statement;
+        U.How = " on the loop's next turn";
+      }
+      return U;
+    }
+    return U;
+  }
+
   Use Follow(size_t n, const std::string &Stored, size_t Statement, bool Declared_B, size_t First, size_t Last,
              int Turns, size_t Stop = static_cast<size_t>(-1)) {
     Use U;
@@ -1052,7 +1090,11 @@ struct Scanner {
             } else {
               // The next use of the stored status on the way on, through the
               // loops and jumps around it.
-              const Use U = Follow(Close + 2, Stored, i, Declared_B, First, Last, 2);
+              Use U = Follow(Close + 2, Stored, i, Declared_B, First, Last, 2);
+              // The body of a loop with no braces (or an if's that is one):
+              // its next turn comes straight back to the statement.
+              if (U.What == Use::READ && !Declared_B)
+                U = UnbracedTurn(i, Stored, First);
               if (U.What == Use::NEVER)
                 Add("unchecked", i, Close + 1, "status never read" + U.How, t.Line);
               else if (U.What == Use::OVER)

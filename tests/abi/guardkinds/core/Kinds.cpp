@@ -132,6 +132,14 @@ uint32_t CQuarlFBoard::Board_ApplyFanSpeed(uint32_t Mode_UL) {
   return Status_UL;
 }
 
+// The same in the body of a loop with no braces.
+uint32_t CQuarlADrvIF::ClearLinks(uint32_t Count_UL) {
+  uint32_t Status_UL = DRV_STS_SUCCESS;
+  for (uint32_t n = 0; n < Count_UL; ++n)
+    Status_UL = Register_Set(0x40 + n, 0);
+  return Status_UL;
+}
+
 // A status a break carries out of its loop, read by nothing past it.
 uint32_t CQuarlADrvIF::StopLinks(uint32_t Count_UL) {
   uint32_t Status_UL = DRV_STS_SUCCESS;
