@@ -93,7 +93,9 @@ const char *const HELP =
     "  - a public enumeration and its typedef (_ZEP_X, ZEP_X) are one type (the\n"
     "    canonical type);\n"
     "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
-    "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"
+    "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"    "A type written \"8-bit\", \"16-bit\", \"32-bit\" or \"64-bit\" (a width the\n"
+    "descriptions give without the type) is any integer, enumeration or bool type\n"
+    "of that width.\n"
     "A type or name a row leaves open is \"unstated\" where the descriptions give\n"
     "none (or give different ones for the several scopes the row stands for);\n"
     "\"?\" is one not yet read against them, and fails: the row writes the type\n"
@@ -111,7 +113,8 @@ const char *const HELP =
     "normalisations), aliases (the code's typedefs), scope (a name answers in\n"
     "one scope), headers (read .cpp\n"
     "files too), slots (vtable signatures), overloads (two rows, two\n"
-    "declarations), exports, unread (a \"?\" left in a row).\n";
+    "declarations), exports, unread (a \"?\" left in a row), bitwidths (a\n"
+    "width for a type).\n";
 
 const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
                             "include"};
@@ -270,12 +273,27 @@ std::vector<std::string> SplitTop(const std::string &s, char Sep) {
   return Out;
 }
 
+// A type as the code writes it and its canonical type; Bits is the width of
+// an integer, enumeration or bool type (0 for any other).
 struct Type {
   std::string Spelling, Canonical;
+  long long Bits = 0;
 };
 
 Type TypeOf(CXType T) {
-  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(clang_getCanonicalType(T)))};
+  const CXType C = clang_getCanonicalType(T);
+  const bool Integral = (C.kind >= CXType_Bool && C.kind <= CXType_Int128) || C.kind == CXType_Enum;
+  const long long Size = Integral ? clang_Type_getSizeOf(C) : -1;
+  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0};
+}
+
+// "8-bit", "16-bit", "32-bit", "64-bit": a width the descriptions give
+// without the type, its N (0 for any other text).
+long long BitWidth(const std::string &Expected) {
+  for (long long n : {8, 16, 32, 64})
+    if (Expected == std::to_string(n) + "-bit")
+      return n;
+  return 0;
 }
 
 // The code's typedefs and aliases, by name: the canonical type each names
@@ -306,6 +324,8 @@ std::string Resolve(const std::string &Type) {
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
+  if (const long long n = BitWidth(Expected); n && Checks("bitwidths"))
+    return Code.Bits == n;
   const std::string e = Normalize(Expected);
   if (e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical))
     return true;
