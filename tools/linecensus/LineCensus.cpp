@@ -23,6 +23,12 @@
 // run of literals its writing call is given) has its row, whose count is the
 // number of places writing it; the lines no description gives are the
 // "unstated" rows, and both counts are printed.
+// A helper naming its lines after a parameter (or reporting as one) carries
+// the names its callers pass there, followed up through callers passing on a
+// parameter of their own (a default a declaration gives counts), and its row
+// in --helpers gives them as it does for a helper's. A line whose message
+// leads with an operation's name ("%s -> ...", given directly or by each
+// caller) carries that operation; "%s fails" names a failed step instead.
 // --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
@@ -369,6 +375,145 @@ struct Census {
         for (const Node &M : Nodes)
           Names[&M] = Name;
     return Names[&N];
+  }
+  // The names passed to a parameter that names lines ("[%s]") or leads a
+  // line's message ("%s -> ..."), at every call: the callee's file, name and
+  // parameter, the name the call gives ("*": the operation running in the
+  // caller; "<C:p>": the caller's own parameter passed on) and the caller.
+  struct Passed {
+    std::string File, Callee;
+    size_t Index;
+    std::string Name, CallerWhere, CallerOperation, At;
+  };
+  std::vector<Passed> PassedNames;
+  // The functions whose parameter leads a line's message, as NameParams.
+  std::map<std::string, std::set<NameParam>> MessageParams;
+  // "<F:p>" as a place gives it: the files defining F and p's index.
+  std::map<std::string, std::set<std::pair<std::string, size_t>>> ParamKeys;
+  std::map<std::string, const Node *> NodeAt;
+  std::map<std::string, std::set<std::string>> Expanded;
+  // The concrete names "<F:p>" stands for: those F's callers pass, followed
+  // up through callers that pass on a parameter of their own; "?" where no
+  // code calls F by name.
+  const std::set<std::string> &Expand(const std::string &Key) {
+    auto e = Expanded.find(Key);
+    if (e != Expanded.end())
+      return e->second;
+    if (NodeAt.empty())
+      for (const auto &[Name, Nodes] : Graph)
+        for (const Node &N : Nodes)
+          NodeAt[N.Where] = &N;
+    std::set<std::string> Seen, Out;
+    ExpandFrom(Key, &Seen, &Out);
+    if (Out.empty())
+      Out.insert("?");
+    return Expanded[Key] = Out;
+  }
+  // One walk up the callers: a parameter met twice adds nothing more.
+  void ExpandFrom(const std::string &Key, std::set<std::string> *pSeen, std::set<std::string> *pOut) {
+    if (!pSeen->insert(Key).second)
+      return;
+    const std::string F = Key.substr(1, Key.find(':') - 1);
+    bool Called_B = false;
+    for (const auto &[File, Index] : ParamKeys[Key])
+      for (const Passed &P : PassedNames) {
+        if (P.Callee != F || P.File != File || P.Index != Index)
+          continue;
+        Called_B = true;
+        std::set<std::string> Names = {P.Name};
+        if (P.Name == "*") {
+          auto n = NodeAt.find(P.CallerWhere);
+          Names = !P.CallerOperation.empty() ? std::set<std::string>{P.CallerOperation}
+                  : n != NodeAt.end()         ? OperationsOf(*n->second)
+                                              : std::set<std::string>{"?"};
+        }
+        for (const std::string &N : Names)
+          if (N[0] == '<' && ParamKeys.count(N))
+            ExpandFrom(N, pSeen, pOut);
+          else
+            pOut->insert(N);
+      }
+    if (!Called_B)
+      pOut->insert("?");
+  }
+  // The names a place's line carries with every "<F:p>" expanded.
+  std::set<std::string> Concrete(const std::set<std::string> &Names) {
+    std::set<std::string> Out;
+    for (const std::string &N : Names)
+      if (!N.empty() && N[0] == '<' && ParamKeys.count(N)) {
+        const std::set<std::string> &Up = Expand(N);
+        Out.insert(Up.begin(), Up.end());
+      } else
+        Out.insert(N);
+    return Out;
+  }
+  // A line whose message leads with a name ("%s -> ..."): the place, what
+  // gives the name, and the function writing it.
+  struct MessageName {
+    size_t Place;
+    std::string Name; // concrete, or "<F:p>"
+  };
+  std::vector<MessageName> MessageNames;
+  size_t ParamPlaces = 0, MessageNamesChecked = 0;
+  // Replaces the parameters of every place by the names the callers pass,
+  // then checks the names leading the messages against the operations the
+  // lines carry.
+  void ResolvePassedNames() {
+    for (size_t p = 0; p < Sites.size(); ++p) {
+      auto c = Carried.find(p);
+      const std::set<std::string> Names = c != Carried.end() ? c->second : std::set<std::string>{Sites[p].Name};
+      if (std::none_of(Names.begin(), Names.end(), [](const std::string &n) { return !n.empty() && n[0] == '<'; }))
+        continue;
+      const std::set<std::string> Out = Concrete(Names);
+      if (Out == Names)
+        continue;
+      ParamPlaces += Sites[p].Name[0] == '<';
+      Carried[p] = Out;
+      Sites[p].Carries = CarriedText(p);
+    }
+  }
+  void CheckMessageNames() {
+    for (const MessageName &M : MessageNames) {
+      const Place &P = Sites[M.Place];
+      // A helper's line led by a name its callers pass: each call's name
+      // against the operation running at that call.
+      if (M.Name[0] == '<' && P.Name == "*") {
+        const std::string F = M.Name.substr(1, M.Name.find(':') - 1);
+        for (const auto &[File, Index] : ParamKeys[M.Name])
+          for (const Passed &C : PassedNames) {
+            if (C.Callee != F || C.File != File || C.Index != Index || !Allowed.count(C.Name))
+              continue;
+            auto n = NodeAt.find(C.CallerWhere);
+            const std::set<std::string> Ops = !C.CallerOperation.empty() ? std::set<std::string>{C.CallerOperation}
+                                              : n != NodeAt.end()         ? OperationsOf(*n->second)
+                                                                          : std::set<std::string>{"?"};
+            if (Ops.count("?"))
+              continue;
+            ++MessageNamesChecked;
+            if (!Ops.count(C.Name))
+              Errors.push_back(P.Path + ":" + std::to_string(P.Line) + ": a line of " + *Ops.begin() +
+                               " (called at " + C.At + ") leads its message with the operation " + C.Name +
+                               ": the line carries another operation");
+          }
+        continue;
+      }
+      auto c = Carried.find(M.Place);
+      const std::set<std::string> Ops = c != Carried.end() ? c->second : std::set<std::string>{P.Name};
+      std::set<std::string> Names = Concrete({M.Name});
+      Names.erase("?");
+      for (auto n = Names.begin(); n != Names.end();)
+        n = Allowed.count(*n) ? std::next(n) : Names.erase(n);
+      if (Names.empty() || Ops.count("*") || Ops.count("?"))
+        continue;
+      ++MessageNamesChecked;
+      std::string Other;
+      for (const std::string &N : Names)
+        if (!Ops.count(N))
+          Other += (Other.empty() ? "" : ",") + N;
+      if (!Other.empty())
+        Errors.push_back(P.Path + ":" + std::to_string(P.Line) + ": a line of " + CarriedText(M.Place) +
+                         " leads its message with the operation " + Other + ": the line carries another operation");
+    }
   }
   // The operations each place naming the running one carries (by place).
   std::map<size_t, std::set<std::string>> Carried;
@@ -944,6 +1089,14 @@ void Census::CheckCarried() {
         for (size_t p : N.RunningPlaces)
           Ops.insert(Carried[p].begin(), Carried[p].end());
       }
+  // A helper naming its lines after a parameter (or reporting as one): the
+  // names its callers pass, as the operations they carry.
+  for (size_t p = 0; p < Sites.size(); ++p)
+    if (Sites[p].Name[0] == '<' && Carried.count(p)) {
+      const std::string &Name = Sites[p].Name;
+      std::set<std::string> &Ops = Helpers[{Sites[p].Path, Name.substr(1, Name.find(':') - 1)}];
+      Ops.insert(Carried[p].begin(), Carried[p].end());
+    }
   auto Text = [](const std::set<std::string> &Ops) {
     std::string t;
     for (const std::string &Op : Ops)
@@ -1057,6 +1210,7 @@ void Census::Scan(Source &S) {
           const size_t Optional = static_cast<size_t>(std::count_if(
               pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
           NameParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
+          ParamKeys["<" + pF->Name + ":" + k.Text + ">"].insert({S.Path, n});
           return "<" + pF->Name + ":" + k.Text + ">";
         }
       }
@@ -1067,6 +1221,66 @@ void Census::Scan(Source &S) {
       return "?";
     }
     return "?";
+  };
+
+  // A call passing Name to the parameter Index of Callee (defined in File).
+  auto PassCall = [&](const std::string &File, const std::string &Callee, size_t Index, const std::string &Name,
+                      int Line) {
+    Function *pOwner = Owner();
+    if (Final && pOwner)
+      PassedNames.push_back({File, Callee, Index, Name, Where(pOwner->Line), pOwner->Operation, Where(Line)});
+  };
+  // The name a message's leading "%s" is given in F: a literal, F's own
+  // name, the operation running ("*"), or a parameter of F ("<F:p>", whose
+  // callers are followed); "" for any other value.
+  auto MessageNameOf = [&](Function *pF, const NameKind &k) -> std::string {
+    switch (k.K) {
+    case NameKind::LITERAL:
+      return k.Text;
+    case NameKind::FUNC:
+    case NameKind::CALLER:
+      return pF->Lambda ? "*" : pF->Name;
+    case NameKind::RUNNING:
+      return pF->Operation.empty() ? "*" : pF->Operation;
+    case NameKind::PARAM: {
+      if (pF->Lambda)
+        return "";
+      auto p = std::find(pF->Params.begin(), pF->Params.end(), k.Text);
+      const size_t n = static_cast<size_t>(p - pF->Params.begin());
+      if (p == pF->Params.end() || !pF->Texts[n])
+        return "";
+      const size_t Optional = static_cast<size_t>(std::count_if(
+          pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
+      MessageParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
+      const std::string Key = "<" + pF->Name + ":" + k.Text + ">";
+      ParamKeys[Key].insert({S.Path, n});
+      return Key;
+    }
+    default:
+      return "";
+    }
+  };
+  // A line at the writing call Call whose message begins with "%s": the
+  // name that argument gives, kept with the place just made.
+  auto LeadingName = [&](Function *pF, size_t Call) {
+    if (!pF || Call + 1 >= T.size() || T[Call + 1].Text != "(")
+      return;
+    auto Args = Arguments(T, Call + 1, nullptr);
+    const std::string Message = MessageOf(T, Call);
+    for (size_t a = 0; a + 1 < Args.size(); ++a) {
+      std::string Run;
+      for (size_t k = Args[a].first; k < Args[a].second && T[k].Kind == TokKind::STRING; ++k)
+        Run += T[k].Text;
+      if (Run.empty() || Run != Message)
+        continue;
+      // "%s fails (...)" names the step that failed, not the operation.
+      if (Run.rfind("%s", 0) != 0 || Run.rfind("%s fail", 0) == 0)
+        return;
+      const std::string Name = MessageNameOf(pF, NameOf(T, Args[a + 1].first, Args[a + 1].second, pF->Params));
+      if (Final && !Name.empty() && Name != "*")
+        MessageNames.push_back({Sites.size() - 1, Name});
+      return;
+    }
   };
 
   for (size_t i = 0; i < T.size(); ++i) {
@@ -1257,6 +1471,7 @@ void Census::Scan(Source &S) {
       Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)),
            MessageOf(T, i));
       Running(Name);
+      LeadingName(pF, i);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       continue;
@@ -1267,6 +1482,7 @@ void Census::Scan(Source &S) {
         Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)),
              MessageOf(T, i));
         Running(Name);
+        LeadingName(pF, i);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       }
@@ -1299,11 +1515,12 @@ void Census::Scan(Source &S) {
         // its default).
         // (A default given in a declaration is the caller's name: the one
         // default a name parameter takes.)
-        if (Args.size() > Count || (Args.size() < Count && n < Args.size()))
+        // A declaration may give the defaults the definition leaves out.
+        auto Declared = CallerDefaults.find({t.Text, Count});
+        const size_t Defaults = std::max(Optional, Declared == CallerDefaults.end() ? 0 : Declared->second);
+        if (Args.size() > Count || Args.size() + Defaults < Count)
           continue;
-        if (Args.size() + Optional < Count)
-          continue;
-        if (Args.size() < Count && Default.K != NameKind::CALLER) {
+        if (Args.size() <= n && Default.K != NameKind::CALLER) {
           auto d = CallerDefaults.find({t.Text, Count});
           if (d == CallerDefaults.end() || Args.size() + d->second < Count)
             continue;
@@ -1321,6 +1538,21 @@ void Census::Scan(Source &S) {
         std::string Name = LineName(pF, k, t.Line);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + " (passed to " + t.Text + "), no operation of the library");
+        PassCall(File, t.Text, n, Name, t.Line);
+      }
+    }
+    // A call of a function whose parameter leads a line's message: the
+    // name this caller passes (no operation need be named so).
+    auto Led = MessageParams.find(t.Text);
+    if (Led != MessageParams.end() && i + 1 < T.size() && T[i + 1].Text == "(" && pF && !LocalLambdas.count(t.Text)) {
+      auto Args = Arguments(T, i + 1, nullptr);
+      const bool Local_B = Defined.count({S.Path, t.Text}) != 0;
+      for (const NameParam &M : Led->second) {
+        if ((Local_B && M.File != S.Path) || Args.size() > M.Count || Args.size() + M.Optional < M.Count ||
+            M.Index >= Args.size())
+          continue;
+        PassCall(M.File, t.Text, M.Index, MessageNameOf(pF, NameOf(T, Args[M.Index].first, Args[M.Index].second, pF->Params)),
+                 t.Line);
       }
     }
   }
@@ -1544,8 +1776,8 @@ int main(int argc, char **argv) {
   C.ClassifyMacros();
   // The functions that name lines after a parameter are known once every
   // source was read; their callers too may pass on a parameter of their own.
-  for (size_t Known = SIZE_MAX; Known != C.NameParams.size();) {
-    Known = C.NameParams.size();
+  for (size_t Known = SIZE_MAX; Known != C.NameParams.size() + C.MessageParams.size();) {
+    Known = C.NameParams.size() + C.MessageParams.size();
     for (Source S : Sources)
       C.Scan(S);
   }
@@ -1554,6 +1786,8 @@ int main(int argc, char **argv) {
     C.Scan(S);
   C.CheckHelpers();
   C.NameRunningPlaces();
+  C.ResolvePassedNames();
+  C.CheckMessageNames();
   // The records of the exported calls carry the names their rows give.
   {
     Source Records = ReadSource(Root, Root / "core/Api/ApiRecords.def");
@@ -1609,7 +1843,9 @@ int main(int argc, char **argv) {
     ++Named;
     Chained += !P.Carries.empty();
   }
-  std::cout << Named << " lines with their operation named (" << Chained << " through the call chain)\n";
+  std::cout << Named << " lines with their operation named (" << Chained << " through the call chain, "
+            << C.ParamPlaces << " through the names their callers pass)\n";
+  std::cout << C.MessageNamesChecked << " lines leading their message with an operation's name checked\n";
   if (C.CheckTextRows) {
     size_t Given = 0, Unstated = 0;
     for (const Census::TextRow &R : C.TextRows)
