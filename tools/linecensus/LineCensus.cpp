@@ -321,6 +321,7 @@ struct Census {
     std::string Where;
     std::string Operation;            // what its mark names
     std::vector<size_t> RunningPlaces; // its places naming the operation running
+    std::set<std::string> Refs;       // the names it uses as values (a template argument, an address)
   };
   std::map<std::string, std::vector<Node>> Graph;
   // The operations a call of Name runs under: the marks of the functions
@@ -331,14 +332,20 @@ struct Census {
   // operations of the callers of each. Memoised; a cycle adds nothing.
   std::map<std::string, std::vector<const Node *>> Callers;
   std::map<const Node *, std::set<std::string>> RunsUnder;
+  std::map<std::string, std::vector<const Node *>> Referrers;
+  std::set<std::string> Virtuals; // the names declared virtual or override
   static std::string FileOf(const Node &N) { return N.Where.substr(0, N.Where.rfind(':')); }
   const std::set<std::string> &OperationsOf(const Node &X) {
     if (Callers.empty())
       for (const auto &[Caller, Nodes] : Graph)
-        for (const Node &N : Nodes)
+        for (const Node &N : Nodes) {
           for (const std::string &Callee : N.Calls)
             if (Callee != Caller)
               Callers[Callee].push_back(&N);
+          for (const std::string &Used : N.Refs)
+            if (Used != Caller && Graph.count(Used))
+              Referrers[Used].push_back(&N);
+        }
     auto r = RunsUnder.find(&X);
     if (r != RunsUnder.end())
       return r->second;
@@ -363,6 +370,24 @@ struct Census {
         const std::set<std::string> &Up = OperationsOf(*pN);
         Ops.insert(Up.begin(), Up.end());
       }
+    // No call of the name reaches it: a call from a file defining its own
+    // (a virtual function's override elsewhere), else a function handing it
+    // on as a value (a template argument, a pointer), runs it.
+    for (int Pass = 0; Pass < 2 && !Called_B; ++Pass) {
+      const auto &From = Pass == 0 ? Callers : Referrers;
+      auto r = From.find(Name);
+      if (r == From.end() || (Pass == 0 && !Virtuals.count(Name)))
+        continue;
+      for (const Node *pN : r->second) {
+        Called_B = true;
+        if (!pN->Operation.empty()) {
+          Ops.insert(pN->Operation);
+          continue;
+        }
+        const std::set<std::string> &Up = OperationsOf(*pN);
+        Ops.insert(Up.begin(), Up.end());
+      }
+    }
     if (!Called_B)
       Ops.insert("?");
     return RunsUnder[&X] = Ops;
@@ -696,6 +721,7 @@ struct Function {
   std::vector<int> BareReturns;
   std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
+  std::set<std::string> Refs;     // the names it uses as values: a function handed on is run by what takes it
 };
 
 // Expands, in place, a macro invoked at namespace or class scope whose body
@@ -1329,6 +1355,16 @@ void Census::Scan(Source &S) {
           F.Void |= T[k].Text == "void";
         Defined.insert({S.Path, F.Name});
         LocalLambdas.clear();
+        // A constructor's member initialisers call the bases' constructors.
+        for (size_t k = Statement; k + 1 < i; ++k) {
+          if (T[k].Text == "virtual" || T[k].Text == "override")
+            Virtuals.insert(F.Name);
+          if (F.Lifetime && T[k].Text == ")" && T[k + 1].Text == ":")
+            for (size_t m = k + 2; m + 1 < i; ++m)
+              if (T[m].Kind == TokKind::IDENT && (T[m + 1].Text == "(" || T[m + 1].Text == "{") &&
+                  T[m - 1].Text != "::")
+                F.Calls.insert(T[m].Text);
+        }
         Functions.push_back(F);
         Stack.push_back({Scope::FUNC, static_cast<int>(Functions.size()) - 1});
       } else if (Init) {
@@ -1356,7 +1392,7 @@ void Census::Scan(Source &S) {
             TracedFunctions.push_back({S.Path, F.Name, F.Returns, F.BareReturns});
           if (Final && !F.Lambda)
             Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line),
-                                     F.Operation, F.RunningPlaces});
+                                     F.Operation, F.RunningPlaces, F.Refs});
           if (F.Hook && F.Operation.empty())
             Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
           // A function of an operation's name that writes a line names it:
@@ -1375,7 +1411,11 @@ void Census::Scan(Source &S) {
       if (t.Text == ";") {
         Function D;
         bool Init = false, Ns = false;
-        if (FunctionHead(T, Statement, i, &D, &Init, &Ns) &&
+        const bool Head_B = FunctionHead(T, Statement, i, &D, &Init, &Ns);
+        for (size_t k = Statement; Head_B && k < i; ++k)
+          if (T[k].Text == "virtual" || T[k].Text == "override")
+            Virtuals.insert(D.Name);
+        if (Head_B &&
             std::any_of(D.Defaults.begin(), D.Defaults.end(), [](const NameKind &k) { return k.K == NameKind::CALLER; }))
           CallerDefaults[{D.Name, D.Params.size()}] = static_cast<size_t>(std::count_if(
               D.Defaults.begin(), D.Defaults.end(), [](const NameKind &k) { return k.Text != "no default"; }));
@@ -1493,6 +1533,12 @@ void Census::Scan(Source &S) {
     }
     if (i + 1 < T.size() && T[i + 1].Text == "(" && Owner() && !LocalLambdas.count(t.Text))
       Owner()->Calls.insert(t.Text);
+    else if (Owner() && i + 4 < T.size() && T[i + 1].Text == "<" && T[i + 3].Text == ">" && T[i + 4].Text == "(")
+      Owner()->Calls.insert(t.Text); // a template's call: F<Argument>(...)
+    else if (Owner() && i > 0 && i + 1 < T.size() &&
+             (T[i - 1].Text == "<" || T[i - 1].Text == "&" || T[i - 1].Text == "," || T[i - 1].Text == "(") &&
+             (T[i + 1].Text == ">" || T[i + 1].Text == "," || T[i + 1].Text == ")"))
+      Owner()->Refs.insert(t.Text);
     // An object made by make_unique or make_shared: its constructor runs.
     if ((t.Text == "make_unique" || t.Text == "make_shared") && i + 3 < T.size() && T[i + 1].Text == "<" &&
         T[i + 2].Kind == TokKind::IDENT && Owner())

@@ -11,7 +11,7 @@ unsigned Open() {
 
 unsigned Close() {
   ZEP_OPERATION;
-  return CheckPlan("Close") + Availability(__func__);
+  return CheckPlan("Close") + Availability(__func__) + RunStep<Checked>();
 }
 
 unsigned Fill() {

@@ -18,3 +18,11 @@ unsigned Availability(const char *pCall_c) {
   DBG_ERR("%s -> not available", pCall_c);
   return 6;
 }
+
+// A step handed on as a template argument: what takes it runs it.
+unsigned Checked() {
+  DBG_ERR("Not checked");
+  return 6;
+}
+
+template <unsigned (*Work)()> unsigned RunStep() { return Work(); }
