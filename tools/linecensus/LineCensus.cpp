@@ -1551,7 +1551,8 @@ void Census::Scan(Source &S) {
       // The function of the caller's own file, else of its folder, else any
       // of the name (calls are matched by name and argument count).
       auto Folder = [](const std::string &Path) { return Path.substr(0, Path.rfind('/')); };
-      const bool Local_B = Defined.count({S.Path, t.Text}) != 0;
+      // A qualified call names another scope's function, not its file's.
+      const bool Local_B = T[i - 1].Text != "::" && Defined.count({S.Path, t.Text}) != 0;
       const bool Near_B = std::any_of(Named->second.begin(), Named->second.end(),
                                       [&](const NameParam &p) { return Folder(p.File) == Folder(S.Path); });
       for (const auto &[File, Count, Optional, n, Default] : Named->second) {
@@ -1592,7 +1593,7 @@ void Census::Scan(Source &S) {
     auto Led = MessageParams.find(t.Text);
     if (Led != MessageParams.end() && i + 1 < T.size() && T[i + 1].Text == "(" && pF && !LocalLambdas.count(t.Text)) {
       auto Args = Arguments(T, i + 1, nullptr);
-      const bool Local_B = Defined.count({S.Path, t.Text}) != 0;
+      const bool Local_B = T[i - 1].Text != "::" && Defined.count({S.Path, t.Text}) != 0;
       for (const NameParam &M : Led->second) {
         if ((Local_B && M.File != S.Path) || Args.size() > M.Count || Args.size() + M.Optional < M.Count ||
             M.Index >= Args.size())

@@ -14,6 +14,9 @@ unsigned Close() {
   return CheckPlan("Close") + Availability(__func__) + RunStep<Checked>();
 }
 
+// The file's own wrapper: its qualified call reaches the helper, not itself.
+static unsigned Refuse(const char *pCaller_c = __builtin_FUNCTION()) { return ::Refuse(pCaller_c); }
+
 unsigned Fill() {
   ZEP_OPERATION;
   return Refuse();
