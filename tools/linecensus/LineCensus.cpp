@@ -409,6 +409,7 @@ struct Census {
     std::string File, Callee;
     size_t Index;
     std::string Name, CallerWhere, CallerOperation, At;
+    bool Literal = false; // the call gives a literal
   };
   std::vector<Passed> PassedNames;
   // The functions whose parameter leads a line's message, as NameParams.
@@ -476,7 +477,8 @@ struct Census {
   // gives the name, and the function writing it.
   struct MessageName {
     size_t Place;
-    std::string Name; // concrete, or "<F:p>"
+    std::string Name;      // concrete, or "<F:p@file>"
+    bool Failure = false; // "%s fails": a literal there names the step that failed
   };
   std::vector<MessageName> MessageNames;
   size_t ParamPlaces = 0, MessageNamesChecked = 0;
@@ -506,7 +508,8 @@ struct Census {
         const std::string F = M.Name.substr(1, M.Name.find(':') - 1);
         for (const auto &[File, Index] : ParamKeys[M.Name])
           for (const Passed &C : PassedNames) {
-            if (C.Callee != F || C.File != File || C.Index != Index || !Allowed.count(C.Name))
+            if (C.Callee != F || C.File != File || C.Index != Index || !Allowed.count(C.Name) ||
+                (M.Failure && C.Literal))
               continue;
             auto n = NodeAt.find(C.CallerWhere);
             const std::set<std::string> Ops = !C.CallerOperation.empty() ? std::set<std::string>{C.CallerOperation}
@@ -1251,10 +1254,10 @@ void Census::Scan(Source &S) {
 
   // A call passing Name to the parameter Index of Callee (defined in File).
   auto PassCall = [&](const std::string &File, const std::string &Callee, size_t Index, const std::string &Name,
-                      int Line) {
+                      int Line, bool Literal_B = false) {
     Function *pOwner = Owner();
     if (Final && pOwner)
-      PassedNames.push_back({File, Callee, Index, Name, Where(pOwner->Line), pOwner->Operation, Where(Line)});
+      PassedNames.push_back({File, Callee, Index, Name, Where(pOwner->Line), pOwner->Operation, Where(Line), Literal_B});
   };
   // The name a message's leading "%s" is given in F: a literal, F's own
   // name, the operation running ("*"), or a parameter of F ("<F:p>", whose
@@ -1278,7 +1281,9 @@ void Census::Scan(Source &S) {
       const size_t Optional = static_cast<size_t>(std::count_if(
           pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
       MessageParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
-      const std::string Key = "<" + pF->Name + ":" + k.Text + ">";
+      // Kept apart from a parameter naming lines, and from another file's
+      // function of the name.
+      const std::string Key = "<" + pF->Name + ":" + k.Text + "@" + S.Path + ">";
       ParamKeys[Key].insert({S.Path, n});
       return Key;
     }
@@ -1299,12 +1304,18 @@ void Census::Scan(Source &S) {
         Run += T[k].Text;
       if (Run.empty() || Run != Message)
         continue;
-      // "%s fails (...)" names the step that failed, not the operation.
-      if (Run.rfind("%s", 0) != 0 || Run.rfind("%s fail", 0) == 0)
+      if (Run.rfind("%s", 0) != 0)
         return;
-      const std::string Name = MessageNameOf(pF, NameOf(T, Args[a + 1].first, Args[a + 1].second, pF->Params));
+      // "Step fails (...)" with a literal names the step that failed; a
+      // function's own name there ("%s failed" with its name) names the
+      // operation.
+      const NameKind Given = NameOf(T, Args[a + 1].first, Args[a + 1].second, pF->Params);
+      const bool Failure_B = Run.rfind("%s fail", 0) == 0;
+      if (Failure_B && Given.K == NameKind::LITERAL)
+        return;
+      const std::string Name = MessageNameOf(pF, Given);
       if (Final && !Name.empty() && Name != "*")
-        MessageNames.push_back({Sites.size() - 1, Name});
+        MessageNames.push_back({Sites.size() - 1, Name, Failure_B});
       return;
     }
   };
@@ -1598,8 +1609,8 @@ void Census::Scan(Source &S) {
         if ((Local_B && M.File != S.Path) || Args.size() > M.Count || Args.size() + M.Optional < M.Count ||
             M.Index >= Args.size())
           continue;
-        PassCall(M.File, t.Text, M.Index, MessageNameOf(pF, NameOf(T, Args[M.Index].first, Args[M.Index].second, pF->Params)),
-                 t.Line);
+        const NameKind k = NameOf(T, Args[M.Index].first, Args[M.Index].second, pF->Params);
+        PassCall(M.File, t.Text, M.Index, MessageNameOf(pF, k), t.Line, k.K == NameKind::LITERAL);
       }
     }
   }

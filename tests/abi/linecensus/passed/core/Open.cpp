@@ -6,7 +6,7 @@ unsigned Availability(const char *pCall_c);
 
 unsigned Open() {
   ZEP_OPERATION;
-  return CheckPlan(__func__) + Availability("Close");
+  return CheckPlan(__func__) + Availability("Close") + Failed("Fill");
 }
 
 unsigned Close() {

@@ -26,3 +26,10 @@ unsigned Checked() {
 }
 
 template <unsigned (*Work)()> unsigned RunStep() { return Work(); }
+
+// "%s failed" with the name its caller gives: a literal there names a step
+// that failed, not the operation.
+unsigned Failed(const char *pName_c) {
+  DBG_ERR("%s failed", pName_c);
+  return 0;
+}
