@@ -1239,8 +1239,10 @@ void Census::Scan(Source &S) {
           const size_t Optional = static_cast<size_t>(std::count_if(
               pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
           NameParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
-          ParamKeys["<" + pF->Name + ":" + k.Text + ">"].insert({S.Path, n});
-          return "<" + pF->Name + ":" + k.Text + ">";
+          // The file's own: another file's function of the name has its own callers.
+          const std::string Key = "<" + pF->Name + ":" + k.Text + "@" + S.Path + ">";
+          ParamKeys[Key].insert({S.Path, n});
+          return Key;
         }
       }
       [[fallthrough]];
