@@ -1203,6 +1203,17 @@ void Census::Scan(Source &S) {
       Error(Where(Line), std::string(pHow_c) + " " + Name + " in " + pOwner->Name +
                              ", which is no such operation (nor aliased to it)");
   };
+  // Registers the parameter n of F with the functions of Map and answers
+  // its key, "<F:p@file>": another file's function of the name has its own
+  // callers.
+  auto ParamKey = [&](std::map<std::string, std::set<NameParam>> &Map, Function *pF, size_t n) {
+    const size_t Optional = static_cast<size_t>(std::count_if(
+        pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
+    Map[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
+    const std::string Key = "<" + pF->Name + ":" + pF->Params[n] + "@" + S.Path + ">";
+    ParamKeys[Key].insert({S.Path, n});
+    return Key;
+  };
   // The operation a line in function F names: its mark, else (an unmarked
   // function or a lambda) the one running, unless it is a hook.
   auto LineName = [&](Function *pF, const NameKind &k, int Line) -> std::string {
@@ -1235,14 +1246,7 @@ void Census::Scan(Source &S) {
       if (pF && !pF->Lambda) {
         auto p = std::find(pF->Params.begin(), pF->Params.end(), k.Text);
         if (p != pF->Params.end()) {
-          size_t n = static_cast<size_t>(p - pF->Params.begin());
-          const size_t Optional = static_cast<size_t>(std::count_if(
-              pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
-          NameParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
-          // The file's own: another file's function of the name has its own callers.
-          const std::string Key = "<" + pF->Name + ":" + k.Text + "@" + S.Path + ">";
-          ParamKeys[Key].insert({S.Path, n});
-          return Key;
+          return ParamKey(NameParams, pF, static_cast<size_t>(p - pF->Params.begin()));
         }
       }
       [[fallthrough]];
@@ -1280,14 +1284,7 @@ void Census::Scan(Source &S) {
       const size_t n = static_cast<size_t>(p - pF->Params.begin());
       if (p == pF->Params.end() || !pF->Texts[n])
         return "";
-      const size_t Optional = static_cast<size_t>(std::count_if(
-          pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
-      MessageParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
-      // Kept apart from a parameter naming lines, and from another file's
-      // function of the name.
-      const std::string Key = "<" + pF->Name + ":" + k.Text + "@" + S.Path + ">";
-      ParamKeys[Key].insert({S.Path, n});
-      return Key;
+      return ParamKey(MessageParams, pF, n);
     }
     default:
       return "";
