@@ -353,22 +353,25 @@ struct Census {
     const std::string &Name = NameAt(X);
     const std::string File = FileOf(X);
     std::set<std::string> Ops;
-    auto c = Callers.find(Name);
     bool Called_B = false;
+    // A caller's mark, or the operations it runs under.
+    auto RunBy = [&](const Node *pN) {
+      Called_B = true;
+      if (!pN->Operation.empty()) {
+        Ops.insert(pN->Operation);
+        return;
+      }
+      const std::set<std::string> &Up = OperationsOf(*pN);
+      Ops.insert(Up.begin(), Up.end());
+    };
+    auto c = Callers.find(Name);
     if (c != Callers.end())
       for (const Node *pN : c->second) {
         // A call resolves to its own file's function of the name when
         // there is one.
         const std::string From = FileOf(*pN);
-        if (From != File && Defined.count({From, Name}))
-          continue;
-        Called_B = true;
-        if (!pN->Operation.empty()) {
-          Ops.insert(pN->Operation);
-          continue;
-        }
-        const std::set<std::string> &Up = OperationsOf(*pN);
-        Ops.insert(Up.begin(), Up.end());
+        if (From == File || !Defined.count({From, Name}))
+          RunBy(pN);
       }
     // No call of the name reaches it: a call from a file defining its own
     // (a virtual function's override elsewhere), else a function handing it
@@ -376,17 +379,9 @@ struct Census {
     for (int Pass = 0; Pass < 2 && !Called_B; ++Pass) {
       const auto &From = Pass == 0 ? Callers : Referrers;
       auto r = From.find(Name);
-      if (r == From.end() || (Pass == 0 && !Virtuals.count(Name)))
-        continue;
-      for (const Node *pN : r->second) {
-        Called_B = true;
-        if (!pN->Operation.empty()) {
-          Ops.insert(pN->Operation);
-          continue;
-        }
-        const std::set<std::string> &Up = OperationsOf(*pN);
-        Ops.insert(Up.begin(), Up.end());
-      }
+      if (r != From.end() && (Pass == 1 || Virtuals.count(Name)))
+        for (const Node *pN : r->second)
+          RunBy(pN);
     }
     if (!Called_B)
       Ops.insert("?");
