@@ -38,11 +38,12 @@
 // troubleshooter: the guards of the troubleshooter and its wrapper;
 // unchecked: a step whose status is never tested (a call of a function that
 // answers a status made a statement of its own, or its status stored and
-// stored over or left unread on the way on); nodefault: a switch with no
-// default, whose unnamed values go on past it. --order FILE gives the order
-// of a function's checks and steps where its description gives it (fragments
-// of its places' conditions or answers, in order): the census fails where the
-// code's places come in another order.
+// stored over or left unread on the way on, followed round a loop to its
+// next turn and out of a loop or switch by a break or continue); nodefault: a
+// switch with no default, whose unnamed values go on past it. --order FILE
+// gives the order of a function's checks and steps where its description
+// gives it (fragments of its places' conditions or answers, in order): the
+// census fails where the code's places come in another order.
 //
 // The census is keyed without line numbers: file, function, kind, condition
 // and answer, with a count where one function holds the same guard more than
@@ -714,6 +715,262 @@ struct Scanner {
     return "";
   }
 
+  // The next use of a status stored by the statement at Statement, looked
+  // for from n on the way on: the other branch of an if left is skipped, a
+  // return or throw under a condition is another path, a break or continue
+  // goes where it jumps (and, under a condition, the way on is followed as
+  // well), the end of a loop's body goes round to its next turn (once) where
+  // the statement stores over what it stored, unless the loop's condition or
+  // the body before it reads it. Turns bounds the jumps followed.
+  struct Use {
+    enum What_E { READ, OVER, NEVER } What = READ;
+    bool Head_B = false; // read by a loop's condition: on every way out of it
+    size_t At = 0;
+    std::string How; // "" on the way on; how a jump or a next turn got there
+  };
+
+  // What opens the block at the '{' Brace: "for", "while", "do", "switch",
+  // "if" or "" (a plain block, a function or a lambda); *pHead the keyword.
+  std::string Opener(size_t Brace, size_t First, size_t *pHead) {
+    *pHead = Brace;
+    if (Brace <= First)
+      return "";
+    if (T[Brace - 1].Text == "do" || T[Brace - 1].Text == "else") {
+      *pHead = Brace - 1;
+      return T[Brace - 1].Text == "do" ? "do" : "";
+    }
+    if (T[Brace - 1].Text != ")")
+      return "";
+    int p = 0;
+    for (size_t j = Brace; j-- > First;) {
+      if (T[j].Text == ")")
+        ++p;
+      else if (T[j].Text == "(" && --p == 0) {
+        if (j <= First)
+          return "";
+        const std::string &w = T[j - 1].Text;
+        *pHead = j - 1;
+        return w == "for" || w == "while" || w == "switch" || w == "if" ? w : "";
+      }
+    }
+    return "";
+  }
+
+  // The '{' of the innermost block around n that a break (or, Loop_B, a
+  // continue) leaves: a loop's body, or a switch's for a break; Last when none.
+  size_t JumpBlock(size_t n, size_t First, size_t Last, bool Loop_B) {
+    int d = 0;
+    for (size_t k = n; k-- > First;) {
+      if (T[k].Text == "}") {
+        ++d;
+      } else if (T[k].Text == "{" && d-- == 0) {
+        d = 0;
+        size_t Head = 0;
+        const std::string o = Opener(k, First, &Head);
+        if (o == "for" || o == "while" || o == "do" || (o == "switch" && !Loop_B))
+          return k;
+        if (o.empty() && k > First && T[k - 1].Text != "else" && T[k - 1].Text != "{" && T[k - 1].Text != "}" &&
+            T[k - 1].Text != ";" && T[k - 1].Text != ":")
+          return Last; // a lambda's or a function's body: no jump leaves it
+      }
+    }
+    return Last;
+  }
+
+  // The first token after the loop or switch whose body opens at Brace.
+  size_t PastBlock(size_t Brace, size_t First, size_t Last) {
+    size_t Head = 0;
+    const size_t Close = Matching(T, Brace);
+    if (Opener(Brace, First, &Head) == "do" && Close + 2 < Last && T[Close + 1].Text == "while")
+      return Matching(T, Close + 2) + 2;
+    return Close + 1;
+  }
+
+  // Whether the tokens [a, b) name the status.
+  bool Names(size_t a, size_t b, const std::string &Stored) {
+    for (size_t k = a; k < b; ++k)
+      if (T[k].Text == Stored && T[k - 1].Text != "." && T[k - 1].Text != "->")
+        return true;
+    return false;
+  }
+
+  // The next turn of the loop whose body opens at Brace, for a status stored
+  // at Statement inside it.
+  Use NextTurn(size_t Brace, const std::string &Stored, size_t Statement, bool Declared_B, size_t First,
+               size_t Last, int Turns) {
+    Use U;
+    size_t Head = 0;
+    const std::string o = Opener(Brace, First, &Head);
+    const size_t Close = Matching(T, Brace);
+    if (Declared_B) {
+      // Declared in the body: it ends with the turn.
+      U.What = Use::NEVER;
+      U.How = " (its turn of the loop ends)";
+      return U;
+    }
+    U.Head_B = true;
+    if (o == "do") {
+      if (Close + 2 < Last && T[Close + 1].Text == "while" && Names(Close + 2, Matching(T, Close + 2), Stored))
+        return U;
+    } else if (o == "for" || o == "while") {
+      size_t a = Head + 2;
+      const size_t b = Matching(T, Head + 1);
+      if (o == "for") // the init statement runs once
+        for (size_t k = a; k < b; ++k)
+          if (T[k].Text == ";") {
+            a = k + 1;
+            break;
+          }
+      if (Names(a, b, Stored))
+        return U;
+    }
+    U.Head_B = false;
+    if (Turns <= 0)
+      return U;
+    U = Follow(Brace + 1, Stored, Statement, Declared_B, First, Last, Turns - 1, Statement);
+    if (U.What != Use::READ && U.How.empty())
+      U.How = " on the loop's next turn";
+    return U;
+  }
+
+  // A statement at Statement that is the body of a for or while with no
+  // braces, itself or as the statement of an if that is: stored over on the
+  // next turn unless the loop's condition reads it.
+  Use UnbracedTurn(size_t Statement, const std::string &Stored, size_t First) {
+    Use U;
+    size_t s = Statement;
+    for (int Level = 0; Level < 2 && s > First && T[s - 1].Text == ")" && StatementHead(s - 1, First); ++Level) {
+      size_t Open = s - 1;
+      for (int p = 0; Open-- > First;) {
+        if (T[Open].Text == ")")
+          ++p;
+        else if (T[Open].Text == "(" && p-- == 0)
+          break;
+      }
+      const std::string &w = T[Open - 1].Text;
+      if (w == "if") {
+        if (Names(Open + 1, s - 1, Stored))
+          return U; // the if's condition reads it on the next turn
+        s = Open - 1;
+        continue;
+      }
+      size_t a = Open + 1;
+      if (w == "for")
+        for (size_t k = a; k < s - 1; ++k)
+          if (T[k].Text == ";") {
+            a = k + 1;
+            break;
+          }
+      if (!Names(a, s - 1, Stored)) {
+        U.What = Use::OVER;
+        U.At = Statement;
+        U.How = " on the loop's next turn";
+      }
+      return U;
+    }
+    return U;
+  }
+
+  Use Follow(size_t n, const std::string &Stored, size_t Statement, bool Declared_B, size_t First, size_t Last,
+             int Turns, size_t Stop = static_cast<size_t>(-1)) {
+    Use U;
+    int Depth = 0;
+    while (n < Last) {
+      if (n == Stop) {
+        // Round the loop back to the statement: it stores over.
+        U.What = Use::OVER;
+        U.At = n;
+        return U;
+      }
+      if (T[n].Text == Stored && T[n - 1].Text != "." && T[n - 1].Text != "->")
+        break;
+      const std::string &w = T[n].Text;
+      if (w == "{") {
+        ++Depth;
+      } else if (w == "}" && Depth > 0) {
+        --Depth;
+      } else if (w == "catch" && T[n - 1].Text == "}" && n + 1 < Last && T[n + 1].Text == "(") {
+        // A handler is another path, not the way on.
+        n = StatementEnd(Matching(T, n + 1) + 1, Last) + 1;
+        continue;
+      } else if (w == "else" && Depth == 0 && (T[n - 1].Text == "}" || T[n - 1].Text == ";")) {
+        n = StatementEnd(n + 1, Last) + 1;
+        continue;
+      } else if (w == "break" || w == "continue") {
+        // A jump: followed where it goes; under a condition (inside a block
+        // entered on the way, or an if's statement) the way on as well.
+        const bool Conditional_B =
+            Depth > 0 || T[n - 1].Text == "else" || (T[n - 1].Text == ")" && StatementHead(n - 1, First));
+        const size_t Block = JumpBlock(n, First, Last, w == "continue");
+        Use J;
+        if (Block == Last || Turns <= 0) {
+          J.What = Use::READ; // not followed
+        } else if (w == "continue") {
+          J = NextTurn(Block, Stored, Statement, Declared_B && Block < Statement, First, Last, Turns - 1);
+        } else if (Declared_B && Block < Statement) {
+          J.What = Use::NEVER; // the declared status ends with the loop
+        } else {
+          J = Follow(PastBlock(Block, First, Last), Stored, Statement, Declared_B, First, Last, Turns - 1, Stop);
+        }
+        if (J.What != Use::READ && J.How.empty())
+          J.How = " (left by " + w + ")";
+        if (!Conditional_B || J.What != Use::READ)
+          return J;
+      } else if (w == "}" && Depth == 0 && InLoopBody(n, First)) {
+        // The loop's condition or next turn may read it.
+        const size_t Brace = [&] {
+          int d = 0;
+          for (size_t k = n; k-- > First;)
+            if (T[k].Text == "}")
+              ++d;
+            else if (T[k].Text == "{" && d-- == 0)
+              return k;
+          return First;
+        }();
+        if (Stop != static_cast<size_t>(-1))
+          return U; // already going round: not twice
+        Use Round = NextTurn(Brace, Stored, Statement, Declared_B && Brace < Statement, First, Last, Turns);
+        if (Round.What != Use::READ || Round.Head_B)
+          return Round;
+        // The loop may end too: on past it.
+        if (Declared_B && Brace < Statement)
+          return U;
+        n = PastBlock(Brace, First, Last);
+        continue;
+      } else if ((w == "return" || w == "throw") && Depth == 0) {
+        size_t e = n;
+        while (e < Last && T[e].Text != ";" && T[e].Text != Stored)
+          ++e;
+        if (e < Last && T[e].Text == Stored) {
+          n = e;
+          break;
+        }
+        // A return under a condition is another path: go on.
+        if (T[n - 1].Text == ")" || T[n - 1].Text == "else") {
+          n = e + 1;
+          continue;
+        }
+        n = Last;
+        break;
+      }
+      ++n;
+    }
+    if (n >= Last) {
+      U.What = Use::NEVER;
+      return U;
+    }
+    // An assignment reading the status on its right is a use.
+    bool Over_B = n + 1 < Last && n > 0 && T[n + 1].Text == "=" &&
+                  (T[n - 1].Text == ";" || T[n - 1].Text == "{" || T[n - 1].Text == "}");
+    for (size_t e = n + 2; Over_B && e < Last && T[e].Text != ";"; ++e)
+      Over_B = T[e].Text != Stored;
+    if (Over_B) {
+      U.What = Use::OVER;
+      U.At = n;
+    }
+    return U;
+  }
+
   void Scan(size_t First, size_t Last) {
     Covered.assign(T.size(), false);
     for (size_t i = First; i < Last; ++i) {
@@ -797,12 +1054,13 @@ struct Scanner {
       // A step whose status is never tested: a call of a function answering
       // a status made a statement of its own, or stored and then stored over
       // (or never read) before anything reads it.
-      if (t.Kind == TokKind::IDENT && On("unchecked") && pStatus && i > 0 &&
+      if (t.Kind == TokKind::IDENT && !IsKeyword(t.Text) && On("unchecked") && pStatus && i > 0 &&
           (T[i - 1].Text == ";" || T[i - 1].Text == "{" || T[i - 1].Text == "}" || T[i - 1].Text == "else" ||
            (T[i - 1].Text == ":" && Label(i - 1, First)) ||
            (T[i - 1].Text == ")" && StatementHead(i - 1, First)))) {
         size_t k = i;
         std::string Stored;
+        bool Declared_B = false;
         // A declaration: its type first.
         if (k + 3 < Last && T[k].Text == "const")
           ++k;
@@ -812,6 +1070,7 @@ struct Scanner {
         if (k + 2 < Last && T[k + 1].Text == "=" && T[k + 2].Kind == TokKind::IDENT &&
             std::regex_match(T[k].Text, StatusName)) {
           Stored = T[k].Text;
+          Declared_B = k != i;
           k += 2;
         }
         size_t Callee = k;
@@ -829,54 +1088,17 @@ struct Scanner {
             if (Stored.empty()) {
               Add("unchecked", i, Close + 1, "status unused", t.Line);
             } else {
-              // The next use of the stored status.
-              // The next use of the stored status on the way on: the other
-              // branch of an if left is skipped.
-              size_t n = Close + 2;
-              int Depth = 0;
-              while (n < Last && !(T[n].Text == Stored && T[n - 1].Text != "." && T[n - 1].Text != "->")) {
-                if (T[n].Text == "{") {
-                  ++Depth;
-                } else if (T[n].Text == "}" && Depth > 0) {
-                  --Depth;
-                } else if (T[n].Text == "else" && Depth == 0 && (T[n - 1].Text == "}" || T[n - 1].Text == ";")) {
-                  n = StatementEnd(n + 1, Last) + 1;
-                  continue;
-                } else if ((T[n].Text == "break" || T[n].Text == "continue") && Depth == 0) {
-                  // Another path (past a switch, around a loop): not followed.
-                  n = Last + 1;
-                  break;
-                } else if (T[n].Text == "}" && Depth == 0 && InLoopBody(n, First)) {
-                  // The loop's condition or next turn may read it.
-                  n = Last + 1;
-                  break;
-                } else if ((T[n].Text == "return" || T[n].Text == "throw") && Depth == 0) {
-                  size_t e = n;
-                  while (e < Last && T[e].Text != ";" && T[e].Text != Stored)
-                    ++e;
-                  if (e < Last && T[e].Text == Stored) {
-                    n = e;
-                    break;
-                  }
-                  // A return under a condition is another path: go on.
-                  if (T[n - 1].Text == ")" || T[n - 1].Text == "else") {
-                    n = e + 1;
-                    continue;
-                  }
-                  n = Last;
-                  break;
-                }
-                ++n;
-              }
-              // An assignment reading the status on its right is a use.
-              bool Over_B = n + 1 < Last && n > 0 && T[n + 1].Text == "=" &&
-                            (T[n - 1].Text == ";" || T[n - 1].Text == "{" || T[n - 1].Text == "}");
-              for (size_t e = n + 2; Over_B && e < Last && T[e].Text != ";"; ++e)
-                Over_B = T[e].Text != Stored;
-              if (n == Last)
-                Add("unchecked", i, Close + 1, "status never read", t.Line);
-              else if (Over_B)
-                Add("unchecked", i, Close + 1, "status stored over: " + Shorten(n, Last), t.Line);
+              // The next use of the stored status on the way on, through the
+              // loops and jumps around it.
+              Use U = Follow(Close + 2, Stored, i, Declared_B, First, Last, 2);
+              // The body of a loop with no braces (or an if's that is one):
+              // its next turn comes straight back to the statement.
+              if (U.What == Use::READ && !Declared_B)
+                U = UnbracedTurn(i, Stored, First);
+              if (U.What == Use::NEVER)
+                Add("unchecked", i, Close + 1, "status never read" + U.How, t.Line);
+              else if (U.What == Use::OVER)
+                Add("unchecked", i, Close + 1, "status stored over" + U.How + ": " + Shorten(U.At, Last), t.Line);
             }
           }
         }

@@ -23,6 +23,12 @@
 // run of literals its writing call is given) has its row, whose count is the
 // number of places writing it; the lines no description gives are the
 // "unstated" rows, and both counts are printed.
+// A helper naming its lines after a parameter (or reporting as one) carries
+// the names its callers pass there, followed up through callers passing on a
+// parameter of their own (a default a declaration gives counts), and its row
+// in --helpers gives them as it does for a helper's. A line whose message
+// leads with an operation's name ("%s -> ...", given directly or by each
+// caller) carries that operation; "%s fails" names a failed step instead.
 // --aliases
 // reads "function operation reason" a line: a function that implements an
 // operation of another name. --list writes
@@ -315,6 +321,7 @@ struct Census {
     std::string Where;
     std::string Operation;            // what its mark names
     std::vector<size_t> RunningPlaces; // its places naming the operation running
+    std::set<std::string> Refs;       // the names it uses as values (a template argument, an address)
   };
   std::map<std::string, std::vector<Node>> Graph;
   // The operations a call of Name runs under: the marks of the functions
@@ -325,14 +332,20 @@ struct Census {
   // operations of the callers of each. Memoised; a cycle adds nothing.
   std::map<std::string, std::vector<const Node *>> Callers;
   std::map<const Node *, std::set<std::string>> RunsUnder;
+  std::map<std::string, std::vector<const Node *>> Referrers;
+  std::set<std::string> Virtuals; // the names declared virtual or override
   static std::string FileOf(const Node &N) { return N.Where.substr(0, N.Where.rfind(':')); }
   const std::set<std::string> &OperationsOf(const Node &X) {
     if (Callers.empty())
       for (const auto &[Caller, Nodes] : Graph)
-        for (const Node &N : Nodes)
+        for (const Node &N : Nodes) {
           for (const std::string &Callee : N.Calls)
             if (Callee != Caller)
               Callers[Callee].push_back(&N);
+          for (const std::string &Used : N.Refs)
+            if (Used != Caller && Graph.count(Used))
+              Referrers[Used].push_back(&N);
+        }
     auto r = RunsUnder.find(&X);
     if (r != RunsUnder.end())
       return r->second;
@@ -340,23 +353,36 @@ struct Census {
     const std::string &Name = NameAt(X);
     const std::string File = FileOf(X);
     std::set<std::string> Ops;
-    auto c = Callers.find(Name);
     bool Called_B = false;
+    // A caller's mark, or the operations it runs under.
+    auto RunBy = [&](const Node *pN) {
+      Called_B = true;
+      if (!pN->Operation.empty()) {
+        Ops.insert(pN->Operation);
+        return;
+      }
+      const std::set<std::string> &Up = OperationsOf(*pN);
+      Ops.insert(Up.begin(), Up.end());
+    };
+    auto c = Callers.find(Name);
     if (c != Callers.end())
       for (const Node *pN : c->second) {
         // A call resolves to its own file's function of the name when
         // there is one.
         const std::string From = FileOf(*pN);
-        if (From != File && Defined.count({From, Name}))
-          continue;
-        Called_B = true;
-        if (!pN->Operation.empty()) {
-          Ops.insert(pN->Operation);
-          continue;
-        }
-        const std::set<std::string> &Up = OperationsOf(*pN);
-        Ops.insert(Up.begin(), Up.end());
+        if (From == File || !Defined.count({From, Name}))
+          RunBy(pN);
       }
+    // No call of the name reaches it: a call from a file defining its own
+    // (a virtual function's override elsewhere), else a function handing it
+    // on as a value (a template argument, a pointer), runs it.
+    for (int Pass = 0; Pass < 2 && !Called_B; ++Pass) {
+      const auto &From = Pass == 0 ? Callers : Referrers;
+      auto r = From.find(Name);
+      if (r != From.end() && (Pass == 1 || Virtuals.count(Name)))
+        for (const Node *pN : r->second)
+          RunBy(pN);
+    }
     if (!Called_B)
       Ops.insert("?");
     return RunsUnder[&X] = Ops;
@@ -369,6 +395,148 @@ struct Census {
         for (const Node &M : Nodes)
           Names[&M] = Name;
     return Names[&N];
+  }
+  // The names passed to a parameter that names lines ("[%s]") or leads a
+  // line's message ("%s -> ..."), at every call: the callee's file, name and
+  // parameter, the name the call gives ("*": the operation running in the
+  // caller; "<C:p>": the caller's own parameter passed on) and the caller.
+  struct Passed {
+    std::string File, Callee;
+    size_t Index;
+    std::string Name, CallerWhere, CallerOperation, At;
+    bool Literal = false; // the call gives a literal
+  };
+  std::vector<Passed> PassedNames;
+  // The functions whose parameter leads a line's message, as NameParams.
+  std::map<std::string, std::set<NameParam>> MessageParams;
+  // "<F:p>" as a place gives it: the files defining F and p's index.
+  std::map<std::string, std::set<std::pair<std::string, size_t>>> ParamKeys;
+  std::map<std::string, const Node *> NodeAt;
+  std::map<std::string, std::set<std::string>> Expanded;
+  // The concrete names "<F:p>" stands for: those F's callers pass, followed
+  // up through callers that pass on a parameter of their own; "?" where no
+  // code calls F by name.
+  const std::set<std::string> &Expand(const std::string &Key) {
+    auto e = Expanded.find(Key);
+    if (e != Expanded.end())
+      return e->second;
+    if (NodeAt.empty())
+      for (const auto &[Name, Nodes] : Graph)
+        for (const Node &N : Nodes)
+          NodeAt[N.Where] = &N;
+    std::set<std::string> Seen, Out;
+    ExpandFrom(Key, &Seen, &Out);
+    if (Out.empty())
+      Out.insert("?");
+    return Expanded[Key] = Out;
+  }
+  // One walk up the callers: a parameter met twice adds nothing more.
+  void ExpandFrom(const std::string &Key, std::set<std::string> *pSeen, std::set<std::string> *pOut) {
+    if (!pSeen->insert(Key).second)
+      return;
+    const std::string F = Key.substr(1, Key.find(':') - 1);
+    bool Called_B = false;
+    for (const auto &[File, Index] : ParamKeys[Key])
+      for (const Passed &P : PassedNames) {
+        if (P.Callee != F || P.File != File || P.Index != Index)
+          continue;
+        Called_B = true;
+        std::set<std::string> Names = {P.Name};
+        if (P.Name == "*") {
+          auto n = NodeAt.find(P.CallerWhere);
+          Names = !P.CallerOperation.empty() ? std::set<std::string>{P.CallerOperation}
+                  : n != NodeAt.end()         ? OperationsOf(*n->second)
+                                              : std::set<std::string>{"?"};
+        }
+        for (const std::string &N : Names)
+          if (N[0] == '<' && ParamKeys.count(N))
+            ExpandFrom(N, pSeen, pOut);
+          else
+            pOut->insert(N);
+      }
+    if (!Called_B)
+      pOut->insert("?");
+  }
+  // The names a place's line carries with every "<F:p>" expanded.
+  std::set<std::string> Concrete(const std::set<std::string> &Names) {
+    std::set<std::string> Out;
+    for (const std::string &N : Names)
+      if (!N.empty() && N[0] == '<' && ParamKeys.count(N)) {
+        const std::set<std::string> &Up = Expand(N);
+        Out.insert(Up.begin(), Up.end());
+      } else
+        Out.insert(N);
+    return Out;
+  }
+  // A line whose message leads with a name ("%s -> ..."): the place, what
+  // gives the name, and the function writing it.
+  struct MessageName {
+    size_t Place;
+    std::string Name;      // concrete, or "<F:p@file>"
+    bool Failure = false; // "%s fails": a literal there names the step that failed
+  };
+  std::vector<MessageName> MessageNames;
+  size_t ParamPlaces = 0, MessageNamesChecked = 0;
+  // Replaces the parameters of every place by the names the callers pass,
+  // then checks the names leading the messages against the operations the
+  // lines carry.
+  void ResolvePassedNames() {
+    for (size_t p = 0; p < Sites.size(); ++p) {
+      auto c = Carried.find(p);
+      const std::set<std::string> Names = c != Carried.end() ? c->second : std::set<std::string>{Sites[p].Name};
+      if (std::none_of(Names.begin(), Names.end(), [](const std::string &n) { return !n.empty() && n[0] == '<'; }))
+        continue;
+      const std::set<std::string> Out = Concrete(Names);
+      if (Out == Names)
+        continue;
+      ParamPlaces += Sites[p].Name[0] == '<';
+      Carried[p] = Out;
+      Sites[p].Carries = CarriedText(p);
+    }
+  }
+  void CheckMessageNames() {
+    for (const MessageName &M : MessageNames) {
+      const Place &P = Sites[M.Place];
+      // A helper's line led by a name its callers pass: each call's name
+      // against the operation running at that call.
+      if (M.Name[0] == '<' && P.Name == "*") {
+        const std::string F = M.Name.substr(1, M.Name.find(':') - 1);
+        for (const auto &[File, Index] : ParamKeys[M.Name])
+          for (const Passed &C : PassedNames) {
+            if (C.Callee != F || C.File != File || C.Index != Index || !Allowed.count(C.Name) ||
+                (M.Failure && C.Literal))
+              continue;
+            auto n = NodeAt.find(C.CallerWhere);
+            const std::set<std::string> Ops = !C.CallerOperation.empty() ? std::set<std::string>{C.CallerOperation}
+                                              : n != NodeAt.end()         ? OperationsOf(*n->second)
+                                                                          : std::set<std::string>{"?"};
+            if (Ops.count("?"))
+              continue;
+            ++MessageNamesChecked;
+            if (!Ops.count(C.Name))
+              Errors.push_back(P.Path + ":" + std::to_string(P.Line) + ": a line of " + *Ops.begin() +
+                               " (called at " + C.At + ") leads its message with the operation " + C.Name +
+                               ": the line carries another operation");
+          }
+        continue;
+      }
+      auto c = Carried.find(M.Place);
+      const std::set<std::string> Ops = c != Carried.end() ? c->second : std::set<std::string>{P.Name};
+      std::set<std::string> Names = Concrete({M.Name});
+      Names.erase("?");
+      for (auto n = Names.begin(); n != Names.end();)
+        n = Allowed.count(*n) ? std::next(n) : Names.erase(n);
+      if (Names.empty() || Ops.count("*") || Ops.count("?"))
+        continue;
+      ++MessageNamesChecked;
+      std::string Other;
+      for (const std::string &N : Names)
+        if (!Ops.count(N))
+          Other += (Other.empty() ? "" : ",") + N;
+      if (!Other.empty())
+        Errors.push_back(P.Path + ":" + std::to_string(P.Line) + ": a line of " + CarriedText(M.Place) +
+                         " leads its message with the operation " + Other + ": the line carries another operation");
+    }
   }
   // The operations each place naming the running one carries (by place).
   std::map<size_t, std::set<std::string>> Carried;
@@ -551,6 +719,7 @@ struct Function {
   std::vector<int> BareReturns;
   std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
+  std::set<std::string> Refs;     // the names it uses as values: a function handed on is run by what takes it
 };
 
 // Expands, in place, a macro invoked at namespace or class scope whose body
@@ -944,6 +1113,14 @@ void Census::CheckCarried() {
         for (size_t p : N.RunningPlaces)
           Ops.insert(Carried[p].begin(), Carried[p].end());
       }
+  // A helper naming its lines after a parameter (or reporting as one): the
+  // names its callers pass, as the operations they carry.
+  for (size_t p = 0; p < Sites.size(); ++p)
+    if (Sites[p].Name[0] == '<' && Carried.count(p)) {
+      const std::string &Name = Sites[p].Name;
+      std::set<std::string> &Ops = Helpers[{Sites[p].Path, Name.substr(1, Name.find(':') - 1)}];
+      Ops.insert(Carried[p].begin(), Carried[p].end());
+    }
   auto Text = [](const std::set<std::string> &Ops) {
     std::string t;
     for (const std::string &Op : Ops)
@@ -1021,6 +1198,17 @@ void Census::Scan(Source &S) {
       Error(Where(Line), std::string(pHow_c) + " " + Name + " in " + pOwner->Name +
                              ", which is no such operation (nor aliased to it)");
   };
+  // Registers the parameter n of F with the functions of Map and answers
+  // its key, "<F:p@file>": another file's function of the name has its own
+  // callers.
+  auto ParamKey = [&](std::map<std::string, std::set<NameParam>> &Map, Function *pF, size_t n) {
+    const size_t Optional = static_cast<size_t>(std::count_if(
+        pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
+    Map[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
+    const std::string Key = "<" + pF->Name + ":" + pF->Params[n] + "@" + S.Path + ">";
+    ParamKeys[Key].insert({S.Path, n});
+    return Key;
+  };
   // The operation a line in function F names: its mark, else (an unmarked
   // function or a lambda) the one running, unless it is a hook.
   auto LineName = [&](Function *pF, const NameKind &k, int Line) -> std::string {
@@ -1053,11 +1241,7 @@ void Census::Scan(Source &S) {
       if (pF && !pF->Lambda) {
         auto p = std::find(pF->Params.begin(), pF->Params.end(), k.Text);
         if (p != pF->Params.end()) {
-          size_t n = static_cast<size_t>(p - pF->Params.begin());
-          const size_t Optional = static_cast<size_t>(std::count_if(
-              pF->Defaults.begin(), pF->Defaults.end(), [](const NameKind &d) { return d.Text != "no default"; }));
-          NameParams[pF->Name].insert({S.Path, pF->Params.size(), Optional, n, pF->Defaults[n]});
-          return "<" + pF->Name + ":" + k.Text + ">";
+          return ParamKey(NameParams, pF, static_cast<size_t>(p - pF->Params.begin()));
         }
       }
       [[fallthrough]];
@@ -1067,6 +1251,67 @@ void Census::Scan(Source &S) {
       return "?";
     }
     return "?";
+  };
+
+  // A call passing Name to the parameter Index of Callee (defined in File).
+  auto PassCall = [&](const std::string &File, const std::string &Callee, size_t Index, const std::string &Name,
+                      int Line, bool Literal_B = false) {
+    Function *pOwner = Owner();
+    if (Final && pOwner)
+      PassedNames.push_back({File, Callee, Index, Name, Where(pOwner->Line), pOwner->Operation, Where(Line), Literal_B});
+  };
+  // The name a message's leading "%s" is given in F: a literal, F's own
+  // name, the operation running ("*"), or a parameter of F ("<F:p>", whose
+  // callers are followed); "" for any other value.
+  auto MessageNameOf = [&](Function *pF, const NameKind &k) -> std::string {
+    switch (k.K) {
+    case NameKind::LITERAL:
+      return k.Text;
+    case NameKind::FUNC:
+    case NameKind::CALLER:
+      return pF->Lambda ? "*" : pF->Name;
+    case NameKind::RUNNING:
+      return pF->Operation.empty() ? "*" : pF->Operation;
+    case NameKind::PARAM: {
+      if (pF->Lambda)
+        return "";
+      auto p = std::find(pF->Params.begin(), pF->Params.end(), k.Text);
+      const size_t n = static_cast<size_t>(p - pF->Params.begin());
+      if (p == pF->Params.end() || !pF->Texts[n])
+        return "";
+      return ParamKey(MessageParams, pF, n);
+    }
+    default:
+      return "";
+    }
+  };
+  // A line at the writing call Call whose message begins with "%s": the
+  // name that argument gives, kept with the place just made.
+  auto LeadingName = [&](Function *pF, size_t Call) {
+    if (!pF || Call + 1 >= T.size() || T[Call + 1].Text != "(")
+      return;
+    auto Args = Arguments(T, Call + 1, nullptr);
+    const std::string Message = MessageOf(T, Call);
+    for (size_t a = 0; a + 1 < Args.size(); ++a) {
+      std::string Run;
+      for (size_t k = Args[a].first; k < Args[a].second && T[k].Kind == TokKind::STRING; ++k)
+        Run += T[k].Text;
+      if (Run.empty() || Run != Message)
+        continue;
+      if (Run.rfind("%s", 0) != 0)
+        return;
+      // "Step fails (...)" with a literal names the step that failed; a
+      // function's own name there ("%s failed" with its name) names the
+      // operation.
+      const NameKind Given = NameOf(T, Args[a + 1].first, Args[a + 1].second, pF->Params);
+      const bool Failure_B = Run.rfind("%s fail", 0) == 0;
+      if (Failure_B && Given.K == NameKind::LITERAL)
+        return;
+      const std::string Name = MessageNameOf(pF, Given);
+      if (Final && !Name.empty() && Name != "*")
+        MessageNames.push_back({Sites.size() - 1, Name, Failure_B});
+      return;
+    }
   };
 
   for (size_t i = 0; i < T.size(); ++i) {
@@ -1115,6 +1360,16 @@ void Census::Scan(Source &S) {
           F.Void |= T[k].Text == "void";
         Defined.insert({S.Path, F.Name});
         LocalLambdas.clear();
+        // A constructor's member initialisers call the bases' constructors.
+        for (size_t k = Statement; k + 1 < i; ++k) {
+          if (T[k].Text == "virtual" || T[k].Text == "override")
+            Virtuals.insert(F.Name);
+          if (F.Lifetime && T[k].Text == ")" && T[k + 1].Text == ":")
+            for (size_t m = k + 2; m + 1 < i; ++m)
+              if (T[m].Kind == TokKind::IDENT && (T[m + 1].Text == "(" || T[m + 1].Text == "{") &&
+                  T[m - 1].Text != "::")
+                F.Calls.insert(T[m].Text);
+        }
         Functions.push_back(F);
         Stack.push_back({Scope::FUNC, static_cast<int>(Functions.size()) - 1});
       } else if (Init) {
@@ -1142,7 +1397,7 @@ void Census::Scan(Source &S) {
             TracedFunctions.push_back({S.Path, F.Name, F.Returns, F.BareReturns});
           if (Final && !F.Lambda)
             Graph[F.Name].push_back({F.Operation.empty() && !F.Hook && !F.Lifetime, F.WritesRunning, F.Calls, Where(F.Line),
-                                     F.Operation, F.RunningPlaces});
+                                     F.Operation, F.RunningPlaces, F.Refs});
           if (F.Hook && F.Operation.empty())
             Error(Where(F.Line), "the load or unload hook " + F.Name + " is not marked as an operation");
           // A function of an operation's name that writes a line names it:
@@ -1161,7 +1416,11 @@ void Census::Scan(Source &S) {
       if (t.Text == ";") {
         Function D;
         bool Init = false, Ns = false;
-        if (FunctionHead(T, Statement, i, &D, &Init, &Ns) &&
+        const bool Head_B = FunctionHead(T, Statement, i, &D, &Init, &Ns);
+        for (size_t k = Statement; Head_B && k < i; ++k)
+          if (T[k].Text == "virtual" || T[k].Text == "override")
+            Virtuals.insert(D.Name);
+        if (Head_B &&
             std::any_of(D.Defaults.begin(), D.Defaults.end(), [](const NameKind &k) { return k.K == NameKind::CALLER; }))
           CallerDefaults[{D.Name, D.Params.size()}] = static_cast<size_t>(std::count_if(
               D.Defaults.begin(), D.Defaults.end(), [](const NameKind &k) { return k.Text != "no default"; }));
@@ -1257,6 +1516,7 @@ void Census::Scan(Source &S) {
       Site(S, t.Line, Name, SourceText(S, Constants, pF, SourceOf(T, Src.first, Src.second, Params)),
            MessageOf(T, i));
       Running(Name);
+      LeadingName(pF, i);
       if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
         Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       continue;
@@ -1267,6 +1527,7 @@ void Census::Scan(Source &S) {
         Site(S, t.Line, Name, SourceText(S, Constants, pF, ThroughInvocation(T, i, Source, Params, true)),
              MessageOf(T, i));
         Running(Name);
+        LeadingName(pF, i);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + ", no operation of the library");
       }
@@ -1277,6 +1538,12 @@ void Census::Scan(Source &S) {
     }
     if (i + 1 < T.size() && T[i + 1].Text == "(" && Owner() && !LocalLambdas.count(t.Text))
       Owner()->Calls.insert(t.Text);
+    else if (Owner() && i + 4 < T.size() && T[i + 1].Text == "<" && T[i + 3].Text == ">" && T[i + 4].Text == "(")
+      Owner()->Calls.insert(t.Text); // a template's call: F<Argument>(...)
+    else if (Owner() && i > 0 && i + 1 < T.size() &&
+             (T[i - 1].Text == "<" || T[i - 1].Text == "&" || T[i - 1].Text == "," || T[i - 1].Text == "(") &&
+             (T[i + 1].Text == ">" || T[i + 1].Text == "," || T[i + 1].Text == ")"))
+      Owner()->Refs.insert(t.Text);
     // An object made by make_unique or make_shared: its constructor runs.
     if ((t.Text == "make_unique" || t.Text == "make_shared") && i + 3 < T.size() && T[i + 1].Text == "<" &&
         T[i + 2].Kind == TokKind::IDENT && Owner())
@@ -1289,7 +1556,8 @@ void Census::Scan(Source &S) {
       // The function of the caller's own file, else of its folder, else any
       // of the name (calls are matched by name and argument count).
       auto Folder = [](const std::string &Path) { return Path.substr(0, Path.rfind('/')); };
-      const bool Local_B = Defined.count({S.Path, t.Text}) != 0;
+      // A qualified call names another scope's function, not its file's.
+      const bool Local_B = T[i - 1].Text != "::" && Defined.count({S.Path, t.Text}) != 0;
       const bool Near_B = std::any_of(Named->second.begin(), Named->second.end(),
                                       [&](const NameParam &p) { return Folder(p.File) == Folder(S.Path); });
       for (const auto &[File, Count, Optional, n, Default] : Named->second) {
@@ -1299,11 +1567,12 @@ void Census::Scan(Source &S) {
         // its default).
         // (A default given in a declaration is the caller's name: the one
         // default a name parameter takes.)
-        if (Args.size() > Count || (Args.size() < Count && n < Args.size()))
+        // A declaration may give the defaults the definition leaves out.
+        auto Declared = CallerDefaults.find({t.Text, Count});
+        const size_t Defaults = std::max(Optional, Declared == CallerDefaults.end() ? 0 : Declared->second);
+        if (Args.size() > Count || Args.size() + Defaults < Count)
           continue;
-        if (Args.size() + Optional < Count)
-          continue;
-        if (Args.size() < Count && Default.K != NameKind::CALLER) {
+        if (Args.size() <= n && Default.K != NameKind::CALLER) {
           auto d = CallerDefaults.find({t.Text, Count});
           if (d == CallerDefaults.end() || Args.size() + d->second < Count)
             continue;
@@ -1321,6 +1590,21 @@ void Census::Scan(Source &S) {
         std::string Name = LineName(pF, k, t.Line);
         if (Name != "*" && Name != "?" && Name != "operator()" && Name[0] != '<' && !Allowed.count(Name))
           Error(Where(t.Line), "a line named " + Name + " (passed to " + t.Text + "), no operation of the library");
+        PassCall(File, t.Text, n, Name, t.Line);
+      }
+    }
+    // A call of a function whose parameter leads a line's message: the
+    // name this caller passes (no operation need be named so).
+    auto Led = MessageParams.find(t.Text);
+    if (Led != MessageParams.end() && i + 1 < T.size() && T[i + 1].Text == "(" && pF && !LocalLambdas.count(t.Text)) {
+      auto Args = Arguments(T, i + 1, nullptr);
+      const bool Local_B = T[i - 1].Text != "::" && Defined.count({S.Path, t.Text}) != 0;
+      for (const NameParam &M : Led->second) {
+        if ((Local_B && M.File != S.Path) || Args.size() > M.Count || Args.size() + M.Optional < M.Count ||
+            M.Index >= Args.size())
+          continue;
+        const NameKind k = NameOf(T, Args[M.Index].first, Args[M.Index].second, pF->Params);
+        PassCall(M.File, t.Text, M.Index, MessageNameOf(pF, k), t.Line, k.K == NameKind::LITERAL);
       }
     }
   }
@@ -1544,8 +1828,8 @@ int main(int argc, char **argv) {
   C.ClassifyMacros();
   // The functions that name lines after a parameter are known once every
   // source was read; their callers too may pass on a parameter of their own.
-  for (size_t Known = SIZE_MAX; Known != C.NameParams.size();) {
-    Known = C.NameParams.size();
+  for (size_t Known = SIZE_MAX; Known != C.NameParams.size() + C.MessageParams.size();) {
+    Known = C.NameParams.size() + C.MessageParams.size();
     for (Source S : Sources)
       C.Scan(S);
   }
@@ -1554,6 +1838,8 @@ int main(int argc, char **argv) {
     C.Scan(S);
   C.CheckHelpers();
   C.NameRunningPlaces();
+  C.ResolvePassedNames();
+  C.CheckMessageNames();
   // The records of the exported calls carry the names their rows give.
   {
     Source Records = ReadSource(Root, Root / "core/Api/ApiRecords.def");
@@ -1609,7 +1895,9 @@ int main(int argc, char **argv) {
     ++Named;
     Chained += !P.Carries.empty();
   }
-  std::cout << Named << " lines with their operation named (" << Chained << " through the call chain)\n";
+  std::cout << Named << " lines with their operation named (" << Chained << " through the call chain, "
+            << C.ParamPlaces << " through the names their callers pass)\n";
+  std::cout << C.MessageNamesChecked << " lines leading their message with an operation's name checked\n";
   if (C.CheckTextRows) {
     size_t Given = 0, Unstated = 0;
     for (const Census::TextRow &R : C.TextRows)

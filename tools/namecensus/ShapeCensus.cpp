@@ -51,10 +51,11 @@ const char *const HELP =
     "the why may be a rule, \"rule<TAB>R-ID<TAB>text\" ('#' starts a comment).\n"
     "  function S::N  (T1, T2) -> R   N in class or namespace S (or a free N)\n"
     "                 takes exactly those parameter types and returns R (\"-> R\"\n"
-    "                 may be left out; \"?\" stands for a type the list does not\n"
-    "                 fix, \"(...)\" for parameters it does not fix)\n"
+    "                 may be left out; \"unstated\" stands for a type the list\n"
+    "                 does not fix, \"(...)\" for parameters it does not fix)\n"
     "  fields S       n1: T1; n2: T2  the non-static data members of S, in order,\n"
-    "                 with their names (\"?\" for any) and types (\"-\": none)\n"
+    "                 with their names (\"unstated\" for any) and types (\"-\":\n"
+    "                 none)\n"
     "  bases S        B1, B2          the direct bases of S, in order (\"-\": none;\n"
     "                 \"B1, ...\" B1 among them, the others not fixed)\n"
     "  vtable S       f1, f2          the virtual functions S declares or\n"
@@ -92,21 +93,29 @@ const char *const HELP =
     "  - a public enumeration and its typedef (_ZEP_X, ZEP_X) are one type (the\n"
     "    canonical type);\n"
     "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
-    "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"
+    "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"    "A type written \"8-bit\", \"16-bit\", \"32-bit\" or \"64-bit\" (a width the\n"
+    "descriptions give without the type) is any integer, enumeration or bool type\n"
+    "of that width.\n"
+    "A type or name a row leaves open is \"unstated\" where the descriptions give\n"
+    "none (or give different ones for the several scopes the row stands for);\n"
+    "\"?\" is one not yet read against them, and fails: the row writes the type\n"
+    "or name its description gives, or \"unstated\".\n"
     "A marked line must give the code's shape as the census prints it: a mark that\n"
     "no longer says what the code has (the code changed, or now matches the list)\n"
     "fails too. It exits 1, naming them, on a difference not marked or a stale\n"
     "mark, on an exported call without a row, and on a named record defined in\n"
     "two places (one name, two layouts in one program). It prints, with the\n"
-    "verdicts, how many function rows fix every type and how many fields rows\n"
-    "name every field.\n"
+    "verdicts, how many rows are read (no \"?\" left), how many function rows fix\n"
+    "every type, how many fields rows name every field and how many virtual\n"
+    "slots carry their signature.\n"
     "\n"
     "--without KIND leaves one kind of comparison out, for the tests that show\n"
     "each kind finds its fixture: widths (the integer and error-code\n"
     "normalisations), aliases (the code's typedefs), scope (a name answers in\n"
     "one scope), headers (read .cpp\n"
     "files too), slots (vtable signatures), overloads (two rows, two\n"
-    "declarations), exports.\n";
+    "declarations), exports, unread (a \"?\" left in a row), bitwidths (a\n"
+    "width for a type).\n";
 
 const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
                             "include"};
@@ -265,12 +274,27 @@ std::vector<std::string> SplitTop(const std::string &s, char Sep) {
   return Out;
 }
 
+// A type as the code writes it and its canonical type; Bits is the width of
+// an integer, enumeration or bool type (0 for any other).
 struct Type {
   std::string Spelling, Canonical;
+  long long Bits = 0;
 };
 
 Type TypeOf(CXType T) {
-  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(clang_getCanonicalType(T)))};
+  const CXType C = clang_getCanonicalType(T);
+  const bool Integral = (C.kind >= CXType_Bool && C.kind <= CXType_Int128) || C.kind == CXType_Enum;
+  const long long Size = Integral ? clang_Type_getSizeOf(C) : -1;
+  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0};
+}
+
+// "8-bit", "16-bit", "32-bit", "64-bit": a width the descriptions give
+// without the type, its N (0 for any other text).
+long long BitWidth(const std::string &Expected) {
+  for (long long n : {8, 16, 32, 64})
+    if (Expected == std::to_string(n) + "-bit")
+      return n;
+  return 0;
 }
 
 // The code's typedefs and aliases, by name: the canonical type each names
@@ -301,6 +325,8 @@ std::string Resolve(const std::string &Type) {
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
+  if (const long long n = BitWidth(Expected); n && Checks("bitwidths"))
+    return Code.Bits == n;
   const std::string e = Normalize(Expected);
   if (e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical))
     return true;
@@ -600,6 +626,32 @@ std::string Mismatch(const Function &F, const std::vector<std::string> &Params, 
   return "";
 }
 
+// The words of a row's shape, cut at its punctuation: a type or name the row
+// leaves open stands alone between them ("(?, u32) -> ?", "?: uint32_t").
+bool LoneWord(const std::string &Shape, size_t At, size_t Len) {
+  auto Apart = [](char c) { return std::string(" \t(),;:<>").find(c) != std::string::npos; };
+  const size_t End = At + Len;
+  const bool Before = At == 0 || Apart(Shape[At - 1]) || (At >= 2 && Shape.compare(At - 2, 2, "->") == 0);
+  return Before && (End == Shape.size() || Apart(Shape[End]));
+}
+
+// A row's open types and names: "unstated" where the descriptions give none,
+// "?" where the row has not been read against them. The comparison reads both
+// as open ("?"); Unread counts the "?" a row still holds.
+std::string Stated(const std::string &Shape, int &Unread) {
+  std::string Out = Shape;
+  Unread = 0;
+  for (size_t i = Out.find('?'); i != std::string::npos; i = Out.find('?', i + 1))
+    Unread += LoneWord(Out, i, 1);
+  const std::string Word = "unstated";
+  for (size_t i = Out.find(Word); i != std::string::npos; i = Out.find(Word, i))
+    if (LoneWord(Out, i, Word.size()))
+      Out.replace(i, Word.size(), "?");
+    else
+      i += Word.size();
+  return Out;
+}
+
 // A listed type left open: "?" (or an empty list of parameters written "...").
 bool Open(const std::string &Type) { return Type == "?"; }
 
@@ -884,6 +936,7 @@ int main(int argc, char **argv) {
   std::map<std::string, size_t> DiffByKind, MarkedByKind, SameByKind;
   size_t FunctionRows = 0, Typed = 0, FieldRows = 0, Named = 0, Slots = 0, TypedSlots = 0;
   std::set<std::string> RowNames; // the functions listed, by their name without "::" before
+  int Rows = 0, RowsRead = 0;      // the rows, and those with no type or name left unread
   // The rows of each name that the code declares as listed: a declaration
   // fits one listed signature, so two rows of one name with two signatures
   // have two declarations, not one overload taken for the other's.
@@ -927,6 +980,17 @@ int main(int argc, char **argv) {
         if (r == 0 || !IsIdent(MarkWhy[r - 1]))
           Marks.push_back({LineNo, MarkWhy.substr(r, MarkWhy.find_first_of(" :,;.)", r) - r)});
     }
+    // A "?" is a type or name not yet read against the descriptions: the row
+    // fixes what they give and writes "unstated" where they give nothing.
+    int Unread = 0;
+    const std::string Listed = Cols[2];
+    Cols[2] = Stated(Listed, Unread);
+    ++Rows;
+    RowsRead += Unread == 0;
+    if (Unread && Checks("unread"))
+      Failures.push_back("open type or name not read (" + std::to_string(Unread) +
+                         " \"?\": the type its description gives, or \"unstated\"): " + Cols[0] + "\t" +
+                         Cols[1] + "\t" + Listed + " (" + At + ")");
     std::string Code;
     std::vector<const Function *> Fits;
     const std::string Why = Compare(C, Cols[0], Cols[1], Cols[2], Code, &Fits);
@@ -963,7 +1027,7 @@ int main(int argc, char **argv) {
     } else {
       Verdict = "DIFFERS";
       ++DiffByKind[Cols[0]];
-      Failures.push_back(Why + ": " + Cols[0] + "\t" + Cols[1] + "\t" + Cols[2] + "\tcode: " + Code + " (" + At +
+      Failures.push_back(Why + ": " + Cols[0] + "\t" + Cols[1] + "\t" + Listed + "\tcode: " + Code + " (" + At +
                          ")");
     }
     if (List)
@@ -1068,6 +1132,7 @@ int main(int argc, char **argv) {
   for (const char *k : {"function", "fields", "bases", "vtable"})
     std::cout << "  " << k << ": " << SameByKind[k] << " as listed, " << MarkedByKind[k] << " marked otherwise, "
               << DiffByKind[k] << " differing\n";
+  std::cout << "  rows read against their descriptions (no \"?\" left): " << RowsRead << " of " << Rows << "\n";
   std::cout << "  function rows with every type fixed: " << Typed << " of " << FunctionRows
             << "; fields rows with every field named: " << Named << " of " << FieldRows
             << "; virtual slots with their signature: " << TypedSlots << " of " << Slots;

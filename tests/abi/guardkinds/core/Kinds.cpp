@@ -119,6 +119,40 @@ uint32_t CQuarlMaDrvIF::Board_LoadDriverProperties() {
   return Status_UL;
 }
 
+// A status stored in a loop's body and stored over on the next turn before
+// anything reads it: only the last device's answer is kept
+// (QuarlFBoard.cpp's fan speed).
+uint32_t CQuarlFBoard::Board_ApplyFanSpeed(uint32_t Mode_UL) {
+  uint32_t Status_UL = DRV_STS_SUCCESS;
+  for (uint32_t Index_UL = 0; Index_UL < 2; ++Index_UL) {
+    if (Index_UL == Mode_UL)
+      continue;
+    Status_UL = Register_Set(0x20 + Index_UL, Mode_UL);
+  }
+  return Status_UL;
+}
+
+// The same in the body of a loop with no braces.
+uint32_t CQuarlADrvIF::ClearLinks(uint32_t Count_UL) {
+  uint32_t Status_UL = DRV_STS_SUCCESS;
+  for (uint32_t n = 0; n < Count_UL; ++n)
+    Status_UL = Register_Set(0x40 + n, 0);
+  return Status_UL;
+}
+
+// A status a break carries out of its loop, read by nothing past it.
+uint32_t CQuarlADrvIF::StopLinks(uint32_t Count_UL) {
+  uint32_t Status_UL = DRV_STS_SUCCESS;
+  for (uint32_t n = 0; n < Count_UL; ++n) {
+    Status_UL = Register_Set(0x30 + n, 0);
+    if (n == 3)
+      break;
+    if (Status_UL != DRV_STS_SUCCESS)
+      return Status_UL;
+  }
+  return DRV_STS_SUCCESS;
+}
+
 // A switch with no default: a value no case names goes on past it
 // (Ip2110.cpp:123).
 void IP_GetDataFormatFactors(uint32_t Format_E, unsigned char *pBytes_UC) {

@@ -177,15 +177,18 @@ int ScpDvHdmi_TxSetAviInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t, const _
 }
 
 int ScpDvHdmi_TxSetHdrInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t, const DV_HDMI_HDR_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   return TxCommand(__func__, pParams_X, SCPDVHDMI_CMD_TX_SET_HDR_INFOFRAME, pInfoFrame_X);
 }
 
 int ScpDvHdmi_TxSetVsInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t, const DV_HDMI_VS_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   return TxCommand(__func__, pParams_X, SCPDVHDMI_CMD_TX_SET_VS_INFOFRAME, pInfoFrame_X);
 }
 
 int ScpDvHdmi_TxSetAudioInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t,
                                   const _DV_HDMI_AUDIO_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   return TxCommand(__func__, pParams_X, SCPDVHDMI_CMD_TX_SET_AUDIO_INFOFRAME, pInfoFrame_X);
 }
 
