@@ -114,8 +114,10 @@ const std::vector<FAMILY> &Families() {
        "preload engage goes unanswered; a stop sends every step and answers the first refusal",
        {"shadow mask 33 0x10000", "shadow setbits 10 0x20"}},
       {"QuarlMb", "quarlmb:loopback=1", "kavra-quarlmb0", KIND::IP2110, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlMb: the 64 buffer couples are all written and the first refusal fails the start; a receive stop "
-       "ends at its first refusal; a transmit stop sends its register steps and ends at a refused apply"},
+       "QuarlMb: the 64 buffer couples are all written and the first refusal fails the start; the receive "
+       "start's pause on the driver's clock becomes a sleep when its event is refused; a receive stop ends at its "
+       "first refusal; a transmit stop sends its register steps and ends at a refused apply",
+       {"IOCTL_EVENT"}},
       {"QuarlF_7", "quarlf:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
        GENLOCK | PRELOAD | COUPLED,
        "QuarlF: a start ends at its first refused request and is taken back; a receive stop sends every step and "
@@ -129,12 +131,12 @@ const std::vector<FAMILY> &Families() {
       {"QuarlF_SdiAsi", "quarlf-asisdi:loopback=1", "kavra-quarlf-asisdi0", KIND::SDI, 2, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF SDI/ASI board, SDI channels: as QuarlF"},
       {"QuarlG_90", "quarlg:model=90:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS,
-       KEYED | PRELOAD,
+       GENLOCK | KEYED | PRELOAD,
        "QuarlG SDI: a start ends at its first refused request, a refused latch included (\"LatchRTXCommands "
        "failed!\"), and is taken back; a data-type change's refused latch is only told (the start's own latch "
        "carries it); the transmit interrupt bits' first request, the command extension and the preload engage go "
-       "unanswered; a stop "
-       "ends at its first refused step",
+       "unanswered; a stop ends at its first refused step; while RX0's firmware loopback runs the genlock follows "
+       "RX0 and another source is refused with a text",
        {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
        STOP::GOES_ON, STOP::GOES_ON, NONE,
@@ -142,9 +144,8 @@ const std::vector<FAMILY> &Families() {
        "stop sends every step and answers the first refusal; a transmit stop sends every step, a refused latch "
        "only told"},
       {"QuarlG_99", "quarlg:model=99", "kavra-quarlg0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
-       "QuarlG DV board: as the QuarlG HDMI channels; a refused read of the on-board memory size is told and the "
-       "buffers are laid out from 0",
-       {"property get 373"}},
+       "QuarlG DV board: as the QuarlG HDMI channels; a refused read of the on-board memory size fails the start "
+       "with its text (the buffers cannot be laid out)"},
       {"BrennA_Hdmi", "brenna-hmi:loopback=1", "zento-brenna-hmi0", KIND::DV, 0, true, true, STOP::GOES_ON,
        STOP::GOES_ON, NONE,
        "BrennA: a start ends at its first refused request and is taken back; a stop sends every step and answers "
@@ -576,10 +577,29 @@ TEST_P(PublicFaultSweep, Sequences) {
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, &Value_UL)) << LastErrorText();
       return Value_UL;
     };
+    // While RX0's firmware loopback runs (QuarlG with its transmitter looped
+    // back), the board follows RX0: another source is refused, with a text.
+    uint32_t Loopback_UL = 0;
+    const bool Loopback_B = ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Loopback_UL) ==
+                                ZEPERR_NOERROR &&
+                            Loopback_UL != 0;
+    if (Loopback_B) {
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_LOCAL));
+      EXPECT_NE(std::string::npos, LastErrorText().find("FPGA loopback of RX0 is active")) << LastErrorText();
+      EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX0), Read());
+      // Switched off, the board takes the program's reference.
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0)) << LastErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_LOCAL))
+          << LastErrorText();
+    }
     ASSERT_NO_FATAL_FAILURE(SweepSetUp(
         "genlock source set-up", [this] { return ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_RX0); },
         [this] { EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_LOCAL)); },
         Read));
+    if (Loopback_B) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 1)) << LastErrorText();
+    }
   }
   if (F.Extras_UL & PRELOAD) {
     void *Tx = Open(static_cast<ZEP_STREAMTYPE>(TX_TYPES[F.Channel_UL]), F.Kind_E);
