@@ -93,17 +93,18 @@ const std::vector<FAMILY> &Families() {
        "and answers the first refusal"},
       {"QuarlA_35_keyer", "quarla:model=35:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::GOES_ON, KEYED,
-       "QuarlA with keyers: as QuarlA; a keyed start is taken back with the keyer; the keyer's run bits go "
-       "unanswered",
-       {"shadow setbits 20"}},
+       "QuarlA with keyers: as QuarlA; a keyed start is taken back with the keyer; the keyer's run bits and the "
+       "ANC test-source bit go unanswered; a refused read of the command word leaves that bit as it is",
+       {"shadow setbits 20", "shadow setbits 6 0x10000000"}},
       {"QuarlK", "quarlk:tx=0", "kavra-quarlk0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlK: the buffer addresses are all written and the first refusal fails the start; the conversion "
        "matrix writes go unanswered; a stop sends every step, the ARM stop too, and answers the first refusal"},
       {"QuarlC_36", "quarlc:model=36:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS,
        GENLOCK | KEYED | PRELOAD | COUPLED,
        "QuarlC: a start ends at its first refused request (the timing port takes its words in order) and is "
-       "taken back; the preload engage and the keyer's bit in the command go unanswered; a stop ends at its first "
-       "refused step, the codec reset unanswered",
+       "taken back; the preload engage and the keyer's bit in the command go unanswered; a refused read of the "
+       "command word leaves the ANC test-source bit as it is; a stop ends at its first refused step, the codec "
+       "reset unanswered",
        {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
       {"QuarlE", "quarle:tx=0", "kavra-quarle0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlE: the buffer addresses are all written and the first refusal fails the start; a stop sends every "
@@ -135,8 +136,9 @@ const std::vector<FAMILY> &Families() {
        "QuarlG SDI: a start ends at its first refused request, a refused latch included (\"LatchRTXCommands "
        "failed!\"), and is taken back; a data-type change's refused latch is only told (the start's own latch "
        "carries it); the transmit interrupt bits' first request, the command extension and the preload engage go "
-       "unanswered; a stop ends at its first refused step; while RX0's firmware loopback runs the genlock follows "
-       "RX0 and another source is refused with a text",
+       "unanswered; a refused read of the command word leaves the payload identifier insertion as it is; a stop "
+       "ends at its first refused step; while RX0's firmware loopback runs the genlock follows RX0 and another "
+       "source is refused with a text",
        {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
        STOP::GOES_ON, STOP::GOES_ON, NONE,
@@ -301,9 +303,10 @@ void PublicFaultSweep::PlugInputs() {
 
 void PublicFaultSweep::Configure(void *Stream, bool Tx_B) {
   const FAMILY &F = GetParam();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2)) << LastErrorText();
   switch (F.Kind_E) {
   case KIND::SDI:
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL))
         << LastErrorText();
     break;
   case KIND::DV: {
@@ -400,9 +403,15 @@ void PublicFaultSweep::SweepStart(const std::string &Name, void *Stream, const s
         AfterFailure_X();
       EXPECT_EQ("", Differences(Idle, Shadows())) << "a failed start leaves the channel unstarted";
     } else if (!Unanswered(Clean[i])) {
-      // (A refused latch set sends no clear: the pulse did not start.)
+      // (A refused latch set sends no clear: the pulse did not start. A
+      // refused read of a command word sends no bit change that would
+      // follow from it: the bit stays as it is.)
       std::vector<std::string> Expected = Clean;
       if (Clean[i] == "shadow setbits 1 0x4" && i + 1 < Clean.size() && Clean[i + 1] == "shadow clrbits 1 0x4")
+        Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      if (Clean[i].compare(0, 11, "shadow get ") == 0 && i + 1 < Clean.size() &&
+          (SequenceFaults_NS::Matches("shadow setbits " + Clean[i].substr(11), Clean[i + 1]) ||
+           SequenceFaults_NS::Matches("shadow clrbits " + Clean[i].substr(11), Clean[i + 1])))
         Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       EXPECT_TRUE(SentEveryOne(Expected, Sent))
           << "a start that answers 0 sent every request of its clean run: " << FirstDifference(Expected, Sent);
