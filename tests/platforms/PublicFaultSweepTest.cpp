@@ -79,6 +79,10 @@ struct FAMILY {
   // Requests of a start whose refusal the rule leaves unanswered: the start
   // answers 0 and goes on without what the refused request carried.
   std::vector<std::string> Unanswered = {};
+  // Requests of the receive stop that a refused channel-stop step leaves out:
+  // the stream's last-stop hook answers the channel stop's failure at once,
+  // before them.
+  std::vector<std::string> RxStopLeavesOut = {};
 };
 
 constexpr const char *SDI_START =
@@ -90,12 +94,16 @@ const std::vector<FAMILY> &Families() {
       {"QuarlA", "quarla:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::GOES_ON,
        GENLOCK | PRELOAD | COUPLED | MODIFY,
        "QuarlA: a start ends at its first refused request and is taken back; a stop sends every step of each link "
-       "and answers the first refusal"},
+       "and answers the first refusal; after a refused step of the receive stop the stream's stop ends before "
+       "the reset of the captured VBI lines (written through the on-board buffer registers)",
+       {}, {"register set 1:0xe0", "register set 1:0xe8"}},
       {"QuarlA_35_keyer", "quarla:model=35:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::GOES_ON, KEYED,
        "QuarlA with keyers: as QuarlA; a keyed start is taken back with the keyer; the keyer's run bits and the "
        "ANC test-source bit go unanswered; a refused read of the command word leaves that bit as it is",
        {"shadow setbits 20", "shadow setbits 6 0x10000000"}},
+      {"QuarlA_16_hd", "quarla:model=16:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON,
+       STOP::GOES_ON, NONE, "QuarlA HD board: as QuarlA", {}, {"register set 1:0xe0", "register set 1:0xe8"}},
       {"QuarlK", "quarlk:tx=0", "kavra-quarlk0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlK: the buffer addresses are all written and the first refusal fails the start; the conversion "
        "matrix writes go unanswered; a stop sends every step, the ARM stop too, and answers the first refusal"},
@@ -106,6 +114,20 @@ const std::vector<FAMILY> &Families() {
        "command word leaves the ANC test-source bit as it is; a stop ends at its first refused step, the codec "
        "reset unanswered",
        {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_37", "quarlc:model=37:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 37, simple keyer: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_38", "quarlc:model=38:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 38, advanced keyer, 4 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_39", "quarlc:model=39:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 39, advanced keyer, 2 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_60_8c", "quarlc:model=60:rx=8:tx=8:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 60, 8 channels: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_62_8c", "quarlc:model=62:rx=4:tx=4:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 62, 8-channel board, 4/4: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_63_8c", "quarlc:model=63:rx=8:tx=0", "kavra-quarlc0", KIND::SDI, 0, true, false, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 63, 8-channel board, 8 RX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_20_8c", "quarlc:model=20:rx=0:tx=8", "kavra-quarlc0", KIND::SDI, 0, false, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 20, 8-channel board, 8 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
       {"QuarlE", "quarle:tx=0", "kavra-quarle0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlE: the buffer addresses are all written and the first refusal fails the start; a stop sends every "
        "step and answers the first refusal"},
@@ -125,6 +147,32 @@ const std::vector<FAMILY> &Families() {
        "answers the first refusal; a transmit stop ends at its first refused step"},
       {"QuarlF_84", "quarlf:model=84:rx=8:tx=8:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF 84: as QuarlF"},
+      {"QuarlF_70", "quarlf:model=70:rx=1:tx=1:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 70: as QuarlF"},
+      {"QuarlF_81", "quarlf:model=81:rx=1:tx=1:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 81: as QuarlF"},
+      {"QuarlF_71", "quarlf:model=71:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 71: as QuarlF"},
+      {"QuarlF_72", "quarlf:model=72:rx=8:tx=0", "kavra-quarlf0", KIND::SDI, 0, true, false, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 72: as QuarlF"},
+      {"QuarlF_85", "quarlf:model=85:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 85: as QuarlF"},
+      {"QuarlF_78", "quarlf:model=78:rx=8:tx=0", "kavra-quarlf0", KIND::SDI, 0, true, false, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 78: as QuarlF"},
+      {"QuarlF_79", "quarlf:model=79:rx=0:tx=8", "kavra-quarlf0", KIND::SDI, 0, false, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 79: as QuarlF"},
+      {"QuarlF_80", "quarlf:model=80:rx=4:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 80: as QuarlF"},
+      {"QuarlF_95", "quarlf:model=95:rx=12:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 95: as QuarlF"},
+      {"QuarlF_98", "quarlf:model=98:rx=4:tx=12:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 98: as QuarlF"},
+      {"QuarlF_86", "quarlf:model=86:rx=12:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 86: as QuarlF"},
+      {"QuarlF_94", "quarlf:model=94:rx=4:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 94: as QuarlF"},
+      {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 97: as QuarlF"},
       {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF HDMI board, SDI channels: as QuarlF"},
       {"QuarlF_Hdmi_input", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", KIND::DV, 4, true, false, STOP::GOES_ON,
@@ -140,6 +188,18 @@ const std::vector<FAMILY> &Families() {
        "ends at its first refused step; while RX0's firmware loopback runs the genlock follows RX0 and another "
        "source is refused with a text",
        {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_91", "quarlg:model=91:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 91, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_92", "quarlg:model=92:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 92, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_96", "quarlg:model=96:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 96, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_103", "quarlg:model=103:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 103, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_120", "quarlg:model=120:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 120, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
+       STOP::GOES_ON, STOP::GOES_ON, NONE, "QuarlG 103 HDMI channels: as QuarlG 96"},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
        STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlG HDMI: a start ends at its first refused request, the latch included, and is taken back; a receive "
@@ -148,6 +208,8 @@ const std::vector<FAMILY> &Families() {
       {"QuarlG_99", "quarlg:model=99", "kavra-quarlg0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlG DV board: as the QuarlG HDMI channels; a refused read of the on-board memory size fails the start "
        "with its text (the buffers cannot be laid out)"},
+      {"QuarlG_99_four_inputs", "quarlg:model=99:rx=4:tx=0", "kavra-quarlg0", KIND::DV, 0, true, false,
+       STOP::GOES_ON, STOP::GOES_ON, NONE, "QuarlG 99 with its four inputs: as QuarlG 99"},
       {"BrennA_Hdmi", "brenna-hmi:loopback=1", "zento-brenna-hmi0", KIND::DV, 0, true, true, STOP::GOES_ON,
        STOP::GOES_ON, NONE,
        "BrennA: a start ends at its first refused request and is taken back; a stop sends every step and answers "
@@ -158,6 +220,12 @@ const std::vector<FAMILY> &Families() {
        GENLOCK | PRELOAD,
        "BrennB: a start ends at its first refused request and is taken back; a stop ends at its first refused "
        "step"},
+      {"BrennB_200", "brennb:model=200:loopback=1", "zento-brennb0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "BrennB 200: as BrennB"},
+      {"BrennB_75_configurable", "brennb:model=75:loopback=1", "zento-brennb0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "BrennB 75: as BrennB"},
+      {"BrennB_76_configurable", "brennb:model=76:loopback=1", "zento-brennb0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "BrennB 76: as BrennB"},
   };
   return ROWS;
 }
@@ -267,7 +335,7 @@ protected:
   // channels and what Read_X reads as they were.
   void SweepSetUp(const std::string &Name, const std::function<uint32_t()> &Run_X, const std::function<void()> &Undo_X,
                   const std::function<uint32_t()> &Read_X);
-  void SweepStop(const std::string &Name, void *Stream, STOP Rule_E);
+  void SweepStop(const std::string &Name, void *Stream, STOP Rule_E, const std::vector<std::string> &LeavesOut = {});
   void SweepReset();
   bool Unanswered(const std::string &Request) const {
     for (const std::string &Name : GetParam().Unanswered)
@@ -422,7 +490,8 @@ void PublicFaultSweep::SweepStart(const std::string &Name, void *Stream, const s
   }
 }
 
-void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rule_E) {
+void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rule_E,
+                                 const std::vector<std::string> &LeavesOut) {
   SCOPED_TRACE(Name);
   ASSERT_NE(nullptr, Stream);
   ++mSequences_sz;
@@ -432,6 +501,10 @@ void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rul
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
   const auto Clean_X = Logged();
   const std::vector<std::string> Clean = Described(Clean_X);
+  for (const std::string &Left : LeavesOut)
+    ASSERT_TRUE(std::any_of(Clean.begin(), Clean.end(),
+                            [&](const std::string &Request) { return SequenceFaults_NS::Matches(Left, Request); }))
+        << "a clean stop sends " << Left;
   ASSERT_EQ("", Differences(Idle, Shadows())) << "a clean stop";
   for (size_t i = 0; i < Clean_X.size(); ++i) {
     SCOPED_TRACE("request " + std::to_string(i) + " of " + std::to_string(Clean_X.size()) + " fails: " + Clean[i]);
@@ -457,6 +530,12 @@ void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rul
       Expected.resize(Last_sz);
       const std::vector<std::string> Written = ChannelWrites(Sent);
       EXPECT_TRUE(SentEveryOne(Expected, Written)) << "the stop goes on: " << FirstDifference(Expected, Written);
+      // What the family's receive stop leaves out after a refused step.
+      if (!LeavesOut.empty() && std::find(Expected.begin(), Expected.end(), Clean[i]) != Expected.end()) {
+        for (const std::string &Request : Sent)
+          for (const std::string &Left : LeavesOut)
+            EXPECT_FALSE(SequenceFaults_NS::Matches(Left, Request)) << "the stop ends before " << Request;
+      }
     } else {
       // The clean run up to the refused request, then some of its later
       // requests in their order (the stream's teardown): nothing else.
@@ -559,7 +638,7 @@ TEST_P(PublicFaultSweep, Sequences) {
     ASSERT_NE(nullptr, Rx);
     Configure(Rx, false);
     ASSERT_NO_FATAL_FAILURE(SweepStart("receive start", Rx));
-    ASSERT_NO_FATAL_FAILURE(SweepStop("receive stop", Rx, F.RxStop_E));
+    ASSERT_NO_FATAL_FAILURE(SweepStop("receive stop", Rx, F.RxStop_E, F.RxStopLeavesOut));
   }
   CloseStreams();
   if (F.Extras_UL & COUPLED) {
