@@ -2,7 +2,10 @@
 // the public calls, on every family and board variant the simulator has.
 //
 // One case per board set runs its sequences in one process on the virtual
-// clock. A sequence is run once with every request answered; then once per
+// clock. The streams carry small pictures (SDI at PAL) on queues of two
+// buffers: what a failure does does not depend on the picture, and each run
+// allocates and clears little memory. The variants of a family run the
+// family's plain sequences; its lead runs the extra ones too. A sequence is run once with every request answered; then once per
 // request of that run, with that request failing (the simulator's fault
 // injection: the request's code, after as many of the same code as came
 // before it). Each run is checked against the family's failure rule (the
