@@ -72,8 +72,10 @@ uint32_t CSdiBrdExt::SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
   if (Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE && !mpSdiBrd_O->SDI_SupportsVirtualGenlock())
     Error_UL = ZEPERR_BADARG;
   // With the firmware loopback on, the board follows what RX0 receives.
-  if (FirmwareLoopbackActive() && Source_UL != ZEP_GENLOCK_RX0)
+  if (FirmwareLoopbackActive() && Source_UL != ZEP_GENLOCK_RX0) {
+    ZEP_ERROR("The FPGA loopback of RX0 is active: the genlock source must be RX0 (%08xh)", Source_UL);
     return ZEPERR_OPERATIONFAILED;
+  }
   if (Error_UL != ZEPERR_NOERROR) {
     // A source this board's circuit cannot lock to.
     ZEP_ERROR("Invalid genlock source value (%08xh)", Source_UL);
@@ -116,8 +118,12 @@ uint32_t CSdiBrdExt::SetGnlkVidStd(uint32_t Std_UL, uint32_t n, int LockHeld_i, 
   if (!SkipLoopbackCheck_i && FirmwareLoopbackActive()) {
     SDI_RX_STATUS Status_X;
     mpSdiBrd_O->SDI_RxGetStatus(0, &Status_X);
-    if (Status_X.VideoStd_E != Std_UL)
+    if (Status_X.VideoStd_E != Std_UL) {
+      ZEP_ERROR("The FPGA loopback of RX0 is active: the genlock video standard must be the one received on RX0 "
+                "(%08xh)",
+                Status_X.VideoStd_E);
       Error_UL = ZEPERR_OPERATIONFAILED;
+    }
   }
   if (Error_UL == ZEPERR_NOERROR) {
     // The timing generator is programmed even when the genlock circuit refused

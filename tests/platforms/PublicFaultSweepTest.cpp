@@ -2,7 +2,10 @@
 // the public calls, on every family and board variant the simulator has.
 //
 // One case per board set runs its sequences in one process on the virtual
-// clock. A sequence is run once with every request answered; then once per
+// clock. The streams carry small pictures (SDI at PAL) on queues of two
+// buffers: what a failure does does not depend on the picture, and each run
+// allocates and clears little memory. The variants of a family run the
+// family's plain sequences; its lead runs the extra ones too. A sequence is run once with every request answered; then once per
 // request of that run, with that request failing (the simulator's fault
 // injection: the request's code, after as many of the same code as came
 // before it). Each run is checked against the family's failure rule (the
@@ -79,6 +82,10 @@ struct FAMILY {
   // Requests of a start whose refusal the rule leaves unanswered: the start
   // answers 0 and goes on without what the refused request carried.
   std::vector<std::string> Unanswered = {};
+  // Requests of the receive stop that a refused channel-stop step leaves out:
+  // the stream's last-stop hook answers the channel stop's failure at once,
+  // before them.
+  std::vector<std::string> RxStopLeavesOut = {};
 };
 
 constexpr const char *SDI_START =
@@ -90,21 +97,40 @@ const std::vector<FAMILY> &Families() {
       {"QuarlA", "quarla:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::GOES_ON,
        GENLOCK | PRELOAD | COUPLED | MODIFY,
        "QuarlA: a start ends at its first refused request and is taken back; a stop sends every step of each link "
-       "and answers the first refusal"},
+       "and answers the first refusal; after a refused step of the receive stop the stream's stop ends before "
+       "the reset of the captured VBI lines (written through the on-board buffer registers)",
+       {}, {"register set 1:0xe0", "register set 1:0xe8"}},
       {"QuarlA_35_keyer", "quarla:model=35:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::GOES_ON, KEYED,
-       "QuarlA with keyers: as QuarlA; a keyed start is taken back with the keyer; the keyer's run bits go "
-       "unanswered",
-       {"shadow setbits 20"}},
+       "QuarlA with keyers: as QuarlA; a keyed start is taken back with the keyer; the keyer's run bits and the "
+       "ANC test-source bit go unanswered; a refused read of the command word leaves that bit as it is",
+       {"shadow setbits 20", "shadow setbits 6 0x10000000"}},
+      {"QuarlA_16_hd", "quarla:model=16:loopback=1", "kavra-quarla0", KIND::SDI, 0, true, true, STOP::GOES_ON,
+       STOP::GOES_ON, NONE, "QuarlA HD board: as QuarlA", {}, {"register set 1:0xe0", "register set 1:0xe8"}},
       {"QuarlK", "quarlk:tx=0", "kavra-quarlk0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlK: the buffer addresses are all written and the first refusal fails the start; the conversion "
        "matrix writes go unanswered; a stop sends every step, the ARM stop too, and answers the first refusal"},
       {"QuarlC_36", "quarlc:model=36:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS,
        GENLOCK | KEYED | PRELOAD | COUPLED,
        "QuarlC: a start ends at its first refused request (the timing port takes its words in order) and is "
-       "taken back; the preload engage and the keyer's bit in the command go unanswered; a stop ends at its first "
-       "refused step, the codec reset unanswered",
+       "taken back; the preload engage and the keyer's bit in the command go unanswered; a refused read of the "
+       "command word leaves the ANC test-source bit as it is; a stop ends at its first refused step, the codec "
+       "reset unanswered",
        {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_37", "quarlc:model=37:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 37, simple keyer: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_38", "quarlc:model=38:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 38, advanced keyer, 4 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_39", "quarlc:model=39:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 39, advanced keyer, 2 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_60_8c", "quarlc:model=60:rx=8:tx=8:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 60, 8 channels: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_62_8c", "quarlc:model=62:rx=4:tx=4:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 62, 8-channel board, 4/4: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_63_8c", "quarlc:model=63:rx=8:tx=0", "kavra-quarlc0", KIND::SDI, 0, true, false, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 63, 8-channel board, 8 RX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
+      {"QuarlC_20_8c", "quarlc:model=20:rx=0:tx=8", "kavra-quarlc0", KIND::SDI, 0, false, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlC 20, 8-channel board, 8 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
       {"QuarlE", "quarle:tx=0", "kavra-quarle0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlE: the buffer addresses are all written and the first refusal fails the start; a stop sends every "
        "step and answers the first refusal"},
@@ -114,14 +140,42 @@ const std::vector<FAMILY> &Families() {
        "preload engage goes unanswered; a stop sends every step and answers the first refusal",
        {"shadow mask 33 0x10000", "shadow setbits 10 0x20"}},
       {"QuarlMb", "quarlmb:loopback=1", "kavra-quarlmb0", KIND::IP2110, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlMb: the 64 buffer couples are all written and the first refusal fails the start; a receive stop "
-       "ends at its first refusal; a transmit stop sends its register steps and ends at a refused apply"},
+       "QuarlMb: the 64 buffer couples are all written and the first refusal fails the start; the receive "
+       "start's pause on the driver's clock becomes a sleep when its event is refused; a receive stop ends at its "
+       "first refusal; a transmit stop sends its register steps and ends at a refused apply",
+       {"IOCTL_EVENT"}},
       {"QuarlF_7", "quarlf:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
        GENLOCK | PRELOAD | COUPLED,
        "QuarlF: a start ends at its first refused request and is taken back; a receive stop sends every step and "
        "answers the first refusal; a transmit stop ends at its first refused step"},
       {"QuarlF_84", "quarlf:model=84:rx=8:tx=8:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF 84: as QuarlF"},
+      {"QuarlF_70", "quarlf:model=70:rx=1:tx=1:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 70: as QuarlF"},
+      {"QuarlF_81", "quarlf:model=81:rx=1:tx=1:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 81: as QuarlF"},
+      {"QuarlF_71", "quarlf:model=71:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 71: as QuarlF"},
+      {"QuarlF_72", "quarlf:model=72:rx=8:tx=0", "kavra-quarlf0", KIND::SDI, 0, true, false, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 72: as QuarlF"},
+      {"QuarlF_85", "quarlf:model=85:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 85: as QuarlF"},
+      {"QuarlF_78", "quarlf:model=78:rx=8:tx=0", "kavra-quarlf0", KIND::SDI, 0, true, false, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 78: as QuarlF"},
+      {"QuarlF_79", "quarlf:model=79:rx=0:tx=8", "kavra-quarlf0", KIND::SDI, 0, false, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 79: as QuarlF"},
+      {"QuarlF_80", "quarlf:model=80:rx=4:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 80: as QuarlF"},
+      {"QuarlF_95", "quarlf:model=95:rx=12:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 95: as QuarlF"},
+      {"QuarlF_98", "quarlf:model=98:rx=4:tx=12:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 98: as QuarlF"},
+      {"QuarlF_86", "quarlf:model=86:rx=12:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 86: as QuarlF"},
+      {"QuarlF_94", "quarlf:model=94:rx=4:tx=4:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 94: as QuarlF"},
+      {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       NONE, "QuarlF 97: as QuarlF"},
       {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF HDMI board, SDI channels: as QuarlF"},
       {"QuarlF_Hdmi_input", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", KIND::DV, 4, true, false, STOP::GOES_ON,
@@ -129,22 +183,36 @@ const std::vector<FAMILY> &Families() {
       {"QuarlF_SdiAsi", "quarlf-asisdi:loopback=1", "kavra-quarlf-asisdi0", KIND::SDI, 2, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF SDI/ASI board, SDI channels: as QuarlF"},
       {"QuarlG_90", "quarlg:model=90:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS,
-       KEYED | PRELOAD,
+       GENLOCK | KEYED | PRELOAD,
        "QuarlG SDI: a start ends at its first refused request, a refused latch included (\"LatchRTXCommands "
        "failed!\"), and is taken back; a data-type change's refused latch is only told (the start's own latch "
        "carries it); the transmit interrupt bits' first request, the command extension and the preload engage go "
-       "unanswered; a stop "
-       "ends at its first refused step",
+       "unanswered; a refused read of the command word leaves the payload identifier insertion as it is; a stop "
+       "ends at its first refused step; while RX0's firmware loopback runs the genlock follows RX0 and another "
+       "source is refused with a text",
        {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_91", "quarlg:model=91:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 91, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_92", "quarlg:model=92:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 92, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_96", "quarlg:model=96:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 96, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_103", "quarlg:model=103:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 103, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_120", "quarlg:model=120:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "QuarlG 120, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+      {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
+       STOP::GOES_ON, STOP::GOES_ON, NONE, "QuarlG 103 HDMI channels: as QuarlG 96"},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
        STOP::GOES_ON, STOP::GOES_ON, NONE,
        "QuarlG HDMI: a start ends at its first refused request, the latch included, and is taken back; a receive "
        "stop sends every step and answers the first refusal; a transmit stop sends every step, a refused latch "
        "only told"},
       {"QuarlG_99", "quarlg:model=99", "kavra-quarlg0", KIND::DV, 0, true, false, STOP::GOES_ON, STOP::GOES_ON, NONE,
-       "QuarlG DV board: as the QuarlG HDMI channels; a refused read of the on-board memory size is told and the "
-       "buffers are laid out from 0",
-       {"property get 373"}},
+       "QuarlG DV board: as the QuarlG HDMI channels; a refused read of the on-board memory size fails the start "
+       "with its text (the buffers cannot be laid out)"},
+      {"QuarlG_99_four_inputs", "quarlg:model=99:rx=4:tx=0", "kavra-quarlg0", KIND::DV, 0, true, false,
+       STOP::GOES_ON, STOP::GOES_ON, NONE, "QuarlG 99 with its four inputs: as QuarlG 99"},
       {"BrennA_Hdmi", "brenna-hmi:loopback=1", "zento-brenna-hmi0", KIND::DV, 0, true, true, STOP::GOES_ON,
        STOP::GOES_ON, NONE,
        "BrennA: a start ends at its first refused request and is taken back; a stop sends every step and answers "
@@ -155,6 +223,12 @@ const std::vector<FAMILY> &Families() {
        GENLOCK | PRELOAD,
        "BrennB: a start ends at its first refused request and is taken back; a stop ends at its first refused "
        "step"},
+      {"BrennB_200", "brennb:model=200:loopback=1", "zento-brennb0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "BrennB 200: as BrennB"},
+      {"BrennB_75_configurable", "brennb:model=75:loopback=1", "zento-brennb0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "BrennB 75: as BrennB"},
+      {"BrennB_76_configurable", "brennb:model=76:loopback=1", "zento-brennb0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+       "BrennB 76: as BrennB"},
   };
   return ROWS;
 }
@@ -264,7 +338,7 @@ protected:
   // channels and what Read_X reads as they were.
   void SweepSetUp(const std::string &Name, const std::function<uint32_t()> &Run_X, const std::function<void()> &Undo_X,
                   const std::function<uint32_t()> &Read_X);
-  void SweepStop(const std::string &Name, void *Stream, STOP Rule_E);
+  void SweepStop(const std::string &Name, void *Stream, STOP Rule_E, const std::vector<std::string> &LeavesOut = {});
   void SweepReset();
   bool Unanswered(const std::string &Request) const {
     for (const std::string &Name : GetParam().Unanswered)
@@ -300,9 +374,10 @@ void PublicFaultSweep::PlugInputs() {
 
 void PublicFaultSweep::Configure(void *Stream, bool Tx_B) {
   const FAMILY &F = GetParam();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2)) << LastErrorText();
   switch (F.Kind_E) {
   case KIND::SDI:
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL))
         << LastErrorText();
     break;
   case KIND::DV: {
@@ -399,9 +474,15 @@ void PublicFaultSweep::SweepStart(const std::string &Name, void *Stream, const s
         AfterFailure_X();
       EXPECT_EQ("", Differences(Idle, Shadows())) << "a failed start leaves the channel unstarted";
     } else if (!Unanswered(Clean[i])) {
-      // (A refused latch set sends no clear: the pulse did not start.)
+      // (A refused latch set sends no clear: the pulse did not start. A
+      // refused read of a command word sends no bit change that would
+      // follow from it: the bit stays as it is.)
       std::vector<std::string> Expected = Clean;
       if (Clean[i] == "shadow setbits 1 0x4" && i + 1 < Clean.size() && Clean[i + 1] == "shadow clrbits 1 0x4")
+        Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      if (Clean[i].compare(0, 11, "shadow get ") == 0 && i + 1 < Clean.size() &&
+          (SequenceFaults_NS::Matches("shadow setbits " + Clean[i].substr(11), Clean[i + 1]) ||
+           SequenceFaults_NS::Matches("shadow clrbits " + Clean[i].substr(11), Clean[i + 1])))
         Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       EXPECT_TRUE(SentEveryOne(Expected, Sent))
           << "a start that answers 0 sent every request of its clean run: " << FirstDifference(Expected, Sent);
@@ -412,7 +493,8 @@ void PublicFaultSweep::SweepStart(const std::string &Name, void *Stream, const s
   }
 }
 
-void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rule_E) {
+void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rule_E,
+                                 const std::vector<std::string> &LeavesOut) {
   SCOPED_TRACE(Name);
   ASSERT_NE(nullptr, Stream);
   ++mSequences_sz;
@@ -422,6 +504,10 @@ void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rul
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
   const auto Clean_X = Logged();
   const std::vector<std::string> Clean = Described(Clean_X);
+  for (const std::string &Left : LeavesOut)
+    ASSERT_TRUE(std::any_of(Clean.begin(), Clean.end(),
+                            [&](const std::string &Request) { return SequenceFaults_NS::Matches(Left, Request); }))
+        << "a clean stop sends " << Left;
   ASSERT_EQ("", Differences(Idle, Shadows())) << "a clean stop";
   for (size_t i = 0; i < Clean_X.size(); ++i) {
     SCOPED_TRACE("request " + std::to_string(i) + " of " + std::to_string(Clean_X.size()) + " fails: " + Clean[i]);
@@ -447,6 +533,12 @@ void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rul
       Expected.resize(Last_sz);
       const std::vector<std::string> Written = ChannelWrites(Sent);
       EXPECT_TRUE(SentEveryOne(Expected, Written)) << "the stop goes on: " << FirstDifference(Expected, Written);
+      // What the family's receive stop leaves out after a refused step.
+      if (!LeavesOut.empty() && std::find(Expected.begin(), Expected.end(), Clean[i]) != Expected.end()) {
+        for (const std::string &Request : Sent)
+          for (const std::string &Left : LeavesOut)
+            EXPECT_FALSE(SequenceFaults_NS::Matches(Left, Request)) << "the stop ends before " << Request;
+      }
     } else {
       // The clean run up to the refused request, then some of its later
       // requests in their order (the stream's teardown): nothing else.
@@ -549,7 +641,7 @@ TEST_P(PublicFaultSweep, Sequences) {
     ASSERT_NE(nullptr, Rx);
     Configure(Rx, false);
     ASSERT_NO_FATAL_FAILURE(SweepStart("receive start", Rx));
-    ASSERT_NO_FATAL_FAILURE(SweepStop("receive stop", Rx, F.RxStop_E));
+    ASSERT_NO_FATAL_FAILURE(SweepStop("receive stop", Rx, F.RxStop_E, F.RxStopLeavesOut));
   }
   CloseStreams();
   if (F.Extras_UL & COUPLED) {
@@ -576,10 +668,29 @@ TEST_P(PublicFaultSweep, Sequences) {
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, &Value_UL)) << LastErrorText();
       return Value_UL;
     };
+    // While RX0's firmware loopback runs (QuarlG with its transmitter looped
+    // back), the board follows RX0: another source is refused, with a text.
+    uint32_t Loopback_UL = 0;
+    const bool Loopback_B = ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Loopback_UL) ==
+                                ZEPERR_NOERROR &&
+                            Loopback_UL != 0;
+    if (Loopback_B) {
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_LOCAL));
+      EXPECT_NE(std::string::npos, LastErrorText().find("FPGA loopback of RX0 is active")) << LastErrorText();
+      EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX0), Read());
+      // Switched off, the board takes the program's reference.
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0)) << LastErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_LOCAL))
+          << LastErrorText();
+    }
     ASSERT_NO_FATAL_FAILURE(SweepSetUp(
         "genlock source set-up", [this] { return ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_RX0); },
         [this] { EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_LOCAL)); },
         Read));
+    if (Loopback_B) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 1)) << LastErrorText();
+    }
   }
   if (F.Extras_UL & PRELOAD) {
     void *Tx = Open(static_cast<ZEP_STREAMTYPE>(TX_TYPES[F.Channel_UL]), F.Kind_E);

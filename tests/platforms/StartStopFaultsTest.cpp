@@ -171,6 +171,8 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Open("quarlmb", "kavra-quarlmb0",
                                  [] { return std::make_unique<CQuarlMbDrvIF_NS::CQuarlMbDrvIF>(BoardDescription{}); }));
+    // The receive start's pause passes on the virtual clock.
+    SimControl_NS::UseAutoAdvance(true);
   }
   static CQuarlMbDrvIF_NS::TX_CHANNEL_START_PARAM TxStart() {
     CQuarlMbDrvIF_NS::TX_CHANNEL_START_PARAM P_X{};
@@ -820,7 +822,11 @@ TEST_F(QuarlMbSequences, ReceiveStart) {
   Run(
       {Ends("shadow get 21"), Ends("IOCTL_IP_MAILBOX_MBX"), Ends("IOCTL_IP_MAILBOX_MBX"), Ends("IOCTL_IP_MAILBOX_MBX"),
        Ends("IOCTL_IP_MAILBOX_MBX"), Ends("IOCTL_IP_MAILBOX_MBX"), Ends("IOCTL_IP_MAILBOX_MBX"),
-       Ends("IOCTL_IP_MAILBOX_MBX"), Ends("IOCTL_IP_MAILBOX_MBX"), Ends("shadow setbits 2 0xa"), Ends("shadow set 21")},
+       Ends("IOCTL_IP_MAILBOX_MBX"), Ends("IOCTL_IP_MAILBOX_MBX"),
+       // The receivers' second, on the driver's clock: without its event
+       // the pause is a sleep; a refused wait or close does not end the start.
+       GoesOnPast("IOCTL_EVENT", 2, 0), GoesOn("IOCTL_EVENT", 0), GoesOn("IOCTL_EVENT", 0),
+       Ends("shadow setbits 2 0xa"), Ends("shadow set 21")},
       [&] { mpDrvIF_X->Channel_Rx_Stop(0); }, [&] { return mpDrvIF_X->Channel_Rx_Start(0, RxStart()); });
 }
 

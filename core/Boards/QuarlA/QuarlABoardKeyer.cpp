@@ -142,8 +142,12 @@ uint32_t CQuarlABoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, cons
   }
   // The test pattern, or a fill whose TX does not carry its own ANC, takes
   // its ANC from the board's test source.
+  // A command word the driver does not give tells nothing of what the TX
+  // carries: the bit stays as it is.
   uint32_t Tx0_UL = 0;
-  mpDrvIF_X->ShadowReg32_Get(SHADOW_TX0, &Tx0_UL);
+  if (mpDrvIF_X->ShadowReg32_Get(SHADOW_TX0, &Tx0_UL) != SkelDrvProtocol_NS::DRV_STS_SUCCESS &&
+      M_X.Source_E != ZEP_KOUTPUT_TEST)
+    return ZEPERR_NOERROR;
   uint32_t k = (Tx0_UL >> 26) & 0x3;
   bool Test_B = M_X.Source_E == ZEP_KOUTPUT_TEST ||
                 (k != 1 && (M_X.Source_E == ZEP_KOUTPUT_TX0_FILL || M_X.Source_E == ZEP_KOUTPUT_TX1_FILL ||

@@ -245,8 +245,12 @@ uint32_t CQuarlCBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, cons
       return Refuse();
     SetBits(Word_UL, 0xC, S == ZEP_KOUTPUT_TEST ? 8 : IsFill(S) ? 0 : 4);
     KEYER_SetKeyerParam(PARAM_OUTPUT, Word_UL, t);
+    // A command word the driver does not give tells nothing of what the TX
+    // carries: the bit stays as it is.
     uint32_t Tx_UL = 0;
-    mpDrvIF_X->ShadowReg32_Get(QUARLC_SHADOW_TX_CMD_0 + t, &Tx_UL);
+    if (mpDrvIF_X->ShadowReg32_Get(QUARLC_SHADOW_TX_CMD_0 + t, &Tx_UL) != SkelDrvProtocol_NS::DRV_STS_SUCCESS &&
+        S != ZEP_KOUTPUT_TEST)
+      return ZEPERR_NOERROR;
     const bool Set_B = S == ZEP_KOUTPUT_TEST || ((Tx_UL >> 26) & 3) != 1;
     uint32_t V = 0;
     if (Set_B)

@@ -57,6 +57,7 @@ uint32_t CQuarlGDvBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width
                                           uint32_t ProcMode_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
                                           uint32_t PlanarSeparate_UL, BUFFERQUEUE_PARAM *pParam_X,
                                           uint32_t ThumbnailPacking_UL) {
+  ZEP_OPERATION;
   CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   if (pParam_X == nullptr || pDv_X == nullptr)
@@ -141,6 +142,12 @@ uint32_t CQuarlGDvBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width
   In_X.pParamsRomA_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_A_OFFSET);
   In_X.pParamsRomD_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_D_OFFSET);
   In_X.MemorySize_UL = Mixed_B ? 0x80000000u : pDrvIF_X->GetDDRDataMaxAddress();
+  // Without the board's memory size the buffers would all lie from 0, over
+  // one another: no queue is described.
+  if (In_X.MemorySize_UL == 0) {
+    ZEP_ERROR_AS("QuarlGDvBoard", "Unknown on-board memory size: the buffers of DV channel %u cannot be laid out", n);
+    return ZEPERR_OPERATIONFAILED;
+  }
   In_X.BaseAddress_UL = 0;
   In_X.BufferStride_UL = 0x04000000;
   In_X.ChannelSlots_UL = Mixed_B ? 2 : 4;

@@ -220,8 +220,11 @@ void CQuarlGKeyerBoard::FollowVpid(uint32_t Tx_UL, uint32_t Source_E) {
       return;
     Insert_B = SDI_GetVidStdCharacteristics(pGenlock->GetMtgVideoStd(), 0)->SampleRate_E != SDI_SAMPLE_RATE_SD;
   } else {
+    // A command word the driver does not give tells nothing of the TX's
+    // standard: the insertion stays as it is.
     uint32_t Cmd_UL = 0;
-    p->ShadowReg32_Get(SHADOW_TX_CMD_0 + Tx_UL, &Cmd_UL);
+    if (p->ShadowReg32_Get(SHADOW_TX_CMD_0 + Tx_UL, &Cmd_UL) != SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+      return;
     Insert_B = QUARLG_GET_FIELD(Model(), SDI_TX_CMD_MODE, Cmd_UL) != SD_MODE_CODE;
   }
   const uint32_t Mask_UL = QUARLG_MASK(Model(), SDI_TX_CMD_INSERT_VPID);

@@ -5,6 +5,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/OS/OsServices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -525,6 +526,17 @@ uint32_t CSkelDrvIF::WaitOnEvent(uint64_t Handle_ULL, uint32_t TimeoutMs_UL) {
     return DRV_STS_TIMEOUT;
   }
   return DRV_STS_SUCCESS;
+}
+
+void CSkelDrvIF::PauseMs(uint32_t Ms_UL) {
+  uint64_t Handle_ULL = 0;
+  if (DirectEventRequest(IOCTL_OPEN_EVENT, 0, 0, &Handle_ULL) != DRV_STS_SUCCESS || Handle_ULL == 0) {
+    MilliSleep(Ms_UL);
+    return;
+  }
+  // The wait ends at its time-out: nothing sets the event.
+  WaitOnEvent(Handle_ULL, Ms_UL);
+  CloseEvent(Handle_ULL);
 }
 
 // ---- DMA buffers -------------------------------------------------------------------

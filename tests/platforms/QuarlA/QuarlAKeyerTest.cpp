@@ -104,6 +104,32 @@ TEST_F(QuarlAKeyerTest, RoutingAndMixReachTheControlWordAndParameters) {
   EXPECT_EQ(47u, pBoard->KEYER_GetRxMinLead(static_cast<SDI_SAMPLE_RATE>(3)));
 }
 
+// TX0's fill routed to the ANC output takes its ANC from the test source
+// unless TX0 carries SD (its command word's rate field 1); a command word
+// the driver does not give tells nothing of that: the bit stays as it is.
+TEST_F(QuarlAKeyerTest, AnAncRoutingWithoutTheCommandWordLeavesTheTestSourceBit) {
+  constexpr uint32_t ANC_TEST = 1u << 28, SD_RATE = 1u << 26;
+  ASSERT_NO_FATAL_FAILURE(OpenKeyerBoard());
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(0), SHADOW_TX0, SD_RATE));
+  // The shadow-register requests of the routing before its read of TX0's word.
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ANCOUTPUT_TX_0, ZEP_KOUTPUT_TX0_FILL)) << ErrorText();
+  EXPECT_EQ(0u, Shadow(SHADOW_TX0, 0) & ANC_TEST) << "SD carries its own ANC";
+  int Before_i = -1, Count_i = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+    if (E_X.Code_UL == SkelDrvProtocol_NS::IOCTL_SHADOW_REGISTER) {
+      if (Before_i == -1 && E_X.pWord_UL[1] == SkelDrvProtocol_NS::SHADOWREG_OP_GET && E_X.pWord_UL[2] == SHADOW_TX0)
+        Before_i = Count_i;
+      ++Count_i;
+    }
+  ASSERT_NE(-1, Before_i) << "the routing reads TX0's command word";
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_SHADOW_REGISTER, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1, Node(0), Before_i));
+  EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ANCOUTPUT_TX_0, ZEP_KOUTPUT_TX0_FILL));
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(SD_RATE, Shadow(SHADOW_TX0, 0)) << "the bit stays as it was";
+}
+
 TEST_F(QuarlAKeyerTest, KeyerRunsWithItsTransmitStream) {
   ASSERT_NO_FATAL_FAILURE(OpenKeyerBoard());
   ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, 1)) << ErrorText();

@@ -65,6 +65,52 @@ protected:
 
 } // namespace
 
+// A board that does not tell its on-board memory size (the driver refuses
+// its property, or reports none) would get every buffer laid out from 0,
+// over one another: the start answers the failure with its text and the
+// input stays stopped; told the size again, it starts.
+TEST_F(QuarlGHdmiTest, WithoutItsMemorySizeAnInputDoesNotStart) {
+  constexpr uint32_t PROPERTY_MEMORY_SIZE = 373;
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Rx, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz)) << ErrorText();
+  // The driver property requests of a start before its size read.
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  int Before_i = -1, Count_i = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+    if (E_X.Code_UL == SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY) {
+      if (Before_i == -1 && E_X.pWord_UL[1] == SkelDrvProtocol_NS::DRVPROP_OP_GET &&
+          E_X.pWord_UL[2] == PROPERTY_MEMORY_SIZE)
+        Before_i = Count_i;
+      ++Count_i;
+    }
+  ASSERT_NE(-1, Before_i) << "the start reads the memory size";
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  uint32_t Size_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), PROPERTY_MEMORY_SIZE, &Size_UL));
+  for (const bool Refused_B : {true, false}) {
+    SCOPED_TRACE(Refused_B ? "the size refused" : "no size");
+    if (Refused_B) {
+      ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY, 0,
+                                             SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1, Node(), Before_i));
+    } else {
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), PROPERTY_MEMORY_SIZE, 0));
+    }
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_NE(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+    SimControl_NS::ClearFaults();
+    EXPECT_NE(std::string::npos, ErrorText().find("Unknown on-board memory size")) << ErrorText();
+    EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0));
+    EXPECT_EQ(0u, Shadow(2) & 0xA);
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), PROPERTY_MEMORY_SIZE, Size_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  }
+}
+
 TEST_F(QuarlGHdmiTest, DetectsThePluggedSignalAndCapturesItWithAudio) {
   ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
   void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);

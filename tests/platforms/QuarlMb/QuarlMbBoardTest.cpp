@@ -411,6 +411,21 @@ TEST_F(QuarlMbTest, DeferredReceiveFiltersAreAppliedAtTheStart) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// The receivers get their second to lock on the new flows while the start
+// waits on the driver's clock: on the simulator's virtual clock the start
+// moves that clock on by the second and holds the caller no real time.
+TEST_F(QuarlMbTest, TheReceiveStartPausesOnTheDriversClock) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  ASSERT_TRUE(Rx);
+  SimControl_NS::UseAutoAdvance(true);
+  const uint64_t Before_ULL = SimControl_NS::LocalClockNs();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_GE(SimControl_NS::LocalClockNs() - Before_ULL, 1000000000ull);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 // The first opener's reset copies 0x08 into 0x18 and 0xA0 into 0x100 in the
 // QuarlM reset, then once more after it.
 TEST_F(QuarlMbTest, TheResetCopiesItsRegistersTwice) {

@@ -20,7 +20,7 @@ constexpr uint32_t FEATURE_PROPERTY = 370;
 constexpr uint32_t WINDOW_BUSY_BIT = 0x200;
 // A status window answers within microseconds on a board.
 constexpr auto WINDOW_WAIT_LIMIT = std::chrono::milliseconds(100);
-constexpr auto RX_START_SETTLE = std::chrono::seconds(1);
+constexpr uint32_t RX_START_SETTLE_MS = 1000;
 constexpr uint32_t BUFFER_INFO_AUDIO_SIZE_OFFSET = 0x1EC;
 constexpr uint32_t QUEUE_PARAM_ADDRESS_OFFSET = 0x314;
 constexpr uint32_t MIB = 1u << 20;
@@ -231,7 +231,7 @@ uint32_t CQuarlMbDrvIF::Channel_Rx_Start(uint32_t Channel_UL, const RX_CHANNEL_S
       (Status_UL = ApplyRxAllEssensesConfig(Channel_UL, P.DataType_UL)) != DRV_STS_SUCCESS)
     return Status_UL;
   // The MicroBlaze needs the time to lock its receivers on the new flows.
-  std::this_thread::sleep_for(RX_START_SETTLE);
+  PauseMs(RX_START_SETTLE_MS);
   if ((Status_UL = ShadowReg32_SetBit(QUARLMB_SHADOW_RX_STATUS,
                                       GetRXSRBitBufferReady(Channel_UL) | GetRXSRBitOverrun(Channel_UL), nullptr)) !=
       DRV_STS_SUCCESS)
