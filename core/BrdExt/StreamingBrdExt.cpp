@@ -959,7 +959,9 @@ uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
 // never reached is not the program's concern, its answer stays the start's.
 void CStreamingBrdExt::TakeBackFailedStart(uint32_t Record_UL) {
   Trelvane::Dbg::CExpectedRefusals Refusals_X;
+  mTakingBack_B = true;
   OnLastStopStream(Record_UL);
+  mTakingBack_B = false;
 }
 
 void CStreamingBrdExt::TakeBackFailedSetUp(uint32_t Record_UL) {

@@ -164,6 +164,10 @@ protected:
   virtual uint32_t OnLastStopStream(uint32_t) { return 0; }
   // Runs the family's channel stop after a first start that failed.
   void TakeBackFailedStart(uint32_t Record_UL);
+  // True while that stop runs: it puts the channel back as it was before the
+  // start, and leaves what the program set for the next start (a family's
+  // last stop may reset such settings).
+  bool TakingBackFailedStart() const { return mTakingBack_B; }
 
 public:
   // After a start whose queue set-up failed (the record back in state 0):
@@ -207,4 +211,5 @@ private:
 
   STREAMINGBRDEXT_SHAREDINFO *mpStreamingBrdExtSharedInfo_X = nullptr;
   std::list<CBrdStream *> mStreams;
+  bool mTakingBack_B = false; // under the board lock
 };

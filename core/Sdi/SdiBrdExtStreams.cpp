@@ -383,7 +383,10 @@ uint32_t CSdiBrdExt::OnLastStopStream(uint32_t Record_UL) {
     Error_UL = mpSdiBrd_O->SDI_RxStop(static_cast<uint32_t>(Rx_i), &Param_X);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
-    ResetVbiCapturedLineConfig(Type_UL, GetNbPhysicalLink(Type_UL, GetInterface(Type_UL)));
+    // A start taken back keeps the lines the program set for capture: the
+    // next start captures them.
+    if (!TakingBackFailedStart())
+      ResetVbiCapturedLineConfig(Type_UL, GetNbPhysicalLink(Type_UL, GetInterface(Type_UL)));
   } else if (Tx_UL != NO_CHANNEL) {
     Error_UL = mpSdiBrd_O->SDI_TxStop(Tx_UL, &Param_X);
     CKeyerBrdExt *pKeyer = GetKeyerBrdExt();

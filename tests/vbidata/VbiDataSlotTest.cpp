@@ -29,6 +29,12 @@ protected:
   }
   // Board 0 with loopback, RX0 and TX0 at one standard, VBI lines in 8 or 10 bits.
   void Start(uint32_t Standard_UL, uint32_t TenBits_UL = 0) {
+    ASSERT_NO_FATAL_FAILURE(Open(Standard_UL, TenBits_UL));
+    ASSERT_NO_FATAL_FAILURE(CaptureLines(Standard_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(StartTx());
+  }
+  void Open(uint32_t Standard_UL, uint32_t TenBits_UL) {
     ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1", 1));
     ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
     // NTSC runs on the 1/1.001 clock.
@@ -42,6 +48,8 @@ protected:
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Standard_UL)) << ErrorText();
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VBI_10BITS, TenBits_UL)) << ErrorText();
     }
+  }
+  void CaptureLines(uint32_t Standard_UL) {
     // The receiver captures the lines the services use as VBI lines: PAL's
     // teletext, AFD, OP-42 and WSS lines, NTSC's line 21 of each field.
     const std::vector<int32_t> Lines = Standard_UL == ZEP_VIDEOSTD_S259M_PAL
@@ -53,7 +61,8 @@ protected:
     if (StandardDefinition(Standard_UL)) {
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(mRx, Table.data())) << ErrorText();
     }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+  }
+  void StartTx() {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mTx)) << ErrorText();
   }
@@ -128,6 +137,37 @@ TEST_P(VbiDataPalSlotTest, LinesComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, VbiDataPalSlotTest, ::testing::Values(0u, 1u),
                          [](const ::testing::TestParamInfo<uint32_t> &Info) { return Info.param ? "TenBits" : "EightBits"; });
+
+// A receive start refused by its last request leaves the channel as it was,
+// the lines the program set for capture included: started again, the
+// receiver captures them.
+TEST_F(VbiDataSlotTest, ARefusedReceiveStartKeepsTheCaptureLines) {
+  ASSERT_NO_FATAL_FAILURE(Open(ZEP_VIDEOSTD_S259M_PAL, 0));
+  // A clean start gives the requests of the receive start, the channel's
+  // own start last.
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+  const std::vector<SimControl_NS::CSimRequestLogEntry> Clean_X = SimControl_NS::RequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(mRx));
+  ASSERT_FALSE(Clean_X.empty());
+  int Skip_i = 0;
+  for (size_t k = 0; k + 1 < Clean_X.size(); ++k)
+    Skip_i += Clean_X[k].Code_UL == Clean_X.back().Code_UL ? 1 : 0;
+  ASSERT_NO_FATAL_FAILURE(CaptureLines(ZEP_VIDEOSTD_S259M_PAL));
+  ASSERT_TRUE(SimControl_NS::InjectFault(Clean_X.back().Code_UL, 0, 10, 1, "kavra-quarla0", Skip_i));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_StartStream(mRx));
+  SimControl_NS::ClearFaults();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(StartTx());
+  ZEP_WSS_SLOT Wss{0, 0x2A53};
+  void *RxSlot =
+      LoopOneFrame([&](void *TxSlot) { EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedWSS(TxSlot, &Wss)) << ErrorText(); });
+  ASSERT_NE(nullptr, RxSlot);
+  ZEP_WSS_SLOT Got{0, 0};
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractWSS(RxSlot, &Got)) << ErrorText();
+  EXPECT_EQ(0x2A53u, Got.Bits_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
 
 TEST_F(VbiDataSlotTest, NtscLine21CaptionsComeBack) {
   ASSERT_NO_FATAL_FAILURE(Start(ZEP_VIDEOSTD_S259M_NTSC_487));
