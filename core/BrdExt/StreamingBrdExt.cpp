@@ -10,6 +10,15 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+// The counts of initialised streams change under the board lock; the
+// started-stream counts are also read without it (a stream's capability
+// query, a PCIe benchmark's check), beside a reset or a start of another
+// handle: each count is one atomic word.
+uint32_t LoadInitCount(const uint32_t &Count_UL) { return __atomic_load_n(&Count_UL, __ATOMIC_RELAXED); }
+void StoreInitCount(uint32_t &Count_UL, uint32_t Value_UL) { __atomic_store_n(&Count_UL, Value_UL, __ATOMIC_RELAXED); }
+} // namespace
 #include <set>
 
 using namespace SkelDrvProtocol_NS;
@@ -125,7 +134,7 @@ uint32_t CStreamingBrdExt::ResetBrdExt() {
     pInfo->pStreamUseMsk_UL[t] = 0;
     pInfo->pStreamExclusiveAccess_B[t] = 0;
     pInfo->pStreamRefCnt_UL[t] = 0;
-    pInfo->pInitStreamCnt_UL[t] = 0;
+    StoreInitCount(pInfo->pInitStreamCnt_UL[t], 0);
     pInfo->pStartedStreamCnt_UL[t] = 0;
     pInfo->pDiscardedBufferCount_UL[t] = 0;
     pInfo->pLockingStreamIdx_UL[t] = NO_RECORD;
@@ -220,7 +229,6 @@ TYPE_ARRAY_GETTER(GetFrameAccuracyType, pFrameAccuracyType_E)
 TYPE_ARRAY_GETTER(GetDiscardOnUnderrun, pDiscardOnUnderrun_B)
 TYPE_ARRAY_GETTER(GetExclusiveAccess, pStreamExclusiveAccess_B)
 TYPE_ARRAY_GETTER(GetRefCnt, pStreamRefCnt_UL)
-TYPE_ARRAY_GETTER(GetStartedStreamHandleCnt, pInitStreamCnt_UL)
 TYPE_ARRAY_GETTER(GetDelay, pDelay_UL)
 TYPE_ARRAY_GETTER(GetLinePadding, pLinePadding)
 TYPE_ARRAY_GETTER(GetFieldMode, pFieldMode_B)
@@ -229,6 +237,12 @@ TYPE_ARRAY_GETTER(GetFrameDecimationDenominator, pFrameDecimationDenominator_UL)
 TYPE_ARRAY_GETTER(GetThumbnailsRatio, pThumbnailsRatio_E)
 TYPE_ARRAY_GETTER(GetPlanarSeparateBufferPerPlanPropertyValue, pPlanarSeparateBuffer_B)
 #undef TYPE_ARRAY_GETTER
+
+uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt(uint32_t Type_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES)
+    return 0;
+  return LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[Type_UL]);
+}
 
 uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {
   if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES || GetRxIdx(Type_UL) != -1)
@@ -535,7 +549,7 @@ uint32_t CStreamingBrdExt::GetBufQueueFilling(uint32_t Record_UL, uint32_t *pVal
 uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt() {
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
-    Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+    Sum_UL += LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   return Sum_UL;
 }
 
@@ -543,7 +557,7 @@ uint32_t CStreamingBrdExt::GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL)
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
     if (mpStreamingBrdExtSharedInfo_X->pLowLatencyMode_E[t] == Mode_UL)
-      Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+      Sum_UL += LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   return Sum_UL;
 }
 
@@ -555,7 +569,7 @@ uint32_t CStreamingBrdExt::GetStartedTxStreamHandleCnt(uint32_t Tx_UL) {
       continue;
     uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
     if (Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
-      Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+      Sum_UL += LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   }
   return Sum_UL;
 }
@@ -919,7 +933,7 @@ uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint
   pRecord->BufferQueueHandle_UL = BufQ_UL;
   pRecord->LinkedBufferQueueHandle_UL = LinkedBufQ_UL;
   pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
-  ++pInfo->pInitStreamCnt_UL[t];
+  StoreInitCount(pInfo->pInitStreamCnt_UL[t], pInfo->pInitStreamCnt_UL[t] + 1);
   if (GetBoard()->GetStartedStreamCnt() == 1)
     return GetBoard()->EnableLowLatencyDataBlock(pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK);
   return ZEPERR_NOERROR;
@@ -1013,7 +1027,10 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
   STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
   if (pRecord->StreamState_E == STREAM_STATE_INITIALIZED) {
     uint32_t &Init_UL = pInfo->pInitStreamCnt_UL[t];
-    if (Init_UL != 0 && --Init_UL == 0) {
+    const uint32_t Before_UL = Init_UL;
+    if (Before_UL != 0)
+      StoreInitCount(Init_UL, Before_UL - 1);
+    if (Before_UL == 1) {
       pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, t);
       Error_UL = OnLastUninitStream(Record_UL);
     }

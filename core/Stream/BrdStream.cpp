@@ -83,12 +83,15 @@ uint32_t CBrdStream::GetMutedDataMask(uint32_t *pMask_UL) {
   return ZEPERR_NOERROR;
 }
 
-CBrdSlot *CBrdStream::GetSlot(uint32_t BufId_UL) const {
+CBrdSlot *CBrdStream::GetSlot(uint32_t BufId_UL) {
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   return mpMainQ ? static_cast<CBrdSlot *>(mpMainQ->GetSlot(BufId_UL)) : nullptr;
 }
 
 uint32_t CBrdStream::GetSlotBuffer(uint32_t SlotIndex_UL, uint32_t BufferType_UL, uint8_t **ppBuffer,
                                    uint32_t *pSize_UL) {
+  // By position, beside a start of another thread (see GetSlot).
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mpMainQ)
     return ZEPERR_INVALIDPOINTER;
   CDmaSlot *pSlot = mpMainQ->GetSlotByIndex(SlotIndex_UL);

@@ -114,7 +114,10 @@ public:
   // The record back to opened (board lock taken when asked), then the queues
   // go.
   uint32_t UninitStream(int TakeLock_i);
-  CBrdSlot *GetSlot(uint32_t BufId_UL) const;
+  // The slot of an identifier (the calls naming a slot by its stream and
+  // index). Under the stream's mutex: a start of another thread makes the
+  // queue and its slots meanwhile, a failed one takes them again.
+  CBrdSlot *GetSlot(uint32_t BufId_UL);
   bool IsAppBufEnabled() const { return mAppBufEnabled_B; }
   bool IsRx();
   const uint32_t *GetBufferSizes() const { return mpBufferSize_UL.data(); }
