@@ -12,12 +12,12 @@
 #include <cstring>
 
 namespace {
-// The counts of initialised streams change under the board lock; the
-// started-stream counts are also read without it (a stream's capability
-// query, a PCIe benchmark's check), beside a reset or a start of another
-// handle: each count is one atomic word.
-uint32_t LoadInitCount(const uint32_t &Count_UL) { return __atomic_load_n(&Count_UL, __ATOMIC_RELAXED); }
-void StoreInitCount(uint32_t &Count_UL, uint32_t Value_UL) { __atomic_store_n(&Count_UL, Value_UL, __ATOMIC_RELAXED); }
+// Words of the shared slice that calls read without the board lock: the
+// counts of initialised streams (changed under it, read by a stream's
+// capability query or a PCIe benchmark's check beside a start, a stop or a
+// reset) and a stream record's settings. Each is one atomic word.
+uint32_t LoadSharedWord(const uint32_t &Word_UL) { return __atomic_load_n(&Word_UL, __ATOMIC_RELAXED); }
+void StoreSharedWord(uint32_t &Word_UL, uint32_t Value_UL) { __atomic_store_n(&Word_UL, Value_UL, __ATOMIC_RELAXED); }
 } // namespace
 #include <set>
 
@@ -86,17 +86,20 @@ uint32_t CStreamingBrdExt::GetStreamState(uint32_t Record_UL, uint32_t *pUsed_B,
   return ZEPERR_NOERROR;
 }
 
+// A stream's settings in its record are set by a property call while the
+// stream's other calls (a lock reading its time-out) read them: one atomic
+// word each.
 #define RECORD_FIELD_GETTER(Name, Field)                                                                              \
   uint32_t CStreamingBrdExt::Name(uint32_t Record_UL) {                                                               \
     STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);                                                            \
-    return pRecord ? pRecord->Field : 0xFFFFFFFF;                                                                     \
+    return pRecord ? LoadSharedWord(pRecord->Field) : 0xFFFFFFFF;                                                      \
   }
 #define RECORD_FIELD_SETTER(Name, Field)                                                                              \
   uint32_t CStreamingBrdExt::Name(uint32_t Record_UL, uint32_t Value_UL) {                                            \
     STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);                                                            \
     if (!pRecord)                                                                                                     \
       return ZEPERR_FATALERROR;                                                                                       \
-    pRecord->Field = Value_UL;                                                                                        \
+    StoreSharedWord(pRecord->Field, Value_UL);                                                                         \
     return ZEPERR_NOERROR;                                                                                            \
   }
 RECORD_FIELD_GETTER(GetStreamType, StreamType_E)
@@ -134,7 +137,7 @@ uint32_t CStreamingBrdExt::ResetBrdExt() {
     pInfo->pStreamUseMsk_UL[t] = 0;
     pInfo->pStreamExclusiveAccess_B[t] = 0;
     pInfo->pStreamRefCnt_UL[t] = 0;
-    StoreInitCount(pInfo->pInitStreamCnt_UL[t], 0);
+    StoreSharedWord(pInfo->pInitStreamCnt_UL[t], 0);
     pInfo->pStartedStreamCnt_UL[t] = 0;
     pInfo->pDiscardedBufferCount_UL[t] = 0;
     pInfo->pLockingStreamIdx_UL[t] = NO_RECORD;
@@ -241,7 +244,7 @@ TYPE_ARRAY_GETTER(GetPlanarSeparateBufferPerPlanPropertyValue, pPlanarSeparateBu
 uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt(uint32_t Type_UL) {
   if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES)
     return 0;
-  return LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[Type_UL]);
+  return LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[Type_UL]);
 }
 
 uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {
@@ -549,7 +552,7 @@ uint32_t CStreamingBrdExt::GetBufQueueFilling(uint32_t Record_UL, uint32_t *pVal
 uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt() {
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
-    Sum_UL += LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
+    Sum_UL += LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   return Sum_UL;
 }
 
@@ -557,7 +560,7 @@ uint32_t CStreamingBrdExt::GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL)
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
     if (mpStreamingBrdExtSharedInfo_X->pLowLatencyMode_E[t] == Mode_UL)
-      Sum_UL += LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
+      Sum_UL += LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   return Sum_UL;
 }
 
@@ -569,7 +572,7 @@ uint32_t CStreamingBrdExt::GetStartedTxStreamHandleCnt(uint32_t Tx_UL) {
       continue;
     uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
     if (Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
-      Sum_UL += LoadInitCount(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
+      Sum_UL += LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   }
   return Sum_UL;
 }
@@ -933,7 +936,7 @@ uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint
   pRecord->BufferQueueHandle_UL = BufQ_UL;
   pRecord->LinkedBufferQueueHandle_UL = LinkedBufQ_UL;
   pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
-  StoreInitCount(pInfo->pInitStreamCnt_UL[t], pInfo->pInitStreamCnt_UL[t] + 1);
+  StoreSharedWord(pInfo->pInitStreamCnt_UL[t], pInfo->pInitStreamCnt_UL[t] + 1);
   if (GetBoard()->GetStartedStreamCnt() == 1)
     return GetBoard()->EnableLowLatencyDataBlock(pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK);
   return ZEPERR_NOERROR;
@@ -1029,7 +1032,7 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
     uint32_t &Init_UL = pInfo->pInitStreamCnt_UL[t];
     const uint32_t Before_UL = Init_UL;
     if (Before_UL != 0)
-      StoreInitCount(Init_UL, Before_UL - 1);
+      StoreSharedWord(Init_UL, Before_UL - 1);
     if (Before_UL == 1) {
       pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, t);
       Error_UL = OnLastUninitStream(Record_UL);

@@ -268,6 +268,9 @@ uint32_t CBrdStream::GetSlotsCount(uint32_t *pValue_UL) {
 uint32_t CBrdStream::GetDebugStreamInformation(char *pText_c, uint32_t *pSize_UL) {
   if (!pText_c || !pSize_UL)
     return ZEPERR_INVALIDPOINTER;
+  // The members change under the stream's mutex (a start, a lock): read
+  // under it too.
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   std::string Text;
   auto Line = [&Text](const std::string &Name, uint64_t Value_ULL) {
     Text += Name + " = " + std::to_string(Value_ULL) + "\n";
