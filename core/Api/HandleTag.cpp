@@ -1,4 +1,5 @@
 #include "core/Api/HandleTag.h"
+#include "core/Components/CallbackThreads.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -398,6 +399,14 @@ public:
   // parked (the taker does not count it) and goes in first at the end; a
   // holder's is waited for with the entry given back, and the handle is
   // looked up again (ENTERED_RETRY).
+  // A thread may wait for another thread's reset when it holds no entry and
+  // runs no callback of the library: a callback's thread may be what the
+  // reset waits for (a blocking PCIe benchmark waiting for its worker), so
+  // its calls meet a reset as calls from inside another call do.
+  static bool MayWaitForReset() {
+    return TL_NbEntries_UL == 0 && !CallbackThreads_NS::CallingThreadRunsCallbacks();
+  }
+
   static ENTERED Enter(CEntryGate &Gate_X, THREAD_RECORD &Record_X) {
     // An entry of this call or of an outer one lasts at least as long as
     // this call: a handle checked again needs no second one.
@@ -409,7 +418,7 @@ public:
     if (AddToChain(Gate_X)) {
       STATE State_E = GATE_OPEN;
       for (const CEntryGate *pBarrier; (pBarrier = Barrier(Gate_X, &State_E)) != nullptr;) {
-        const bool Waits_B = State_E == GATE_PAUSED || (State_E == GATE_RESETTING && TL_NbEntries_UL == 0);
+        const bool Waits_B = State_E == GATE_PAUSED || (State_E == GATE_RESETTING && MayWaitForReset());
         if (!Waits_B) {
           if (TakeFromChain(Gate_X))
             WakeWaiters();
@@ -455,7 +464,7 @@ public:
       if (!TakenByOther(Word_ULL))
         return true;
       const STATE State_E = StateOf(Word_ULL);
-      if (State_E == GATE_CLOSING || (State_E == GATE_RESETTING && TL_NbEntries_UL != 0))
+      if (State_E == GATE_CLOSING || (State_E == GATE_RESETTING && !MayWaitForReset()))
         return false;
       Gate_X.mParked_UL += 1;
       ++Gate_X.mWaiters_UL;
@@ -523,7 +532,8 @@ public:
       }
       if (OwnerOf(Word_ULL) == Me_ULL)
         return Answer(CEntryGate::GATE_ALREADY_MINE);
-      if (StateOf(Word_ULL) == GATE_CLOSING)
+      if (StateOf(Word_ULL) == GATE_CLOSING ||
+          (StateOf(Word_ULL) == GATE_RESETTING && CallbackThreads_NS::CallingThreadRunsCallbacks()))
         return Answer(CEntryGate::GATE_REFUSED);
       // Another thread's pause or reset: this thread's calls inside are left
       // out of what it waits for until it is over. Its reopening counts them

@@ -83,6 +83,11 @@ uint32_t CBrdStream::GetMutedDataMask(uint32_t *pMask_UL) {
   return ZEPERR_NOERROR;
 }
 
+IBufferQueue *CBrdStream::LookUpBufQ() {
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
+  return GetBufQ();
+}
+
 CBrdSlot *CBrdStream::GetSlot(uint32_t BufId_UL) {
   std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   return mpMainQ ? static_cast<CBrdSlot *>(mpMainQ->GetSlot(BufId_UL)) : nullptr;

@@ -106,6 +106,9 @@ public:
   CBoard *GetBoard() const;
   CStreamDrvIF *GetDrvIF();
   IBufferQueue *GetBufQ() const { return mpMainQ ? mpMainQ->GetBufQ() : nullptr; }
+  // The same for a call that does not hold the stream's mutex: a start of
+  // another thread makes the queue meanwhile, a failed one takes it again.
+  IBufferQueue *LookUpBufQ();
   CDmaSlotQueue *GetMainQueue() const { return mpMainQ.get(); }
   // The main queue's driver description; null while there is no queue.
   const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *GetBufQParam() const {

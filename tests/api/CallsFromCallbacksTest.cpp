@@ -276,6 +276,53 @@ TEST_F(CallsFromCallbacksTest, BlockingBenchmarkAllocationClosesAndResetsItsBoar
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
 }
 
+std::atomic<bool> GL_StartReset_B{false};
+std::atomic<pid_t> GL_ResetterTid{0};
+ANSWER GL_DuringReset_X;
+
+// The first allocation lets another thread reset the board, waits until the
+// reset waits (for the benchmark, which waits for this callback), then calls
+// on the board.
+ZEP_APPLICATION_BUFFER_DESCRIPTOR AllocationMeetingAReset(uint32_t Size_UL) {
+  if (GL_Allocations_UL++ == 0) {
+    GL_StartReset_B = true;
+    if (WaitFor([] { return GL_ResetterTid.load() != 0; }) && WaitUntilAsleepOrGone(GL_ResetterTid))
+      GL_DuringReset_X.Set(ZEP_RearmWatchdog(GL_Board));
+  }
+  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
+  Buffer_X.Size_UL = Size_UL;
+  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
+  return Buffer_X;
+}
+
+TEST_F(CallsFromCallbacksTest, BlockingBenchmarkCallbackMeetsAResetOfItsBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
+  CWatchdog Dog_O("a blocking benchmark whose allocation meets a reset of its board", 60s);
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+  GL_Board = Board;
+  GL_Allocations_UL = 0;
+  GL_StartReset_B = false;
+  GL_ResetterTid = 0;
+  std::atomic<uint32_t> Reset_UL{0xFFFFFFFF};
+  std::thread Resetter([&] {
+    WaitFor([] { return GL_StartReset_B.load(); });
+    GL_ResetterTid = CurrentTid();
+    Reset_UL = ZEP_ResetBoard(Board, 2);
+  });
+  ZEP_PCIE_BENCHMARK_MEASURE Measure_X{};
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, 16384, 100, 1, 4,
+                                                &AllocationMeetingAReset, &FreeRelease, &Measure_X))
+      << LastError();
+  Resetter.join();
+  // The callback's call could not wait for the reset (which waited for the
+  // benchmark): refused as for a closed handle; the reset then ran.
+  ASSERT_TRUE(GL_DuringReset_X.Done_B.load());
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, GL_DuringReset_X.Code_UL.load()) << GL_DuringReset_X.Text;
+  EXPECT_EQ(ZEPERR_NOERROR, Reset_UL.load()) << LastError();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+}
+
 // 1 MB/s and 64 KiB transfers: a run of 10,000 passes of 16 transfers lasts
 // about three hours; a close ends it with the pass in flight (1 s).
 constexpr uint32_t LONG_RUN_BYTES = 65536, LONG_RUN_PASSES = 10000, LONG_RUN_TRANSFERS = 16;
