@@ -935,7 +935,7 @@ uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint
   }
   pRecord->BufferQueueHandle_UL = BufQ_UL;
   pRecord->LinkedBufferQueueHandle_UL = LinkedBufQ_UL;
-  pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
+  StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_INITIALIZED);
   StoreSharedWord(pInfo->pInitStreamCnt_UL[t], pInfo->pInitStreamCnt_UL[t] + 1);
   if (GetBoard()->GetStartedStreamCnt() == 1)
     return GetBoard()->EnableLowLatencyDataBlock(pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK);
@@ -956,7 +956,7 @@ uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
         TakeBackFailedStart(Record_UL);
     }
     if (Error_UL == ZEPERR_NOERROR) {
-      pRecord->StreamState_E = STREAM_STATE_STARTED;
+      StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_STARTED);
       ++pInfo->pStartedStreamCnt_UL[t];
       // Hardware-process and receive-modify-transmit types have an output too.
       if (GetBoard()->GetTxIdxEx(t) != NO_CHANNEL &&
@@ -1004,7 +1004,7 @@ uint32_t CStreamingBrdExt::StopStream(uint32_t Record_UL) {
     uint32_t &Started_UL = mpStreamingBrdExtSharedInfo_X->pStartedStreamCnt_UL[t];
     if (Started_UL != 0 && --Started_UL == 0)
       Error_UL = OnLastStopStream(Record_UL);
-    pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
+    StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_INITIALIZED);
   }
   GetBoard()->UnlockBoard();
   return Error_UL;
@@ -1044,7 +1044,7 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
       GetBoard()->ResetNextAvailableDDRAddressForDescriptors();
       GetBoard()->EnableLowLatencyDataBlock(0);
     }
-    pRecord->StreamState_E = STREAM_STATE_OPENED;
+    StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_OPENED);
     pRecord->BufferQueueHandle_UL = BUFQ_NONE;
     pRecord->LinkedBufferQueueHandle_UL = BUFQ_NONE;
   }
