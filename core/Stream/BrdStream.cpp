@@ -70,6 +70,8 @@ bool CBrdStream::IsRx() { return GetRxIdx(GetStreamType()) != -1; }
 uint32_t CBrdStream::Convert(uint32_t Status_UL) { return CBoard::DrvSts2ZEPErr(Status_UL); }
 
 uint32_t CBrdStream::AllocateBufferGpuExt(int Enable_i) {
+  // Read by a start, under the stream's mutex.
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mGpuExtAvailable_B)
     return ZEPERR_INVALIDSTREAM;
   mAllocateBufferGpuExt_B = Enable_i ? 1 : 0;
