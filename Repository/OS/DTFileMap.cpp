@@ -4,10 +4,41 @@
 
 #include <cerrno>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+#define ZEPHRINHD_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZEPHRINHD_TSAN 1
+#endif
+#endif
+
 namespace {
+
+// Attaches a segment. ThreadSanitizer does not see shmat: the segment may
+// land where an ended thread's stack and thread-local words were, and what
+// it remembers of those is then taken for accesses to the block (a race
+// reported between a board reset and a thread long gone). Built with it, the
+// room is first mapped (which it sees as new memory of the attaching thread)
+// and the segment attached over it.
+void *Attach(int SegmentId_i) {
+#ifdef ZEPHRINHD_TSAN
+  shmid_ds Info_X;
+  if (shmctl(SegmentId_i, IPC_STAT, &Info_X) == 0 && Info_X.shm_segsz != 0) {
+    void *pRoom = mmap(nullptr, Info_X.shm_segsz, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pRoom != MAP_FAILED) {
+      void *pAddress = shmat(SegmentId_i, pRoom, SHM_REMAP);
+      if (pAddress != reinterpret_cast<void *>(-1))
+        return pAddress;
+      munmap(pRoom, Info_X.shm_segsz);
+    }
+  }
+#endif
+  return shmat(SegmentId_i, nullptr, 0);
+}
 
 bool RemoveIfUnattached(key_t Key_X) {
   int Old_i = shmget(Key_X, 0, 0);
@@ -75,7 +106,7 @@ int DTFileMap::Init(int Size_i, const char *pKey_c, int *pCreated_i) {
 
 unsigned int DTFileMap::MapPointerOn(void **ppPointer) {
   ZEP_OPERATION;
-  void *pAddress = shmat(mSegmentId_i, nullptr, 0);
+  void *pAddress = Attach(mSegmentId_i);
   if (pAddress == reinterpret_cast<void *>(-1)) {
     ZEP_ERROR("DTFileMap::MapPointerOn, err to map on pointer (errno=%u)\n",
               static_cast<unsigned>(errno));

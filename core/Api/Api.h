@@ -134,8 +134,10 @@ private:
   std::vector<std::unique_ptr<CGateway>> mGateways;
   // Handed to every board open: the board's shared block naming.
   int mReserved_i = 0;
-  // This process holds the firmware-upgrade mutex.
-  bool mUpgrading_B = false;
+  // This process holds the firmware-upgrade mutex. Set and cleared under the
+  // library mutex; GetUpgradeProgressStatus reads it without (from board
+  // opens and the status call of any thread).
+  std::atomic<bool> mUpgrading_B{false};
 };
 
 // The process's pointer to its library object: null before the load and

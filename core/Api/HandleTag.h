@@ -89,7 +89,9 @@ enum : size_t { RETIRED_HANDLES_MAX = 1024, RETIRED_HANDLE_BYTES_MAX = 64u << 20
 // - a reset hold (while a board resets): a call of a thread that holds no
 //   other object yet waits until it is over; a call of a thread inside other
 //   objects already (a call naming two boards), or of a library thread that
-//   runs callbacks, is refused, as a wait there could wait for itself.
+//   runs callbacks (CallbackThreads.h: the reset may wait for it), is
+//   refused, as a wait there could wait for itself; so is a close or reset
+//   such a thread makes.
 // Each waits for the calls of other threads inside to leave. A thread that is
 // inside already goes on to the end of its call (its nested checks pass).
 class CEntryGate {

@@ -77,7 +77,7 @@ IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
     ZEPI_ERROR_TEXT("Invalid received stream handle");
     return nullptr;
   }
-  return pStream->GetBufQ();
+  return pStream->LookUpBufQ();
 }
 
 uint32_t ZEPI_GetBufId(void *SlotHandle) {

@@ -659,6 +659,8 @@ protected:
   virtual void DestroyGnlkTickEventTimers();
 
 private:
+  // GetStreamIndexAndBaseFromStreamType under the board lock.
+  uint32_t FindStreamRecord(uint32_t StreamType_UL, uint32_t *pRecord_UL, uint32_t *pExtId_UL);
   // The property calls without their entry and exit traces.
   uint32_t ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL);
   uint32_t WriteBoardProperty(uint32_t Id_UL, uint32_t Value_UL);

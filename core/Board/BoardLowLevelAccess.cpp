@@ -66,6 +66,11 @@ uint32_t CBoard::GetDebugBoardInfo(char *pText_c, uint32_t *pSize_UL) {
     ZEP_ERROR("Board is not open");
     return ZEPERR_NOTINITIALIZED;
   }
+  // The shared block changes under the board lock (starts, stops, settings
+  // and resets of every handle): the text is read under it, in one piece.
+  const uint32_t Lock_UL = LockBoard();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return Lock_UL;
   std::string Text = BoardSharedInfo_NS::DumpBoardSharedInfo(*mpBoardSharedInfo_X);
   // One extension may serve several identifiers: its text goes once.
   std::vector<CBrdExt *> Seen;
@@ -74,5 +79,6 @@ uint32_t CBoard::GetDebugBoardInfo(char *pText_c, uint32_t *pSize_UL) {
       Seen.push_back(Entry_X.second);
       Text += Entry_X.second->GetDebugInformation();
     }
+  UnlockBoard();
   return BoardSharedInfo_NS::CopyDebugText(Text, pText_c, pSize_UL);
 }

@@ -57,7 +57,9 @@ std::string DumpBoardSharedInfo(const BOARD_SHAREDINFO &Info) {
   AppendEntries(Text, "pRxChnStreamType_E", Info.pRxChnStreamType_E, Info.NbOfPhysicalRx_UL);
   AppendEntries(Text, "pTxChnStreamType_E", Info.pTxChnStreamType_E, Info.NbOfPhysicalTx_UL);
   DUMP_FIELD(WatchdogType_E);
-  DUMP_FIELD(StreamDelayedStartTime_LL);
+  // Written by the delayed stream starter without the board lock.
+  AppendLine(Text, "StreamDelayedStartTime_LL",
+             std::to_string(__atomic_load_n(&Info.StreamDelayedStartTime_LL, __ATOMIC_RELAXED)));
   AppendEntries(Text, "pChnMode_E", Info.pChnMode_E, Info.NbOfPhysicalRx_UL);
   DUMP_FIELD(LowLatencyAncBlockSize_UL);
   DUMP_FIELD(MaxBufferQueueDepth_UL);

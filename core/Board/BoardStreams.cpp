@@ -166,7 +166,14 @@ uint32_t CBoard::GetStreamState(uint32_t Record_UL, uint32_t ExtId_UL, uint32_t 
   CStreamingBrdExt *pExt = StreamingExtOrFirst(mBrdExts, ExtId_UL);
   if (!pExt)
     return ZEPERR_OPERATIONFAILED;
-  return pExt->GetStreamState(Record_UL, pUsed_B, pState_E, pProcMode_UL, pStreamType_E, pProcessId_UL);
+  // The record is read in one piece under the board lock its writers hold.
+  const uint32_t Lock_UL = LockBoard();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return Lock_UL;
+  const uint32_t Error_UL =
+      pExt->GetStreamState(Record_UL, pUsed_B, pState_E, pProcMode_UL, pStreamType_E, pProcessId_UL);
+  UnlockBoard();
+  return Error_UL;
 }
 
 uint32_t CBoard::GetStreamProperty(uint32_t Record_UL, uint32_t ExtId_UL, uint32_t Property_UL,
@@ -179,6 +186,17 @@ uint32_t CBoard::GetStreamProperty(uint32_t Record_UL, uint32_t ExtId_UL, uint32
 
 uint32_t CBoard::GetStreamIndexAndBaseFromStreamType(uint32_t StreamType_UL, uint32_t *pRecord_UL,
                                                      uint32_t *pExtId_UL) {
+  // The records change under the board lock (a stream's open and close on
+  // any handle): they are read under it.
+  const uint32_t Lock_UL = LockBoard();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return Lock_UL;
+  const uint32_t Error_UL = FindStreamRecord(StreamType_UL, pRecord_UL, pExtId_UL);
+  UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CBoard::FindStreamRecord(uint32_t StreamType_UL, uint32_t *pRecord_UL, uint32_t *pExtId_UL) {
   for (auto &Entry : mBrdExts) {
     auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry.second);
     if (!pExt)

@@ -10,6 +10,15 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+// Words of the shared slice that calls read without the board lock: the
+// counts of initialised streams (changed under it, read by a stream's
+// capability query or a PCIe benchmark's check beside a start, a stop or a
+// reset) and a stream record's settings. Each is one atomic word.
+uint32_t LoadSharedWord(const uint32_t &Word_UL) { return __atomic_load_n(&Word_UL, __ATOMIC_RELAXED); }
+void StoreSharedWord(uint32_t &Word_UL, uint32_t Value_UL) { __atomic_store_n(&Word_UL, Value_UL, __ATOMIC_RELAXED); }
+} // namespace
 #include <set>
 
 using namespace SkelDrvProtocol_NS;
@@ -77,17 +86,20 @@ uint32_t CStreamingBrdExt::GetStreamState(uint32_t Record_UL, uint32_t *pUsed_B,
   return ZEPERR_NOERROR;
 }
 
+// A stream's settings in its record are set by a property call while the
+// stream's other calls (a lock reading its time-out) read them: one atomic
+// word each.
 #define RECORD_FIELD_GETTER(Name, Field)                                                                              \
   uint32_t CStreamingBrdExt::Name(uint32_t Record_UL) {                                                               \
     STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);                                                            \
-    return pRecord ? pRecord->Field : 0xFFFFFFFF;                                                                     \
+    return pRecord ? LoadSharedWord(pRecord->Field) : 0xFFFFFFFF;                                                      \
   }
 #define RECORD_FIELD_SETTER(Name, Field)                                                                              \
   uint32_t CStreamingBrdExt::Name(uint32_t Record_UL, uint32_t Value_UL) {                                            \
     STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);                                                            \
     if (!pRecord)                                                                                                     \
       return ZEPERR_FATALERROR;                                                                                       \
-    pRecord->Field = Value_UL;                                                                                        \
+    StoreSharedWord(pRecord->Field, Value_UL);                                                                         \
     return ZEPERR_NOERROR;                                                                                            \
   }
 RECORD_FIELD_GETTER(GetStreamType, StreamType_E)
@@ -125,7 +137,7 @@ uint32_t CStreamingBrdExt::ResetBrdExt() {
     pInfo->pStreamUseMsk_UL[t] = 0;
     pInfo->pStreamExclusiveAccess_B[t] = 0;
     pInfo->pStreamRefCnt_UL[t] = 0;
-    pInfo->pInitStreamCnt_UL[t] = 0;
+    StoreSharedWord(pInfo->pInitStreamCnt_UL[t], 0);
     pInfo->pStartedStreamCnt_UL[t] = 0;
     pInfo->pDiscardedBufferCount_UL[t] = 0;
     pInfo->pLockingStreamIdx_UL[t] = NO_RECORD;
@@ -220,7 +232,6 @@ TYPE_ARRAY_GETTER(GetFrameAccuracyType, pFrameAccuracyType_E)
 TYPE_ARRAY_GETTER(GetDiscardOnUnderrun, pDiscardOnUnderrun_B)
 TYPE_ARRAY_GETTER(GetExclusiveAccess, pStreamExclusiveAccess_B)
 TYPE_ARRAY_GETTER(GetRefCnt, pStreamRefCnt_UL)
-TYPE_ARRAY_GETTER(GetStartedStreamHandleCnt, pInitStreamCnt_UL)
 TYPE_ARRAY_GETTER(GetDelay, pDelay_UL)
 TYPE_ARRAY_GETTER(GetLinePadding, pLinePadding)
 TYPE_ARRAY_GETTER(GetFieldMode, pFieldMode_B)
@@ -229,6 +240,12 @@ TYPE_ARRAY_GETTER(GetFrameDecimationDenominator, pFrameDecimationDenominator_UL)
 TYPE_ARRAY_GETTER(GetThumbnailsRatio, pThumbnailsRatio_E)
 TYPE_ARRAY_GETTER(GetPlanarSeparateBufferPerPlanPropertyValue, pPlanarSeparateBuffer_B)
 #undef TYPE_ARRAY_GETTER
+
+uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt(uint32_t Type_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES)
+    return 0;
+  return LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[Type_UL]);
+}
 
 uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {
   if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES || GetRxIdx(Type_UL) != -1)
@@ -535,7 +552,7 @@ uint32_t CStreamingBrdExt::GetBufQueueFilling(uint32_t Record_UL, uint32_t *pVal
 uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt() {
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
-    Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+    Sum_UL += LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   return Sum_UL;
 }
 
@@ -543,7 +560,7 @@ uint32_t CStreamingBrdExt::GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL)
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
     if (mpStreamingBrdExtSharedInfo_X->pLowLatencyMode_E[t] == Mode_UL)
-      Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+      Sum_UL += LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   return Sum_UL;
 }
 
@@ -555,7 +572,7 @@ uint32_t CStreamingBrdExt::GetStartedTxStreamHandleCnt(uint32_t Tx_UL) {
       continue;
     uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
     if (Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
-      Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+      Sum_UL += LoadSharedWord(mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t]);
   }
   return Sum_UL;
 }
@@ -918,8 +935,8 @@ uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint
   }
   pRecord->BufferQueueHandle_UL = BufQ_UL;
   pRecord->LinkedBufferQueueHandle_UL = LinkedBufQ_UL;
-  pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
-  ++pInfo->pInitStreamCnt_UL[t];
+  StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_INITIALIZED);
+  StoreSharedWord(pInfo->pInitStreamCnt_UL[t], pInfo->pInitStreamCnt_UL[t] + 1);
   if (GetBoard()->GetStartedStreamCnt() == 1)
     return GetBoard()->EnableLowLatencyDataBlock(pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK);
   return ZEPERR_NOERROR;
@@ -939,7 +956,7 @@ uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
         TakeBackFailedStart(Record_UL);
     }
     if (Error_UL == ZEPERR_NOERROR) {
-      pRecord->StreamState_E = STREAM_STATE_STARTED;
+      StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_STARTED);
       ++pInfo->pStartedStreamCnt_UL[t];
       // Hardware-process and receive-modify-transmit types have an output too.
       if (GetBoard()->GetTxIdxEx(t) != NO_CHANNEL &&
@@ -989,7 +1006,7 @@ uint32_t CStreamingBrdExt::StopStream(uint32_t Record_UL) {
     uint32_t &Started_UL = mpStreamingBrdExtSharedInfo_X->pStartedStreamCnt_UL[t];
     if (Started_UL != 0 && --Started_UL == 0)
       Error_UL = OnLastStopStream(Record_UL);
-    pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
+    StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_INITIALIZED);
   }
   GetBoard()->UnlockBoard();
   return Error_UL;
@@ -1015,7 +1032,10 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
   STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
   if (pRecord->StreamState_E == STREAM_STATE_INITIALIZED) {
     uint32_t &Init_UL = pInfo->pInitStreamCnt_UL[t];
-    if (Init_UL != 0 && --Init_UL == 0) {
+    const uint32_t Before_UL = Init_UL;
+    if (Before_UL != 0)
+      StoreSharedWord(Init_UL, Before_UL - 1);
+    if (Before_UL == 1) {
       pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, t);
       Error_UL = OnLastUninitStream(Record_UL);
     }
@@ -1026,7 +1046,7 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
       GetBoard()->ResetNextAvailableDDRAddressForDescriptors();
       GetBoard()->EnableLowLatencyDataBlock(0);
     }
-    pRecord->StreamState_E = STREAM_STATE_OPENED;
+    StoreSharedWord(pRecord->StreamState_E, STREAM_STATE_OPENED);
     pRecord->BufferQueueHandle_UL = BUFQ_NONE;
     pRecord->LinkedBufferQueueHandle_UL = BUFQ_NONE;
   }

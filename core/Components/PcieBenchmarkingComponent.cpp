@@ -155,8 +155,14 @@ void CPcieBenchmarkingComponent::Reap(bool Wait_B) {
 }
 
 unsigned int CPcieBenchmarkingComponent::ResetComponent() {
-  if (mpShared_X)
-    *mpShared_X = {0, 0};
+  if (!mpShared_X)
+    return 0;
+  // Under the lock the benchmark threads count themselves out with (a
+  // lock that cannot be taken clears the counts all the same).
+  const bool Locked_B = LockShared();
+  *mpShared_X = {0, 0};
+  if (Locked_B)
+    UnlockShared();
   return 0;
 }
 

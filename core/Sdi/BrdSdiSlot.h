@@ -7,8 +7,9 @@
 // parsed from the board's ANC playlists on first access and written back
 // when a transmit slot is pushed (BrdSdiSlotAnc.cpp).
 //
-// Thread class: used on the application's thread between lock and unlock;
-// no lock of its own.
+// Thread class: used between lock and unlock by the threads the application
+// shares the slot with; its ancillary and VBI line calls (and the memo of
+// their checks) run under the access object's lock of lines.
 
 #include "core/Sdi/ISdiSlot.h"
 #include "core/Sdi/SdiBrdRecords.h"

@@ -155,7 +155,9 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
 
 // Every packet call passes here: each stream setting is read once, and what
 // follows from the settings alone (valid sample types, the standard's rows,
-// the link split) is kept for as long as the settings stay the same.
+// the link split) is kept for as long as the settings stay the same. The memo
+// and the geometry are the slot's: the calls reach them under its lock of
+// lines (CAncBrdSlot::HoldLines), whichever threads share the slot.
 uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   ZEP_OPERATION;
   if (!pSampleType)
@@ -350,6 +352,7 @@ uint32_t CBrdSdiSlot::ResetAnc() {
 
 uint32_t CBrdSdiSlot::SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize) {
   ZEP_OPERATION;
+  const auto Held = mAnc_X.HoldLines();
   uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -368,6 +371,7 @@ uint32_t CBrdSdiSlot::SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsign
 
 uint32_t CBrdSdiSlot::SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size) {
   ZEP_OPERATION;
+  const auto Held = mAnc_X.HoldLines();
   uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -413,6 +417,7 @@ uint32_t CBrdSdiSlot::SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, uns
 }
 
 uint32_t CBrdSdiSlot::SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType) {
+  const auto Held = mAnc_X.HoldLines();
   uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -544,6 +549,7 @@ uint32_t CBrdSdiSlot::OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFill
     return Result_UL;
   ZEP_SAMPLETYPE Sample_E = static_cast<ZEP_SAMPLETYPE>(BufferTypeToSampleType(BufferType_UL));
   if (Full_i) {
+    const auto Held = mAnc_X.HoldLines();
     Result_UL = mAnc_X.CheckAndDemux(static_cast<int>(First_UL), &Sample_E);
     if (Result_UL == ZEPERR_NOERROR)
       *pFilling_UL = static_cast<uint32_t>(mAnc_X.GetBlankingData().GetTotalNumberOfLines());

@@ -44,6 +44,7 @@ void CAncBrdSlot::UpdateDemuxed() {
 
 uint32_t CAncBrdSlot::GetBlankingData(IBlankingData **ppBlankingData) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   *ppBlankingData = nullptr;
   if (!mProvider_X.IsAncMode()) {
     ZEP_ERROR("%s", NOT_ANC_STREAM);
@@ -58,6 +59,7 @@ uint32_t CAncBrdSlot::GetBlankingData(IBlankingData **ppBlankingData) {
 }
 
 uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
+  const auto Held = HoldLines();
   uint32_t Result_UL = mProvider_X.AncCheck(Line, pSampleType);
   // Once parsed, the slot is not parsed again until its next reset or a
   // playlist buffer the application takes.
@@ -73,6 +75,7 @@ uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
 
 uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   // The line and sample type first; a refused parse leaves the caller's
   // count as it was.
   uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
@@ -88,6 +91,7 @@ uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, i
 
 uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   // The line and sample type first; a refused parse leaves the caller's
   // pointer as it was.
   uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
@@ -103,6 +107,7 @@ uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int 
 
 uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   if (!mProvider_X.IsAncMode()) {
     ZEP_ERROR("%s", NOT_ANC_STREAM);
     return ZEPERR_INVALIDSTREAM;
@@ -113,6 +118,7 @@ uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACK
 
 uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -127,6 +133,7 @@ uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, i
 }
 
 uint32_t CAncBrdSlot::SlotAncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC) {
+  const auto Held = HoldLines();
   uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -135,6 +142,7 @@ uint32_t CAncBrdSlot::SlotAncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, i
 
 uint32_t CAncBrdSlot::SlotAncGetLastLineWithPackets(ZEP_SAMPLETYPE SampleType, int FirstLine, int *pLastLine) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   if (FirstLine == 0) {
     ZEP_ERROR("First line must be greater or equal to 1");
     return ZEPERR_BADARG;
@@ -186,6 +194,7 @@ void CAncBrdSlot::SetLastLineToProcess(uint32_t DataType_UL, uint16_t Line_UW) {
 uint32_t CAncBrdSlot::GetSlotBuffer(uint8_t **ppBuffer, uint32_t *pSize_UL, int Keep_B, uint32_t BufferType_UL,
                                     uint32_t Value_UL, uint32_t Capacity_UL) {
   ZEP_OPERATION;
+  const auto Held = HoldLines();
   if (!ppBuffer || !*ppBuffer || !pSize_UL)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t Offset_UL = *pSize_UL == 0 ? 4 : *pSize_UL;

@@ -5,12 +5,18 @@
 // and the progress of demultiplexing and multiplexing for one use of the
 // slot (cleared by ResetSlot).
 //
-// Thread class: used by the thread holding the slot; no lock of its own.
+// Thread class: the line and packet calls of one slot may come from several
+// threads at once (a slot handle is the program's to share): each holds the
+// slot's lock of lines (HoldLines) for its whole work, so the parse on first
+// access, the memo of the checks the provider keeps and the store change
+// under one thread at a time. Recursive: a parse may ask the slot's lines
+// again. ResetSlot runs under the stream's mutex, at a lock of the slot.
 
 #include "core/Slot/BlankingData.h"
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 // What the slot kind that holds the access object gives it.
 class IAncSlotProvider {
@@ -98,6 +104,9 @@ public:
   }
   uint32_t CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) override;
   void AncPacketWasInserted() { mInserted_B = true; }
+  // Held by a call for all its work on the slot's lines (uncontended, one
+  // atomic step: taken on every packet call).
+  std::unique_lock<std::recursive_mutex> HoldLines() { return std::unique_lock<std::recursive_mutex>(mLinesLock); }
   bool HasAncPacketBeenInserted() const { return mInserted_B; }
 
 private:
@@ -105,6 +114,7 @@ private:
   void UpdateDemuxed();
 
   IAncSlotProvider &mProvider_X;
+  std::recursive_mutex mLinesLock;
   CBlankingData mBlankingData_X;
   bool mInserted_B = false;
   bool mDemuxed_B = false;

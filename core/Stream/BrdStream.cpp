@@ -70,6 +70,8 @@ bool CBrdStream::IsRx() { return GetRxIdx(GetStreamType()) != -1; }
 uint32_t CBrdStream::Convert(uint32_t Status_UL) { return CBoard::DrvSts2ZEPErr(Status_UL); }
 
 uint32_t CBrdStream::AllocateBufferGpuExt(int Enable_i) {
+  // Read by a start, under the stream's mutex.
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mGpuExtAvailable_B)
     return ZEPERR_INVALIDSTREAM;
   mAllocateBufferGpuExt_B = Enable_i ? 1 : 0;
@@ -83,12 +85,20 @@ uint32_t CBrdStream::GetMutedDataMask(uint32_t *pMask_UL) {
   return ZEPERR_NOERROR;
 }
 
-CBrdSlot *CBrdStream::GetSlot(uint32_t BufId_UL) const {
+IBufferQueue *CBrdStream::LookUpBufQ() {
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
+  return GetBufQ();
+}
+
+CBrdSlot *CBrdStream::GetSlot(uint32_t BufId_UL) {
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   return mpMainQ ? static_cast<CBrdSlot *>(mpMainQ->GetSlot(BufId_UL)) : nullptr;
 }
 
 uint32_t CBrdStream::GetSlotBuffer(uint32_t SlotIndex_UL, uint32_t BufferType_UL, uint8_t **ppBuffer,
                                    uint32_t *pSize_UL) {
+  // By position, beside a start of another thread (see GetSlot).
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mpMainQ)
     return ZEPERR_INVALIDPOINTER;
   CDmaSlot *pSlot = mpMainQ->GetSlotByIndex(SlotIndex_UL);
@@ -265,6 +275,9 @@ uint32_t CBrdStream::GetSlotsCount(uint32_t *pValue_UL) {
 uint32_t CBrdStream::GetDebugStreamInformation(char *pText_c, uint32_t *pSize_UL) {
   if (!pText_c || !pSize_UL)
     return ZEPERR_INVALIDPOINTER;
+  // The members change under the stream's mutex (a start, a lock): read
+  // under it too.
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   std::string Text;
   auto Line = [&Text](const std::string &Name, uint64_t Value_ULL) {
     Text += Name + " = " + std::to_string(Value_ULL) + "\n";

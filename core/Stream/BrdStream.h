@@ -106,6 +106,9 @@ public:
   CBoard *GetBoard() const;
   CStreamDrvIF *GetDrvIF();
   IBufferQueue *GetBufQ() const { return mpMainQ ? mpMainQ->GetBufQ() : nullptr; }
+  // The same for a call that does not hold the stream's mutex: a start of
+  // another thread makes the queue meanwhile, a failed one takes it again.
+  IBufferQueue *LookUpBufQ();
   CDmaSlotQueue *GetMainQueue() const { return mpMainQ.get(); }
   // The main queue's driver description; null while there is no queue.
   const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *GetBufQParam() const {
@@ -114,7 +117,10 @@ public:
   // The record back to opened (board lock taken when asked), then the queues
   // go.
   uint32_t UninitStream(int TakeLock_i);
-  CBrdSlot *GetSlot(uint32_t BufId_UL) const;
+  // The slot of an identifier (the calls naming a slot by its stream and
+  // index). Under the stream's mutex: a start of another thread makes the
+  // queue and its slots meanwhile, a failed one takes them again.
+  CBrdSlot *GetSlot(uint32_t BufId_UL);
   bool IsAppBufEnabled() const { return mAppBufEnabled_B; }
   bool IsRx();
   const uint32_t *GetBufferSizes() const { return mpBufferSize_UL.data(); }

@@ -9,7 +9,9 @@
 #       [--threads T] [--watchdog S] [--fuzzer PATH] [--first-seed N]
 #
 # The fuzzer is the sanitizer tree's zephrinhd_api_thread_fuzz (configure with
-# -DZEPHRINHD_SANITIZE=ON -DZEPHRINHD_BUILD_FUZZ=ON); each run goes through the
+# -DZEPHRINHD_SANITIZE=ON -DZEPHRINHD_BUILD_FUZZ=ON, or for data races
+# -DZEPHRINHD_SANITIZE=thread -DZEPHRINHD_BUILD_TESTS=ON, without the libFuzzer
+# targets, whose coverage counters ThreadSanitizer would report); each run goes through the
 # test namespace launcher, as CTest runs it. Seeds start from the clock unless
 # given, so every hour tries seeds no earlier run tried.
 set -u

@@ -1,35 +1,36 @@
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimRawAtomic.h"
 
-#include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
 #include <sys/mman.h>
 
 namespace {
 // Resolved once per symbol; a race resolves the same address twice.
-template <typename FunctionType> FunctionType Resolve(std::atomic<void *> &Slot_X, const char *pName_c) {
-  void *pFunction = Slot_X.load(std::memory_order_acquire);
+// (Plain words with the builtins' steps: see SimRawAtomic.h.)
+template <typename FunctionType> FunctionType Resolve(void *&Slot_X, const char *pName_c) {
+  void *pFunction = SimLoadAcquire(&Slot_X);
   if (pFunction == nullptr) {
     pFunction = dlsym(RTLD_NEXT, pName_c);
-    Slot_X.store(pFunction, std::memory_order_release);
+    SimStoreRelease(&Slot_X, pFunction);
   }
   return reinterpret_cast<FunctionType>(pFunction);
 }
 
-std::atomic<void *> GL_pOpen;
-std::atomic<void *> GL_pOpenAt;
-std::atomic<void *> GL_pClose;
-std::atomic<void *> GL_pIoctl;
-std::atomic<void *> GL_pMmap;
-std::atomic<void *> GL_pRead;
-std::atomic<void *> GL_pWrite;
-std::atomic<void *> GL_pFtok;
-std::atomic<void *> GL_pShmget;
-std::atomic<void *> GL_pSemOpen;
-std::atomic<void *> GL_pSemUnlink;
-std::atomic<void *> GL_pUnlink;
-std::atomic<void *> GL_pAccess;
-std::atomic<void *> GL_pSymlink;
+void *GL_pOpen;
+void *GL_pOpenAt;
+void *GL_pClose;
+void *GL_pIoctl;
+void *GL_pMmap;
+void *GL_pRead;
+void *GL_pWrite;
+void *GL_pFtok;
+void *GL_pShmget;
+void *GL_pSemOpen;
+void *GL_pSemUnlink;
+void *GL_pUnlink;
+void *GL_pAccess;
+void *GL_pSymlink;
 } // namespace
 
 namespace SimLibc_NS {

@@ -19,8 +19,8 @@
 #include "sim/core/SimDriver.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimNamedObjects.h"
+#include "sim/core/SimRawAtomic.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -47,7 +47,7 @@ constexpr int FD_TABLE_SIZE = 65536;
 // Entry per descriptor number: 0 when not simulated; else the namespace slot
 // + 1 in bits 0-7, the shared descriptor entry in bits 8-23 and the entry's
 // serial in bits 24-63.
-std::atomic<uint64_t> GL_pFdTable_X[FD_TABLE_SIZE];
+uint64_t GL_pFdTable_X[FD_TABLE_SIZE];
 
 uint64_t Pack(const SimHandle &Handle_X) {
   return static_cast<uint64_t>(Handle_X.Slot_i + 1) | (static_cast<uint64_t>(Handle_X.Descriptor_UL) << 8) |
@@ -57,7 +57,7 @@ uint64_t Pack(const SimHandle &Handle_X) {
 bool Lookup(int File_i, SimHandle *pHandle_X) {
   if (File_i < 0 || File_i >= FD_TABLE_SIZE)
     return false;
-  uint64_t Entry_ULL = GL_pFdTable_X[File_i].load(std::memory_order_acquire);
+  uint64_t Entry_ULL = SimLoadAcquire(&GL_pFdTable_X[File_i]);
   if (Entry_ULL == 0)
     return false;
   pHandle_X->Slot_i = static_cast<int>(Entry_ULL & 0xFF) - 1;
@@ -99,7 +99,7 @@ bool OpenNode(const char *pPath_c, int Flags_i, int *pResult_i) {
     *pResult_i = -1;
     return true;
   }
-  GL_pFdTable_X[File_i].store(Pack(Handle_X), std::memory_order_release);
+  SimStoreRelease(&GL_pFdTable_X[File_i], Pack(Handle_X));
   *pResult_i = File_i;
   return true;
 }
@@ -127,17 +127,17 @@ struct KeyEntry {
   char pPath_c[KEY_PATH_BYTES];
 };
 KeyEntry GL_pKey_X[KEY_TABLE_SIZE];
-std::atomic<int> GL_KeyCount_i;
-std::atomic_flag GL_KeyLock_X = ATOMIC_FLAG_INIT;
+int GL_KeyCount_i;
+bool GL_KeyLock_B;
 
 // The key of a namespaced anchor file; -1 when the table is full (or the
 // path too long for it).
 key_t RegisterKey(const char *pPath_c, int Project_i) {
   if (std::strlen(pPath_c) >= KEY_PATH_BYTES)
     return -1;
-  while (GL_KeyLock_X.test_and_set(std::memory_order_acquire)) {
+  while (!SimTryLock(&GL_KeyLock_B)) {
   }
-  int Count_i = GL_KeyCount_i.load(std::memory_order_relaxed);
+  int Count_i = SimLoadRelaxed(&GL_KeyCount_i);
   int Found_i = -1;
   for (int Index_i = 0; Index_i < Count_i && Found_i == -1; Index_i++) {
     if (GL_pKey_X[Index_i].Project_i == Project_i && std::strcmp(GL_pKey_X[Index_i].pPath_c, pPath_c) == 0)
@@ -146,16 +146,16 @@ key_t RegisterKey(const char *pPath_c, int Project_i) {
   if (Found_i == -1 && Count_i < KEY_TABLE_SIZE) {
     GL_pKey_X[Count_i].Project_i = Project_i;
     std::snprintf(GL_pKey_X[Count_i].pPath_c, KEY_PATH_BYTES, "%s", pPath_c);
-    GL_KeyCount_i.store(Count_i + 1, std::memory_order_release);
+    SimStoreRelease(&GL_KeyCount_i, Count_i + 1);
     Found_i = Count_i;
   }
-  GL_KeyLock_X.clear(std::memory_order_release);
+  SimUnlock(&GL_KeyLock_B);
   return Found_i == -1 ? -1 : KEY_BASE + Found_i;
 }
 
 // The anchor file of a key of the table; null for any other key.
 const char *KeyPath(key_t Key_X) {
-  if (Key_X < KEY_BASE || Key_X >= KEY_BASE + GL_KeyCount_i.load(std::memory_order_acquire))
+  if (Key_X < KEY_BASE || Key_X >= KEY_BASE + SimLoadAcquire(&GL_KeyCount_i))
     return nullptr;
   return GL_pKey_X[Key_X - KEY_BASE].pPath_c;
 }
@@ -274,7 +274,7 @@ SIM_EXPORT int __openat64_2(int DirFile_i, const char *pPath_c, int Flags_i) {
 SIM_EXPORT int close(int File_i) {
   if (File_i >= 0 && File_i < FD_TABLE_SIZE) {
     // Cleared before the real close, so a reused number is never taken for ours.
-    uint64_t Entry_ULL = GL_pFdTable_X[File_i].exchange(0, std::memory_order_acq_rel);
+    uint64_t Entry_ULL = SimExchange(&GL_pFdTable_X[File_i], uint64_t(0));
     if (Entry_ULL != 0) {
       SimHandle Handle_X;
       Handle_X.Slot_i = static_cast<int>(Entry_ULL & 0xFF) - 1;

@@ -155,7 +155,7 @@ uint32_t CSkelDrvIF::Register_Operation(IOCTL_REGISTER_ACCESS_TYPE Operation_E, 
                                    sizeof(Param_X));
   if (Status_UL == DRV_STS_SUCCESS)
     *pValue_UL = Param_X.Value_UL;
-  if (mRecording_UL)
+  if (IsRecording())
     mRecorder_X.InsertRecord(ZEP_REGISTER_RECORD{Operation_E != REGISTER_ACCESS_GET ? 1u : 0u,
                                                  Bar_UL, Offset_UL, Param_X.Value_UL});
   return Status_UL;
@@ -250,7 +250,7 @@ uint32_t CSkelDrvIF::ShadowReg32_Get(uint32_t Index_UL, uint32_t *pValue_UL, int
                                    sizeof(Param_X));
   if (Status_UL == DRV_STS_SUCCESS)
     *pValue_UL = Param_X.Value_UL;
-  if (mRecording_UL && !Quiet_i)
+  if (IsRecording() && !Quiet_i)
     mRecorder_X.InsertRecord(ZEP_SHADOW_REGISTER_RECORD{0, Index_UL, Param_X.Value_UL, 0, true});
   return Status_UL;
 }
@@ -262,7 +262,7 @@ uint32_t CSkelDrvIF::ShadowReg32_Get(uint32_t Index_UL, uint32_t *pValue_UL) {
 uint32_t CSkelDrvIF::ShadowReg32_Write(uint32_t Operation_UL, uint32_t Index_UL, uint32_t Value_UL,
                                        uint32_t Mask_UL, uint32_t *pResult_UL) {
   uint32_t Previous_UL = 0;
-  bool Recording_B = mRecording_UL != 0;
+  bool Recording_B = IsRecording();
   if (Recording_B)
     ShadowReg32_Get(Index_UL, &Previous_UL, 1);
   IOCTL_SHADOW_REGISTER_PARAM Param_X = {sizeof(Param_X), Operation_UL, Index_UL, Value_UL, Mask_UL};

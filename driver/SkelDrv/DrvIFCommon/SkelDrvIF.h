@@ -29,6 +29,7 @@
 #include "driver/SkelDrv/DrvIFCommon/MM32Register.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -205,7 +206,7 @@ public:
   // ---- Low-level access recording -----------------------------------------
   void SetLowLevelAccessesRecording(int On_i);
   CLowLevelRecorder &Recorder() { return mRecorder_X; }
-  bool IsRecording() const { return mRecording_UL != 0; }
+  bool IsRecording() const { return mRecording_UL.load(std::memory_order_acquire) != 0; }
 
 protected:
   // Read once by the stream driver interface and kept; not interpreted.
@@ -243,6 +244,7 @@ private:
   uint32_t mExpectedInterfaceVersion_UL;
   uint32_t mInterfaceMismatch_UL = 0;
   CConfigurationSpaceDrvIF mConfigurationSpace_X{*this};
-  uint32_t mRecording_UL = 0;
+  // Switched by the recording calls while other threads' accesses read it.
+  std::atomic<uint32_t> mRecording_UL{0};
   CLowLevelRecorder mRecorder_X;
 };

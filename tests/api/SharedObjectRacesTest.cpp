@@ -1,0 +1,199 @@
+// Two threads on one object the program shares, through the public calls:
+// what one call changes, another reads at the same time. Each case is a race
+// the ThreadSanitizer tree reports when the object is read or written
+// unsynchronised (a report fails the case); in any tree the answers are the
+// ones the headers give.
+//
+// The program itself hands handles between its threads in std::atomic<void *>
+// words: a program that uses atomics of its own starts under the simulator
+// (its instrumented copy of an atomic's members never replaces the
+// simulator's uninstrumented one, see sim/core/SimRawAtomic.h).
+
+#include "ZephrinHD.h"
+#include "sim/control/SimControl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string LastError() {
+  char pText_c[2048];
+  ZEP_GetLastErrorMessage(pText_c, sizeof(pText_c));
+  return pText_c;
+}
+
+// 1080i at 25 frames per second.
+constexpr uint64_t FRAME_NS = 40000000ull;
+
+class SharedObjectRacesTest : public ::testing::Test {
+protected:
+  void UseBoards(const std::string &Boards) {
+    const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
+    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
+        std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
+    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
+  }
+  void TearDown() override {
+    for (void *Stream : mStreams)
+      ZEP_CloseStreamHandle(Stream);
+    if (mBoard) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
+    }
+  }
+  // Board 0 and a 1080i stream of Type_E on it.
+  void *OpenStream(ZEP_STREAMTYPE Type_E) {
+    if (!mBoard && ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0) != ZEPERR_NOERROR) {
+      ADD_FAILURE() << "board: " << LastError();
+      return nullptr;
+    }
+    int32_t Lock_i = -1;
+    void *Stream = nullptr;
+    if (ZEP_OpenStreamHandle(mBoard, Type_E, ZEP_SDI_STPROC_JOINED, &Lock_i, &Stream, nullptr) != ZEPERR_NOERROR ||
+        ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) != ZEPERR_NOERROR) {
+      ADD_FAILURE() << "stream: " << LastError();
+      return nullptr;
+    }
+    mStreams.push_back(Stream);
+    return Stream;
+  }
+  // Runs Call back to back on a thread while Main runs here; the calls the
+  // thread made.
+  template <class C, class M> static uint32_t Beside(C Call, M Main) {
+    std::atomic<bool> Done_B{false};
+    std::atomic<uint32_t> Calls_UL{0};
+    std::thread Caller([&] {
+      while (!Done_B.load()) {
+        Call();
+        ++Calls_UL;
+      }
+    });
+    Main();
+    Done_B = true;
+    Caller.join();
+    return Calls_UL.load();
+  }
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
+  void *mBoard = nullptr;
+  std::vector<void *> mStreams;
+};
+
+// A start fills its stream's list of slots while a call naming a slot by its
+// stream and index looks the slot up there.
+TEST_F(SharedObjectRacesTest, StartFillsTheSlotListBesideALegacySlotLookup) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
+  void *Stream = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Stream);
+  // A stopped stream has no slot (8); a started one's slot 0 is found,
+  // whatever its lines then answer.
+  auto LookUp = [Stream] {
+    ZEP_LEGACY_SLOT Slot_X = {};
+    int32_t Count_i = -1;
+    return ZEP_AncGetNbPackets(Stream, &Slot_X, 21, ZEP_SAMPLE_Y, &Count_i);
+  };
+  const uint32_t Calls_UL = Beside(
+      LookUp,
+      [&] {
+        for (int Round_i = 0; Round_i < 8; ++Round_i) {
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Stream)) << LastError();
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream)) << LastError();
+        }
+      });
+  EXPECT_GT(Calls_UL, 0u);
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), LookUp());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Stream)) << LastError();
+  EXPECT_NE(uint32_t(ZEPERR_INVALIDHANDLE), LookUp()) << LastError();
+}
+
+// A start and a stop change the board's count of started streams while a
+// capability query of another stream of the board reads it.
+TEST_F(SharedObjectRacesTest, StartedStreamCountChangesBesideACapabilityQuery) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
+  void *Started = OpenStream(ZEP_ST_RX0);
+  void *Asked = OpenStream(ZEP_ST_RX1);
+  ASSERT_TRUE(Started && Asked);
+  std::atomic<uint32_t> Unexpected_UL{ZEPERR_NOERROR};
+  const uint32_t Calls_UL = Beside(
+      [&] {
+        int32_t Capable_i = -1;
+        const uint32_t Answer_UL = ZEP_GetStreamCapSDIBufferType(Asked, ZEP_SDI_BT_VIDEO, &Capable_i);
+        if (Answer_UL != ZEPERR_NOERROR || Capable_i != 1)
+          Unexpected_UL = Answer_UL != ZEPERR_NOERROR ? Answer_UL : 0xFFFFFFFF;
+      },
+      [&] {
+        for (int Round_i = 0; Round_i < 8; ++Round_i) {
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Started)) << LastError();
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Started)) << LastError();
+        }
+        // The reset clears the counts (and closes both streams).
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Started)) << LastError();
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_ResetBoard(mBoard, 0)) << LastError();
+      });
+  EXPECT_GT(Calls_UL, 0u);
+  // After the reset the asked stream's handle is closed.
+  EXPECT_TRUE(Unexpected_UL.load() == ZEPERR_NOERROR || Unexpected_UL.load() == ZEPERR_INVALIDHANDLE)
+      << Unexpected_UL.load();
+  mStreams.clear();
+}
+
+// A firmware update marks the library as upgrading while a gateway open on
+// another thread asks whether an upgrade runs.
+TEST_F(SharedObjectRacesTest, UpgradeStatusChangesBesideAGatewayOpen) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  std::atomic<uint32_t> Opened_UL{0};
+  const uint32_t Calls_UL = Beside(
+      [&] {
+        void *Gateway = nullptr;
+        // No gateway here: nothing opens, whatever the answer.
+        if (ZEP_OpenGatewayHandle(0, &Gateway) == ZEPERR_NOERROR || Gateway != nullptr)
+          ++Opened_UL;
+      },
+      [&] {
+        unsigned char pImage_UB[64] = {};
+        for (int Round_i = 0; Round_i < 8; ++Round_i)
+          EXPECT_NE(ZEPERR_NOERROR, ZEP_BoardFirmwareUpdate(0, pImage_UB, sizeof(pImage_UB), nullptr));
+      });
+  EXPECT_GT(Calls_UL, 0u);
+  EXPECT_EQ(0u, Opened_UL.load());
+}
+
+// Two threads read the ancillary lines of one captured slot: the slot keeps
+// what its checks found (the sample types passed, the lines found valid) for
+// every caller.
+TEST_F(SharedObjectRacesTest, TwoThreadsReadTheAncLinesOfOneSlot) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
+  void *Stream = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Stream);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Stream)) << LastError();
+  SimControl_NS::AdvanceClockNs(3 * FRAME_NS);
+  void *Locked = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Stream, &Locked)) << LastError();
+  std::atomic<void *> Slot{Locked};
+  // Every line of the frame, twice over, under both sample types; the
+  // answers of both threads are the same.
+  auto ReadLines = [&Slot](std::vector<uint32_t> *pAnswers) {
+    for (int Pass_i = 0; Pass_i < 2; ++Pass_i)
+      for (ZEP_SAMPLETYPE Sample_E : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C})
+        for (int32_t Line_i = 0; Line_i <= 1126; ++Line_i) {
+          int32_t Count_i = 0;
+          pAnswers->push_back(ZEP_SlotAncGetNbPackets(Slot.load(), Line_i, Sample_E, &Count_i));
+        }
+  };
+  std::vector<uint32_t> Mine, Theirs;
+  std::thread Other(ReadLines, &Theirs);
+  ReadLines(&Mine);
+  Other.join();
+  EXPECT_EQ(Mine, Theirs);
+  // Line 0 and the lines past the frame are refused, the frame's lines not.
+  ASSERT_FALSE(Mine.empty());
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), Mine.front());
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Mine[21]);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot.load())) << LastError();
+}
+
+} // namespace
