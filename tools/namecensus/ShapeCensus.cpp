@@ -95,7 +95,7 @@ const char *const HELP =
     "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
     "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"    "A type written \"8-bit\", \"16-bit\", \"32-bit\" or \"64-bit\" (a width the\n"
     "descriptions give without the type) is any integer, enumeration or bool type\n"
-    "of that width.\n"
+    "of that width; \"32-bit*\" (and the others) a pointer to one, const or not.\n"
     "A type or name a row leaves open is \"unstated\" where the descriptions give\n"
     "none (or give different ones for the several scopes the row stands for);\n"
     "\"?\" is one not yet read against them, and fails: the row writes the type\n"
@@ -275,25 +275,40 @@ std::vector<std::string> SplitTop(const std::string &s, char Sep) {
 }
 
 // A type as the code writes it and its canonical type; Bits is the width of
-// an integer, enumeration or bool type (0 for any other).
+// an integer, enumeration or bool type (0 for any other), PointeeBits that of
+// the type a pointer points to (const or not; 0 for any other).
 struct Type {
   std::string Spelling, Canonical;
   long long Bits = 0;
+  long long PointeeBits = 0;
 };
 
 Type TypeOf(CXType T) {
   const CXType C = clang_getCanonicalType(T);
   const bool Integral = (C.kind >= CXType_Bool && C.kind <= CXType_Int128) || C.kind == CXType_Enum;
   const long long Size = Integral ? clang_Type_getSizeOf(C) : -1;
-  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0};
+  long long Pointee = -1;
+  if (C.kind == CXType_Pointer) {
+    const CXType P = clang_getCanonicalType(clang_getPointeeType(C));
+    if ((P.kind >= CXType_Bool && P.kind <= CXType_Int128) || P.kind == CXType_Enum)
+      Pointee = clang_Type_getSizeOf(P);
+  }
+  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0,
+          Pointee > 0 ? Pointee * 8 : 0};
 }
 
 // "8-bit", "16-bit", "32-bit", "64-bit": a width the descriptions give
-// without the type, its N (0 for any other text).
-long long BitWidth(const std::string &Expected) {
-  for (long long n : {8, 16, 32, 64})
+// without the type, its N (0 for any other text); "32-bit*" and the others, a
+// pointer to a value of that width, its N with *Pointer set.
+long long BitWidth(const std::string &Expected, bool *Pointer = nullptr) {
+  for (long long n : {8, 16, 32, 64}) {
     if (Expected == std::to_string(n) + "-bit")
       return n;
+    if (Pointer && Expected == std::to_string(n) + "-bit*") {
+      *Pointer = true;
+      return n;
+    }
+  }
   return 0;
 }
 
@@ -325,8 +340,9 @@ std::string Resolve(const std::string &Type) {
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
-  if (const long long n = BitWidth(Expected); n && Checks("bitwidths"))
-    return Code.Bits == n;
+  bool Pointer = false;
+  if (const long long n = BitWidth(Expected, &Pointer); n && Checks("bitwidths"))
+    return Pointer ? Code.PointeeBits == n : Code.Bits == n;
   const std::string e = Normalize(Expected);
   if (e == Normalize(Code.Spelling) || e == Normalize(Code.Canonical))
     return true;
