@@ -120,8 +120,11 @@ bool KeepSpareOnBoard(const char *pPath_c, uint64_t Bytes_ULL) {
 }
 
 // Gives a spare of the state (its files start with pState_c) and of the size
-// the name pPath_c, cleared; false when there is none.
-bool TakeSpareOnBoard(const char *pState_c, const char *pPath_c, uint64_t Bytes_ULL) {
+// the name pPath_c, cleared; false when there is none. On the real clock
+// (Populate_B) it is cleared through this process's mapping, every page kept
+// present; on the virtual clock its pages are given back to the system, as
+// a new file's are not there until a frame uses them.
+bool TakeSpareOnBoard(const char *pState_c, const char *pPath_c, uint64_t Bytes_ULL, bool Populate_B) {
   size_t StateBytes_sz = std::strlen(pState_c);
   {
     SimState_NS::CSimSpinGuard Guard_X(GL_SpareOnBoardLock_X);
@@ -141,7 +144,17 @@ bool TakeSpareOnBoard(const char *pState_c, const char *pPath_c, uint64_t Bytes_
       return false;
     }
   }
-  CSimMappedFile Board_X(pPath_c, Bytes_ULL);
+  if (!Populate_B) {
+    int File_i = SimLibc_NS::Open(pPath_c, O_RDWR | O_CLOEXEC, 0);
+    if (File_i != -1) {
+      bool Cleared_B =
+          fallocate(File_i, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes_ULL)) == 0;
+      SimLibc_NS::Close(File_i);
+      if (Cleared_B)
+        return true;
+    }
+  }
+  CSimMappedFile Board_X(pPath_c, Bytes_ULL, 0, Populate_B);
   if (Board_X.Data() == nullptr)
     return false;
   std::memset(Board_X.Data(), 0, Bytes_ULL);
@@ -400,7 +413,7 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     Frame_X.LineBytes_UL = 0;
     if (Queue_X.FrameBytes_ULL != 0) {
       CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).pText_c,
-                             SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL);
+                             SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL, 0, pShared_X->RealClock_UL != 0);
       uint8_t *pBase_UB = Board_X.Data();
       ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                     [&](uint32_t Type_UL, const SimBufferView &View_X) {
@@ -719,7 +732,7 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
   std::optional<CSimMappedFile> Board_X;
   if (pTx_X != nullptr && pTx_X->FrameBytes_ULL != 0)
     Board_X.emplace(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL).pText_c,
-                    SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
+                    SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL, 0, pShared_X->RealClock_UL != 0);
   std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
   const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
   const SimModels_NS::SimModel *pTxModel_X =
@@ -1531,7 +1544,8 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
     SimPath State_X;
     std::snprintf(State_X.pText_c, sizeof(State_X.pText_c), "%s%s.ob", SIM_STATE_PATH_PREFIX,
                   pShared_X->Stream_X.pNamespace_c);
-    if (!TakeSpareOnBoard(State_X.pText_c, Path_X.pText_c, SIM_ONBOARD_FRAMES * FrameBytes_ULL)) {
+    if (!TakeSpareOnBoard(State_X.pText_c, Path_X.pText_c, SIM_ONBOARD_FRAMES * FrameBytes_ULL,
+                           pShared_X->RealClock_UL != 0)) {
       int File_i = SimLibc_NS::Open(Path_X.pText_c, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (File_i == -1)
         return DRV_STS_NO_MEM;

@@ -368,7 +368,7 @@ SimCommonBuffer *FindCommonBuffer(SimRequest &Request_X, uint32_t Id_UL) {
 // keeps every page mapped. What a program sees is unchanged: a new buffer of
 // its own size (it maps no more than that) reads as zeros, its identifier and
 // bus address are a new buffer's.
-constexpr uint64_t SPARE_COMMON_BUFFER_BYTES = 256ull << 20;
+constexpr uint64_t SPARE_COMMON_BUFFER_BYTES = 512ull << 20;
 
 bool IsSpare(const SimCommonBuffer &Buffer_X) { return !Buffer_X.Used_UL && Buffer_X.FileSize_UL != 0; }
 
@@ -534,7 +534,10 @@ int CommonBufferFree(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   if (KeepSpare(Request_X.pShared_X, *pBuffer_X))
     return DRV_STS_SUCCESS;
-  unlink(CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, pBuffer_X->Id_UL).c_str());
+  // This process's mapping of the file would keep its pages after the unlink.
+  std::string Path = CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, pBuffer_X->Id_UL);
+  SimFileMaps_NS::Forget(Path);
+  unlink(Path.c_str());
   std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
   return DRV_STS_SUCCESS;
 }

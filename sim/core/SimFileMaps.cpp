@@ -37,7 +37,7 @@ public:
   CGuard() : CSimSpinGuard(GL_Lock_X) {}
 };
 
-uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL) {
+uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL, bool Populate_B) {
   int File_i = SimLibc_NS::Open(pPath_c, O_RDWR | O_CLOEXEC, 0);
   if (File_i == -1)
     return nullptr;
@@ -45,7 +45,8 @@ uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL) {
   SimLibc_NS::Close(File_i);
   if (pMap == MAP_FAILED)
     return nullptr;
-  PopulateWritable(pMap, Bytes_ULL);
+  if (Populate_B)
+    PopulateWritable(pMap, Bytes_ULL);
   return static_cast<uint8_t *>(pMap);
 }
 
@@ -57,7 +58,7 @@ void Unmap(SimMapEntry &Entry_X) {
 
 } // namespace
 
-CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t Serial_ULL) {
+CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t Serial_ULL, bool Populate_B) {
   if (Bytes_ULL == 0)
     return;
   if (Serial_ULL != 0) {
@@ -111,13 +112,13 @@ CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t
   }
   if (Free_i == -1 || std::strlen(pPath_c) >= PATH_SIZE) {
     // Every entry in use: a mapping of this use alone.
-    mpData_UB = MapNew(pPath_c, Bytes_ULL);
+    mpData_UB = MapNew(pPath_c, Bytes_ULL, Populate_B);
     mOwnBytes_ULL = mpData_UB != nullptr ? Bytes_ULL : 0;
     return;
   }
   SimMapEntry &Entry_X = GL_pEntry_X[Free_i];
   Unmap(Entry_X);
-  Entry_X.pData_UB = MapNew(pPath_c, Bytes_ULL);
+  Entry_X.pData_UB = MapNew(pPath_c, Bytes_ULL, Populate_B);
   if (Entry_X.pData_UB == nullptr)
     return;
   std::strncpy(Entry_X.pPath_c, pPath_c, PATH_SIZE - 1);
@@ -170,6 +171,14 @@ void Rename(const std::string &From, const std::string &To, uint64_t Serial_ULL)
 void PopulateWritable(void *pData, uint64_t Bytes_ULL) {
   if (pData == nullptr || Bytes_ULL == 0)
     return;
+#if defined(MADV_POPULATE_READ)
+  // Shared memory keeps no account of written pages, so a page made present
+  // by a read is mapped writable as well, and the system maps the present
+  // pages around it in the same step: about a sixteenth of the steps (and
+  // half the system time) of one write per page.
+  if (madvise(pData, Bytes_ULL, MADV_POPULATE_READ) == 0)
+    return;
+#endif
 #if defined(MADV_POPULATE_WRITE)
   if (madvise(pData, Bytes_ULL, MADV_POPULATE_WRITE) == 0)
     return;

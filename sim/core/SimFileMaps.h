@@ -14,8 +14,11 @@ namespace SimFileMaps_NS {
 class CSimMappedFile {
 public:
   // Serial_ULL: 0, or the number the file was given when created (the
-  // same path with another number is another file).
-  CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t Serial_ULL = 0);
+  // same path with another number is another file). Populate_B: a new
+  // mapping has every page present and writable (PopulateWritable); else
+  // each page is made when first used (a mapping kept from before stays as
+  // it was made).
+  CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t Serial_ULL = 0, bool Populate_B = true);
   ~CSimMappedFile();
   CSimMappedFile(const CSimMappedFile &) = delete;
   CSimMappedFile &operator=(const CSimMappedFile &) = delete;
