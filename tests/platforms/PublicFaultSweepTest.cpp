@@ -189,18 +189,19 @@ const std::vector<FAMILY> &Families() {
        "carries it); the transmit interrupt bits' first request, the command extension and the preload engage go "
        "unanswered; a refused read of the command word leaves the payload identifier insertion as it is; a stop "
        "ends at its first refused step; while RX0's firmware loopback runs the genlock follows RX0 and another "
-       "source is refused with a text",
-       {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+       "source is refused with a text; a refused read of the general status word leaves the loopback unknown, "
+       "not running: a transmit start goes on without comparing its standard with RX0's",
+       {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_91", "quarlg:model=91:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlG 91, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+       "QuarlG 91, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_92", "quarlg:model=92:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlG 92, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+       "QuarlG 92, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_96", "quarlg:model=96:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlG 96, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+       "QuarlG 96, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_103", "quarlg:model=103:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlG 103, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+       "QuarlG 103, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_120", "quarlg:model=120:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
-       "QuarlG 120, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20"}},
+       "QuarlG 120, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
        STOP::GOES_ON, STOP::GOES_ON, NONE, "QuarlG 103 HDMI channels: as QuarlG 96"},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,

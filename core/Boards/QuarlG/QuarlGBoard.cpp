@@ -499,10 +499,15 @@ uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
     return ZEPERR_INCOHERENTLIBSTATE;
   int Present_i = 0;
   bool Readable_B = false;
-  if (Source_UL == ZEP_TC_SRC_LTC_COMPANION_CARD)
-    Readable_B = SupportsCompanionLTC() && DetectCompanionCard(ZEP_LTC_COMPANION_CARD, &Present_i) == ZEPERR_NOERROR &&
-                 Present_i != 0;
-  else if (Source_UL == ZEP_TC_SRC_LTC_ONBOARD)
+  if (Source_UL == ZEP_TC_SRC_LTC_COMPANION_CARD && SupportsCompanionLTC()) {
+    // A card that cannot be looked for is no absent card.
+    const uint32_t Error_UL = DetectCompanionCard(ZEP_LTC_COMPANION_CARD, &Present_i);
+    if (Error_UL != ZEPERR_NOERROR) {
+      ZEP_ERROR_AS("QuarlGBoard", "Cannot detect the companion card (%08xh)", Error_UL);
+      return Error_UL;
+    }
+    Readable_B = Present_i != 0;
+  } else if (Source_UL == ZEP_TC_SRC_LTC_ONBOARD)
     Readable_B = SupportsOnBoardLTC() != 0;
   if (!Readable_B) {
     ZEP_ERROR_AS("QuarlGBoard", "Invalid combination of source and companion card presence (source=%08xh, companion card=%d)",

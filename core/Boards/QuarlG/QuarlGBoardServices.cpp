@@ -237,11 +237,17 @@ uint32_t CQuarlGBoard::GetActiveLoopbackState(uint32_t *pEnable_UL) {
 }
 
 uint32_t CQuarlGBoard::GetDipSwitchAddr(uint32_t *pAddress_UL) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || !SupportsDipSwitchAddr())
     return ZEPERR_INVALIDPROPERTY;
   if (pAddress_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pAddress_UL = mpDrvIF_X->GetDIPSwitchValue();
+  const uint32_t Value_UL = mpDrvIF_X->GetDIPSwitchValue();
+  if (Value_UL == 0xFFFFFFFF) {
+    ZEP_ERROR_AS("QuarlGBoard", "Cannot read the DIP switch");
+    return Map(DRV_STS_FAILED);
+  }
+  *pAddress_UL = Value_UL;
   return ZEPERR_NOERROR;
 }
 

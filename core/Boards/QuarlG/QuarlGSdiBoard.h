@@ -181,7 +181,8 @@ public:
                                            uint32_t *pDivisor_UL) override;
   // Reference 0 is the genlock input, 1 to 12 the RX channels 0 to 11.
   uint32_t SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel_UL, uint32_t *pPhase_UL) override;
-  // The driver phase of an RX channel with its path delay, in samples.
+  // The driver phase of an RX channel with its path delay, in samples;
+  // INT32_MIN (no phase) when the phase register cannot be read.
   int32_t GetRxChannelPhase(uint32_t Channel_UL, SDI_VIDEOSTD Std_E, bool DualLink_B, bool Map1_B);
   uint32_t NumberOfGenlock() { return SDI_HasGenlock2Circuitry() ? 2 : SDI_HasGenlockCircuitry() ? 1 : 0; }
   bool HasGenlockCircuitry(uint32_t Index_UL) { return Index_UL < NumberOfGenlock(); }

@@ -27,6 +27,9 @@ constexpr const char *SOURCE = "QuarlGSdiBoard";
 constexpr int32_t RX_DELAY[3] = {6, 19, 16};
 constexpr int32_t TX_DELAY[3] = {17, 43, 50};
 constexpr int32_t MAP1_PHASE_OFFSET = 21;
+// No phase: a phase register that could not be read (no count of samples
+// reaches it).
+constexpr int32_t NO_PHASE = INT32_MIN;
 constexpr uint32_t NO_GENLOCK_SOURCE = 22;
 constexpr uint32_t NO_MTG_DIVISOR = 2;
 constexpr uint32_t NB_REFERENCES = 13; // the genlock input, then RX0 to RX11
@@ -259,7 +262,10 @@ uint32_t CQuarlGSdiBoard::SDI_GetInitialGenlockUserConfig(uint32_t *pSource_UL, 
 
 int32_t CQuarlGSdiBoard::GetRxChannelPhase(uint32_t Channel_UL, SDI_VIDEOSTD Std_E, bool DualLink_B, bool Map1_B) {
   CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
-  int32_t p = pDrvIF_X ? static_cast<int32_t>(pDrvIF_X->GetRxPhase(Channel_UL)) : 0;
+  const uint32_t Raw_UL = pDrvIF_X ? pDrvIF_X->GetRxPhase(Channel_UL) : 0;
+  if (Raw_UL == 0xFFFFFFFF)
+    return NO_PHASE;
+  int32_t p = static_cast<int32_t>(Raw_UL);
   if (Map1_B)
     return p + MAP1_PHASE_OFFSET;
   if (DualLink_B)
@@ -328,6 +334,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel
     return Error_UL;
   uint32_t Error_UL = ZEPERR_NOERROR;
   if (uint32_t Status_UL = pDrvIF_X->LatchPhase()) {
+    ZEP_ERROR_AS(SOURCE, "Cannot latch the RX phase (%08xh)", Status_UL);
     Error_UL = mpBoard_X->DrvSts2ZEPErr(Status_UL);
   } else {
     const int32_t x = GetRxChannelPhase(Channel_UL, static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Rx_X.Std_UL)),
@@ -346,13 +353,19 @@ uint32_t CQuarlGSdiBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel
       y = ConvertPhase(m + 1, MtgRate_E, RateOf(pR_X), pR_X->Clock1001_B ? 1 : 0) +
           static_cast<int32_t>(uint32_t{pR_X->TotalLines} * pR_X->TotalSamples) - PulseOffset(Ref_X.Std_UL);
     }
-    // An input reference's phase is counted on its own map-1 row, as the
-    // input's is: the same picture on both reads the same phase.
-    const int32_t y2 = ConvertPhase(y, RateOf(Row(Ref_X.Std_UL, Ref_X.Map1_B)), RateOf(pS_X), pS_X->Clock1001_B ? 1 : 0);
-    const int64_t F = int64_t{pS_X->TotalSamples} * pS_X->TotalLines;
-    const int64_t d = int64_t{y2} - x;
-    // A difference of more than one frame still lands inside the frame.
-    *pPhase_UL = static_cast<uint32_t>(F > 0 ? ((d % F) + F) % F : 0);
+    if (x == NO_PHASE || y == NO_PHASE) {
+      ZEP_ERROR_AS(SOURCE, "Cannot read the RX phase");
+      Error_UL = mpBoard_X->DrvSts2ZEPErr(DRV_STS_FAILED);
+    } else {
+      // An input reference's phase is counted on its own map-1 row, as the
+      // input's is: the same picture on both reads the same phase.
+      const int32_t y2 =
+          ConvertPhase(y, RateOf(Row(Ref_X.Std_UL, Ref_X.Map1_B)), RateOf(pS_X), pS_X->Clock1001_B ? 1 : 0);
+      const int64_t F = int64_t{pS_X->TotalSamples} * pS_X->TotalLines;
+      const int64_t d = int64_t{y2} - x;
+      // A difference of more than one frame still lands inside the frame.
+      *pPhase_UL = static_cast<uint32_t>(F > 0 ? ((d % F) + F) % F : 0);
+    }
   }
   mpBoard_X->UnlockBoard();
   return Error_UL;

@@ -534,8 +534,12 @@ void CSkelDrvIF::PauseMs(uint32_t Ms_UL) {
     MilliSleep(Ms_UL);
     return;
   }
-  // The wait ends at its time-out: nothing sets the event.
-  WaitOnEvent(Handle_ULL, Ms_UL);
+  // Nothing sets the event: the driver ends the wait at its time-out, on
+  // the driver's clock. A wait the driver refuses paused nothing: the pause
+  // is then slept.
+  const uint32_t Status_UL = DirectEventRequest(IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT, Handle_ULL, Ms_UL, nullptr);
+  if (Status_UL != DRV_STS_TIMEOUT && Status_UL != DRV_STS_SUCCESS)
+    MilliSleep(Ms_UL);
   CloseEvent(Handle_ULL);
 }
 

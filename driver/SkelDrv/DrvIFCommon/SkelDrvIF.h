@@ -194,9 +194,9 @@ public:
   uint32_t ResetEvent(uint64_t Handle_ULL);
   uint32_t WaitOnEvent(uint64_t Handle_ULL, uint32_t TimeoutMs_UL);
   // Lets Ms_UL milliseconds pass on the driver's clock: a timed wait on an
-  // event that nothing sets (a sleep when the driver opens no event). A
-  // driver that keeps its own clock, as the simulated one does, lets the
-  // time pass there.
+  // event that nothing sets, ended by the driver's time-out (a sleep when
+  // the driver opens no event or refuses the wait). A driver that keeps its
+  // own clock, as the simulated one does, lets the time pass there.
   void PauseMs(uint32_t Ms_UL);
 
   // ---- User-space DMA buffers -----------------------------------------------

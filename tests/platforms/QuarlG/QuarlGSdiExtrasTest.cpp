@@ -192,7 +192,14 @@ TEST_F(QuarlGSdiExtrasTest, RxPhaseAgainstTheGenlockReference) {
   ASSERT_TRUE(PokeRegister(Node(), 1, SimQuarlG_NS::GENLOCK_STATUS_STORE, BlackBurst(STD_1080I50)));
   ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0)) << ErrorText();
+  // A loopback state that cannot be read is no loopback: the source is
+  // taken, not refused as if RX0 were looped.
+  Trelvane::Dbg::ClearErrorMessage();
+  ASSERT_TRUE(InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node()));
+  const uint32_t Source_UL = ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0);
+  ClearFaults();
+  EXPECT_EQ(std::string::npos, ErrorText().find("FPGA loopback of RX0 is active")) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Source_UL) << ErrorText();
   constexpr int64_t FRAME = 2640 * 1125, REF_FRAME = 2640 * 1125, PULSE = 2968147;
   struct CASE {
     uint32_t RxPhase_UL, MtgPhase_UL;
@@ -216,8 +223,32 @@ TEST_F(QuarlGSdiExtrasTest, RxPhaseAgainstTheGenlockReference) {
   ASSERT_TRUE(PokeRegister(Node(), 1, MTG_PHASE, m_UL));
   ASSERT_TRUE(PokeRegister(Node(), 1, RX_PHASE, static_cast<uint32_t>(y - 18 + 1000)));
   uint32_t Phase_UL = 0;
+  ClearRequestLog();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_GENLOCK_OFFSET, &Phase_UL));
   EXPECT_EQ(static_cast<uint32_t>(FRAME - 1000), Phase_UL);
+  // A refused read of the latch's busy bit or of the phase itself (the
+  // first two register reads after the latch) is no phase: the call fails
+  // and says so.
+  int Reads_i = 0, Latched_i = -1;
+  for (const CSimRequestLogEntry &E_X : RequestLog()) {
+    if (E_X.Code_UL == IOCTL_SHADOW_REGISTER && Latched_i < 0)
+      Latched_i = Reads_i;
+    Reads_i += E_X.Code_UL == IOCTL_REGISTER_ACCESS ? 1 : 0;
+  }
+  ASSERT_GE(Latched_i, 0);
+  ASSERT_GE(Reads_i, Latched_i + 2);
+  for (int Skip_i : {Latched_i, Latched_i + 1}) {
+    SCOPED_TRACE(Skip_i);
+    Trelvane::Dbg::ClearErrorMessage();
+    ASSERT_TRUE(InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node(), Skip_i));
+    Phase_UL = 0xDEADBEEF;
+    EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_FAILED),
+              ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_GENLOCK_OFFSET, &Phase_UL));
+    ClearFaults();
+    EXPECT_NE(static_cast<uint32_t>(FRAME - 1000), Phase_UL);
+    EXPECT_NE(std::string::npos, ErrorText().find(Skip_i == Latched_i ? "Cannot latch the RX phase" : "Cannot read the RX phase"))
+        << ErrorText();
+  }
 }
 
 TEST_F(QuarlGSdiExtrasTest, RxPhaseRefusals) {

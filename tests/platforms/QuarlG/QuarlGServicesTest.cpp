@@ -146,6 +146,64 @@ TEST_F(QuarlGServicesTest, FpgaLoopbackOfRx0) {
   }
 }
 
+// A status word, DIP switch or phase that cannot be read is a failure, never
+// a reading: no loopback "on", relay "off", companion card absent or board
+// address 0 answered as success, and no companion card's LTC refused as
+// a bad argument.
+TEST_F(QuarlGServicesTest, RefusedRegisterReadsAreFailures) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(1u << CQuarlGBoard::CAP_DIP_SWITCH | CAP_COMPANION_LTC, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Value_UL = 0xDEAD;
+  int32_t Present_i = -7;
+  int Locked_i = -7;
+  float Rate_f = -7;
+  ZEP_TIMECODE Tc_X{};
+  const struct {
+    const char *pName_c;
+    std::function<uint32_t()> Call;
+  } Calls[] = {
+      {"firmware loopback", [&] { return ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Value_UL); }},
+      {"relay", [&] { return ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_PASSIVE_LOOPBACK_0, &Value_UL); }},
+      {"companion card", [&] { return ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i); }},
+      {"companion card's LTC",
+       [&] { return ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X); }},
+  };
+  for (const auto &C_X : Calls) {
+    SCOPED_TRACE(C_X.pName_c);
+    Trelvane::Dbg::ClearErrorMessage();
+    ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node()));
+    EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_FAILED), C_X.Call());
+    SimControl_NS::ClearFaults();
+    EXPECT_EQ(0xDEADu, Value_UL);
+    EXPECT_EQ(-7, Present_i);
+    EXPECT_EQ(-7, Locked_i);
+  }
+  EXPECT_NE(std::string::npos, ErrorText().find("Cannot detect the companion card")) << ErrorText();
+  // The board address: the public call clears its answer first.
+  Trelvane::Dbg::ClearErrorMessage();
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_FAILED), ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARDADDRESS, &Value_UL));
+  SimControl_NS::ClearFaults();
+  EXPECT_NE(std::string::npos, ErrorText().find("Cannot read the DIP switch")) << ErrorText();
+}
+
+// The phase latch and the phase and DIP switch registers at the driver
+// interface: a refused read is the read's failure, or 0xFFFFFFFF.
+TEST_F(QuarlGServicesTest, RefusedPhaseAndDipSwitchReadsAtTheDriverInterface) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  CQuarlGDrvIF_NS::CQuarlGDrvIF DrvIF_X(BoardDescription{});
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(DRV_STS_FAILED, DrvIF_X.LatchPhase());
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(0xFFFFFFFFu, DrvIF_X.GetRxPhase(0));
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(0xFFFFFFFFu, DrvIF_X.GetDIPSwitchValue());
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(DRV_STS_SUCCESS, DrvIF_X.LatchPhase());
+  EXPECT_LE(DrvIF_X.GetDIPSwitchValue(), 0xFu);
+}
+
 // The TX output switch clears channel 0's video, blanking and raw enables.
 TEST_F(QuarlGServicesTest, TxOutputSwitch) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));

@@ -10,6 +10,8 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
+#include <cerrno>
+#include <chrono>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -348,6 +350,48 @@ TEST_F(QuarlMbDrvIFTest, StartAndStopRecords) {
     EXPECT_EQ(1u, C[i].Input_UL[0]) << "only the channel";
     for (size_t w = 1; w < C[i].Input_UL.size(); w++)
       EXPECT_EQ(0u, C[i].Input_UL[w]) << i << " word " << w;
+  }
+}
+
+// The receive start's one-second settle is a timed wait on the driver's
+// clock, ended by the driver's time-out (ETIMEDOUT), which is no failure and
+// traces nothing; a wait the driver refuses (another errno, or a driver
+// status) is slept instead, so the start still takes its second.
+TEST_F(QuarlMbDrvIFTest, ReceiveStartSettlesForOneSecondEvenWhenTheWaitIsRefused) {
+  RX_CHANNEL_START_PARAM Rx_X{};
+  Rx_X.DataType_UL = IP_DATA_TYPE_AUDIO;
+  Rx_X.VideoStandard_UL = static_cast<uint32_t>(IP_GetStdFromCharacteristics(1920, 1080, 1, 50, 0));
+  Rx_X.AudioNbChannels_UL = 8;
+  // The settle's event requests: open, timed wait, close.
+  SimControl_NS::ClearRequestLog();
+  GL_DbgMask_UL = DBG_MASK_DEBUG;
+  StderrCapture Capture;
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_Rx_Start(1, Rx_X));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(std::string::npos, Trace.find("Timeout")) << Trace;
+  EXPECT_EQ(std::string::npos, Trace.find("event request")) << Trace;
+  int Wait_i = -1, Events_i = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog()) {
+    if (E_X.Code_UL != IOCTL_EVENT)
+      continue;
+    if (E_X.pWord_UL[3] == IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT && Wait_i < 0)
+      Wait_i = Events_i;
+    Events_i++;
+  }
+  ASSERT_GE(Wait_i, 0);
+  struct CASE {
+    int Errno_i;
+    uint32_t Status_UL;
+  };
+  for (const CASE &C_X : {CASE{EINVAL, 0}, CASE{0, DRV_STS_FAILED}}) {
+    SCOPED_TRACE(C_X.Errno_i);
+    ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_EVENT, C_X.Errno_i, C_X.Status_UL, 1, Node(), Wait_i));
+    const auto Start_X = std::chrono::steady_clock::now();
+    EXPECT_EQ(0u, mpDrvIF_X->Channel_Rx_Start(1, Rx_X));
+    const auto Elapsed_X = std::chrono::steady_clock::now() - Start_X;
+    SimControl_NS::ClearFaults();
+    EXPECT_GE(Elapsed_X, std::chrono::milliseconds(1000));
   }
 }
 

@@ -199,8 +199,13 @@ uint32_t CSkelDrvIF::DirectEventRequest(uint32_t Operation_UL, uint64_t Handle_U
   IOCTL_EVENT_PARAM Param_X = {Value_ULL, sizeof(Param_X), Operation_UL, Handle_ULL};
   int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(IOCTL_EVENT), &Param_X);
   if (Result_i != 0) {
+    const int Errno_i = errno;
+    // The driver ends a timed wait that saw no event with ETIMEDOUT: a
+    // time-out, not a refused request.
+    if (Result_i == -1 && Errno_i == ETIMEDOUT && Operation_UL == IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT)
+      return DRV_STS_TIMEOUT;
     if (Result_i == -1)
-      DBG_DEBUG("event request %u failed (errno=%d)", Operation_UL, errno);
+      DBG_DEBUG("event request %u failed (errno=%d)", Operation_UL, Errno_i);
     else
       DBG_DEBUG("event request %u driver status %d", Operation_UL, Result_i);
     return Result_i > 0 ? static_cast<uint32_t>(Result_i) : DRV_STS_IO_ERROR;

@@ -95,8 +95,11 @@ public:
   uint32_t Board_SetFPGALoopback(int Enable_i, uint32_t Index_UL);
   uint32_t Board_GetFPGALoopbackState(int32_t *pEnable_i, uint32_t Index_UL);
   // Latches the RX phase and waits (bounded) for the board to take it: 1
-  // (time-out) when the busy bit stays set.
+  // (time-out) when the busy bit stays set, the read's status when the
+  // status word cannot be read.
   uint32_t LatchPhase();
+  // The RX phase and DIP switch read 0xFFFFFFFF when their register cannot
+  // be read (as a register handle does).
   uint32_t GetRxPhase(uint32_t Rx_UL);
   uint32_t Board_DetectCompanionCard(uint32_t Card_UL, int32_t *pPresent_i);
   uint32_t GetDIPSwitchValue();

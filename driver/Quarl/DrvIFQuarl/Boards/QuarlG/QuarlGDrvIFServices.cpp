@@ -48,7 +48,9 @@ uint32_t CQuarlGDrvIF::Board_GetBypassRelay(uint32_t Relay_UL, int32_t *pEnable_
   if (pEnable_i == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Gsts_UL = 0;
-  Register_Get(1, 0, &Gsts_UL);
+  // A status word that cannot be read says nothing of the relay.
+  if (const uint32_t Status_UL = Register_Get(1, 0, &Gsts_UL))
+    return Status_UL;
   *pEnable_i = Relay_UL == 0 && (Gsts_UL & RelayId2GstsBit(0)) ? 1 : 0;
   return DRV_STS_SUCCESS;
 }
@@ -69,7 +71,9 @@ uint32_t CQuarlGDrvIF::Board_GetFPGALoopbackState(int32_t *pEnable_i, uint32_t I
   if (Index_UL > 1 || pEnable_i == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Gsts_UL = 0;
-  Register_Get(1, 0, &Gsts_UL);
+  // Unread, the disable bits would read clear: every loopback "on".
+  if (const uint32_t Status_UL = Register_Get(1, 0, &Gsts_UL))
+    return Status_UL;
   const uint32_t Bit_UL =
       Index_UL == 0 ? QUARLG_MASK(Model(), BRD_GCMD_SDI_FPGA_LOOPBACK_DISABLE) : GSTS_FPGA_LOOPBACK_1_DISABLED;
   *pEnable_i = (Gsts_UL & Bit_UL) ? 0 : 1;
@@ -86,7 +90,9 @@ uint32_t CQuarlGDrvIF::LatchPhase() {
   const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::milliseconds(LATCH_PHASE_TIMEOUT_MS);
   for (;;) {
     uint32_t Gsts_UL = 0;
-    Register_Get(1, 0, &Gsts_UL);
+    // An unread status word is no latch done.
+    if (const uint32_t Status_UL = Register_Get(1, 0, &Gsts_UL))
+      return Status_UL;
     if ((Gsts_UL & GSTS_PHASE_BUSY) == 0)
       return DRV_STS_SUCCESS;
     if (std::chrono::steady_clock::now() >= Deadline_X) {
@@ -102,8 +108,10 @@ uint32_t CQuarlGDrvIF::GetRxPhase(uint32_t Rx_UL) {
     ZEP_ERROR_AS("QuarlGDrvIF", "Unsupported RX index (%08xh)", Rx_UL);
     return 0xFFFFFFFF;
   }
+  // 0xFFFFFFFF when the register cannot be read, as a register handle gives.
   uint32_t Value_UL = 0;
-  Register_Get(QUARLG_BAR(Model(), SDI_RX_PHS), QUARLG_OFFSET(Model(), SDI_RX_PHS), &Value_UL);
+  if (Register_Get(QUARLG_BAR(Model(), SDI_RX_PHS), QUARLG_OFFSET(Model(), SDI_RX_PHS), &Value_UL) != DRV_STS_SUCCESS)
+    return 0xFFFFFFFF;
   return Value_UL;
 }
 
@@ -111,14 +119,17 @@ uint32_t CQuarlGDrvIF::Board_DetectCompanionCard(uint32_t Card_UL, int32_t *pPre
   if (Card_UL != 0 || pPresent_i == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Gsts_UL = 0;
-  Register_Get(1, 0, &Gsts_UL);
+  if (const uint32_t Status_UL = Register_Get(1, 0, &Gsts_UL))
+    return Status_UL;
   *pPresent_i = (Gsts_UL & GSTS_COMPANION_CARD) ? 1 : 0;
   return DRV_STS_SUCCESS;
 }
 
 uint32_t CQuarlGDrvIF::GetDIPSwitchValue() {
+  // 0xFFFFFFFF (no 4-bit value) when the register cannot be read.
   uint32_t Value_UL = 0;
-  Register_Get(1, DIP_SWITCH_OFFSET, &Value_UL);
+  if (Register_Get(1, DIP_SWITCH_OFFSET, &Value_UL) != DRV_STS_SUCCESS)
+    return 0xFFFFFFFF;
   return Value_UL & 0xF;
 }
 
