@@ -380,17 +380,25 @@ TEST_F(CallsFromCallbacksTest, StopLetsTheRunInFlightDeliverItsResult) {
   CWatchdog Dog_O("a stop beside a benchmark run", 60s);
   void *Board = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
-  for (const bool Bandwidth_B : {false, true}) {
-    SCOPED_TRACE(Bandwidth_B ? "bandwidth" : "benchmark");
+  // A full-duplex run keeps its load until it has finished.
+  const struct {
+    bool Bandwidth_B;
+    ZEP_PCIEBENCHMARK_DIRECTION Direction_E;
+  } pCases_X[] = {{false, ZEP_UNIDIRECTIONAL_BENCHMARK_TX},
+                  {true, ZEP_UNIDIRECTIONAL_BENCHMARK_RX},
+                  {false, ZEP_FULLDUPLEX_BENCHMARK_RX}};
+  for (const auto &Case_X : pCases_X) {
+    SCOPED_TRACE(std::string(Case_X.Bandwidth_B ? "bandwidth " : "benchmark ") + std::to_string(Case_X.Direction_E));
     GL_RunsBegun_UL = GL_Results_UL = GL_LastMean_UL = 0;
     void *Thread = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR,
-              Bandwidth_B ? ZEP_StartContinuousPCIeBandwidthMeasure(Board, &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_RX,
-                                                                    RUN_BYTES, 0, RUN_PASSES, RUN_TRANSFERS,
-                                                                    &CountingAllocation, &FreeRelease, &CountedBandwidth)
-                          : ZEP_StartContinuousPCIeBenchmarkEx(Board, &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, RUN_BYTES,
-                                                               10, RUN_PASSES, RUN_TRANSFERS, &CountingAllocation,
-                                                               &FreeRelease, &CountedPercentage))
+              Case_X.Bandwidth_B
+                  ? ZEP_StartContinuousPCIeBandwidthMeasure(Board, &Thread, Case_X.Direction_E, RUN_BYTES, 0, RUN_PASSES,
+                                                            RUN_TRANSFERS, &CountingAllocation, &FreeRelease,
+                                                            &CountedBandwidth)
+                  : ZEP_StartContinuousPCIeBenchmarkEx(Board, &Thread, Case_X.Direction_E, RUN_BYTES, 10, RUN_PASSES,
+                                                       RUN_TRANSFERS, &CountingAllocation, &FreeRelease,
+                                                       &CountedPercentage))
         << LastError();
     ASSERT_TRUE(WaitFor([] { return GL_RunsBegun_UL.load() != 0; }));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board, Thread)) << LastError();
