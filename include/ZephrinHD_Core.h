@@ -71,7 +71,8 @@ ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
  *   for that). ZEP_StartClockReconstruction: ZEPERR_RESOURCELOCKED ("The
  *   clock reconstruction cannot be started from a callback of the library").
  * - ZEP_StopContinuousPCIeBenchmark (of its own benchmark or another one):
- *   0, without waiting; the benchmark ends after its pass in flight, and its
+ *   0, without waiting; its run in flight ends with its pass in flight,
+ *   without result, the benchmark ends when its callbacks return, and its
  *   handle is invalid at once (a second stop answers ZEPERR_OPERATIONFAILED,
  *   "Cannot stop thread without valid thread info handle!").
  * - ZEP_CloseBoardHandle and ZEP_ResetBoard of a board whose PCIe benchmarks

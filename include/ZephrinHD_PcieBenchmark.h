@@ -7,9 +7,10 @@
  * channels over several boards. While a blocking benchmark runs, streams of
  * the board can neither be opened nor started (ZEPERR_RESOURCELOCKED).
  * Callbacks run on library threads and must be thread-safe; what they may
- * call back is stated in ZephrinHD_Core.h (callbacks). A stop or a close of
- * the board ends a run with the pass in flight; a run cut so delivers no
- * result.
+ * call back is stated in ZephrinHD_Core.h (callbacks). A stop lets the run
+ * in flight (its passes of transfers) finish and deliver its result. A close
+ * of the board, and a stop from a callback of the library, end the run in
+ * flight with its pass in flight instead; a run cut so delivers no result.
  */
 #ifndef ZEPHRINHD_PCIEBENCHMARK_H
 #define ZEPHRINHD_PCIEBENCHMARK_H
@@ -99,10 +100,15 @@ ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, voi
                                                             ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
                                                             ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                                             ZEP_PCIE_BANDWIDTH_CALLBACK pCallback);
-/* Stops either continuous kind; no callback follows its return. From a
- * benchmark callback it answers 0 without waiting: the benchmark ends when
+/* Stops either continuous kind: returns once the run in flight has finished
+ * and its result has been called back; no callback follows its return. From
+ * a callback of the library it answers 0 without waiting: the run in flight
+ * ends with its pass in flight, without result, and the benchmark ends when
  * its callbacks return. */
 ZEP_EXPORT uint32_t ZEP_StopContinuousPCIeBenchmark(void *BrdHandle, void *ThreadHandle);
+/* Runs a continuous benchmark per channel for Duration_UL seconds, then stops
+ * them: each finishes its run in flight, so every channel gives at least one
+ * measure and the call lasts at least one run of each channel. */
 ZEP_EXPORT uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCHMARK_MEASURE *pRxMeasure_X,
                                            ZEP_PCIE_BENCHMARK_MEASURE *pTxMeasure_X,
                                            ZEP_PCIE_PROGRESS_CALLBACK pProgress);

@@ -76,6 +76,9 @@ CPcieBenchmarkingComponent::~CPcieBenchmarkingComponent() { StopAllThreads(); }
 
 void CPcieBenchmarkingComponent::StopAllThreads() {
   ZEP_HELPER;
+  // The board closes: its runs, which may last hours, end with their pass in
+  // flight rather than when they are complete.
+  CutRuns(false);
   std::vector<void *> Handles;
   {
     std::lock_guard<std::mutex> Guard(mRecordsLock);
@@ -89,11 +92,15 @@ void CPcieBenchmarkingComponent::StopAllThreads() {
   Reap(true);
 }
 
-void CPcieBenchmarkingComponent::CancelForClose() {
+void CPcieBenchmarkingComponent::CancelForClose() { CutRuns(true); }
+
+void CPcieBenchmarkingComponent::CutRuns(bool Cancel_B) {
   std::lock_guard<std::mutex> Guard(mRecordsLock);
   for (PCIE_THREAD_INFO *pInfo_X : mLive) {
-    pInfo_X->Cancelled_B = true;
+    if (Cancel_B)
+      pInfo_X->Cancelled_B = true;
     pInfo_X->Param_X.Running_UL = 0;
+    pInfo_X->Transferring_UL = 0;
   }
 }
 
@@ -290,7 +297,7 @@ uint32_t CPcieBenchmarkingComponent::RunOnce(PCIE_THREAD_INFO &Info_X,
         const CBenchmarkThreadMark Mark_O(Info_X);
         Statuses[i] = Dmas[i]->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease),
                                         P_X.Direction_UL, static_cast<int>(P_X.Blocking_UL), 0, P_X.NbPasses_UL,
-                                        P_X.TransfersPerPass_UL, &Frequencies[i], &P_X.Running_UL);
+                                        P_X.TransfersPerPass_UL, &Frequencies[i], &Info_X.Transferring_UL);
       });
     for (std::thread &Worker : Workers)
       Worker.join();
@@ -332,17 +339,20 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   const CBenchmarkThreadMark Mark_O(Info_X);
   std::vector<CStandaloneDmaComponent *> Dmas = DmaComponents();
   std::vector<std::thread> Loaders;
+  // The load lasts as long as the runs: a stop lets the run in flight finish
+  // under the same load as the others.
+  std::atomic<bool> RunsOver_B{false};
   if (IsFullDuplex(P_X.Direction_UL)) {
     uint32_t Opposite_UL =
         P_X.Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX ? ZEP_UNIDIRECTIONAL_BENCHMARK_TX : ZEP_UNIDIRECTIONAL_BENCHMARK_RX;
     const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
     for (CStandaloneDmaComponent *pDma : Dmas)
-      Loaders.emplace_back([&Info_X, &P_X, pDma, Opposite_UL, pOperation_c] {
+      Loaders.emplace_back([&Info_X, &P_X, &RunsOver_B, pDma, Opposite_UL, pOperation_c] {
         const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
         const CBenchmarkThreadMark Mark_O(Info_X);
-        while (P_X.Running_UL.load())
+        while (!RunsOver_B.load() && Info_X.Transferring_UL.load())
           pDma->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease), Opposite_UL, 0, 0, 1,
-                         1, nullptr, &P_X.Running_UL);
+                         1, nullptr, &Info_X.Transferring_UL);
       });
   }
   while (P_X.Running_UL.load()) {
@@ -351,6 +361,7 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
     if (P_X.OneShot_UL)
       P_X.Running_UL = 0;
   }
+  RunsOver_B = true;
   for (std::thread &Loader : Loaders)
     Loader.join();
   // Stopped from a callback: nobody waits to lower the count.
@@ -488,14 +499,15 @@ uint32_t CPcieBenchmarkingComponent::StopThread(PCIE_THREAD_INFO *pInfo_X, int C
   if (CallbackThreads_NS::CallingThreadRunsCallbacks()) {
     // On a thread that runs callbacks: the wait could be for this very
     // thread, or for one that waits for it. The record's thread ends with its
-    // pass in flight; the component frees the record then.
+    // pass in flight, its run cut short; the component frees the record then.
+    pInfo_X->Transferring_UL = 0;
     pInfo_X->Orphaned_B = true;
     std::lock_guard<std::mutex> Guard(mRecordsLock);
     mOrphans.insert(pInfo_X);
     return Result_UL;
   }
   // Waits without limit: the record must not go while its thread runs. The
-  // run ends with its pass in flight.
+  // run in flight finishes and delivers its result first.
   pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
   Release(pInfo_X);
   return Result_UL;

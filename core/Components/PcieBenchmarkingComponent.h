@@ -88,6 +88,11 @@ public:
     std::atomic<bool> Accounted_B{false};
     // Cut short because its board handle is being closed.
     std::atomic<bool> Cancelled_B{false};
+    // The transfers' keep-going flag: 0 ends the run in flight with its
+    // pass in flight. Only a close of the board and a stop from a callback
+    // clear it; any other stop clears the running flag alone, and the run
+    // in flight finishes and delivers its result.
+    std::atomic<uint32_t> Transferring_UL{1};
     Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent> Thread_O;
   };
 
@@ -160,6 +165,9 @@ private:
                        uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_B, uint32_t Passes_UL,
                        uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_B);
   uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int CheckRunning_B);
+  // Ends every live record's runs with their pass in flight (a close);
+  // Cancel_B: a blocking measurement among them answers ZEPERR_INVALIDHANDLE.
+  void CutRuns(bool Cancel_B);
   // Lowers the shared count for a record's thread, once.
   void Account(PCIE_THREAD_INFO &Info_X);
   // Accounts for a record whose thread has ended and deletes it.

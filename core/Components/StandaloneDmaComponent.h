@@ -50,7 +50,7 @@ public:
   // pKeepGoing, when given, is read before each transfer is programmed:
   // once it is 0 the test ends when those programmed have (the pass in
   // flight, closed by one more transfer that carries the wait) and answers
-  // CUT_SHORT (a benchmark stopped or its board closed).
+  // CUT_SHORT (its board closed, or a benchmark stopped from a callback).
   enum : uint32_t { CUT_SHORT = ZEPERR_OPERATIONFAILED };
   uint32_t StartDMA(uint32_t Size_UL, const AllocateCallback &Allocate_X, const ReleaseCallback &Release_X,
                     uint32_t Direction_UL, int LockBoard_i, uint32_t ByteArgument_UL, uint32_t Passes_UL,

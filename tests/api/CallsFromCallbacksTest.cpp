@@ -1,9 +1,9 @@
 // Calls that meet a callback or a stop, through the public header and the
 // shared library: a callback that calls back into the library on the object
-// it runs for, a start beside a stop, a close beside a running benchmark, a
-// wait that a stop ends. Each call returns within a bound (a watchdog ends
-// the program when one does not) with the answer and the text its header
-// states.
+// it runs for, a start beside a stop, a stop or a close beside a running
+// benchmark, a wait that a stop ends. Each call returns within a bound (a
+// watchdog ends the program when one does not) with the answer and the text
+// its header states.
 
 #include "ZephrinHD.h"
 #include "sim/control/SimControl.h"
@@ -351,6 +351,82 @@ TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Measure_X.Code_UL.load());
   EXPECT_NE(std::string::npos, Measure_X.Text.find("PCIe benchmark cut short: its board handle is being closed"))
       << Measure_X.Text;
+}
+
+// A stop from another thread lets the run in flight finish: its result is
+// called back before the stop returns. The run (4 passes of 4 transfers of
+// 64 KiB at 1 MB/s) lasts a second; the stop comes as it begins.
+constexpr uint32_t RUN_BYTES = 65536, RUN_PASSES = 4, RUN_TRANSFERS = 4;
+std::atomic<uint32_t> GL_RunsBegun_UL{0}, GL_Results_UL{0}, GL_LastMean_UL{0};
+
+ZEP_APPLICATION_BUFFER_DESCRIPTOR CountingAllocation(uint32_t Size_UL) {
+  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
+  Buffer_X.Size_UL = Size_UL;
+  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
+  ++GL_RunsBegun_UL;
+  return Buffer_X;
+}
+void CountedPercentage(ZEP_PCIE_BENCHMARK_MEASURE Measure_X) {
+  GL_LastMean_UL = Measure_X.AvgPercentage_UL;
+  ++GL_Results_UL;
+}
+void CountedBandwidth(ZEP_PCIE_BANDWIDTH_MEASURE Measure_X) {
+  GL_LastMean_UL = static_cast<uint32_t>(Measure_X.AvgBandwidth_ULL);
+  ++GL_Results_UL;
+}
+
+TEST_F(CallsFromCallbacksTest, StopLetsTheRunInFlightDeliverItsResult) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1"));
+  CWatchdog Dog_O("a stop beside a benchmark run", 60s);
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+  // A full-duplex run keeps its load until it has finished.
+  const struct {
+    bool Bandwidth_B;
+    ZEP_PCIEBENCHMARK_DIRECTION Direction_E;
+  } pCases_X[] = {{false, ZEP_UNIDIRECTIONAL_BENCHMARK_TX},
+                  {true, ZEP_UNIDIRECTIONAL_BENCHMARK_RX},
+                  {false, ZEP_FULLDUPLEX_BENCHMARK_RX}};
+  for (const auto &Case_X : pCases_X) {
+    SCOPED_TRACE(std::string(Case_X.Bandwidth_B ? "bandwidth " : "benchmark ") + std::to_string(Case_X.Direction_E));
+    GL_RunsBegun_UL = GL_Results_UL = GL_LastMean_UL = 0;
+    void *Thread = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR,
+              Case_X.Bandwidth_B
+                  ? ZEP_StartContinuousPCIeBandwidthMeasure(Board, &Thread, Case_X.Direction_E, RUN_BYTES, 0, RUN_PASSES,
+                                                            RUN_TRANSFERS, &CountingAllocation, &FreeRelease,
+                                                            &CountedBandwidth)
+                  : ZEP_StartContinuousPCIeBenchmarkEx(Board, &Thread, Case_X.Direction_E, RUN_BYTES, 10, RUN_PASSES,
+                                                       RUN_TRANSFERS, &CountingAllocation, &FreeRelease,
+                                                       &CountedPercentage))
+        << LastError();
+    ASSERT_TRUE(WaitFor([] { return GL_RunsBegun_UL.load() != 0; }));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board, Thread)) << LastError();
+    EXPECT_GE(GL_Results_UL.load(), 1u);
+    EXPECT_NE(0u, GL_LastMean_UL.load());
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+}
+
+// A validation shorter than one run of its channels (8 passes of 4
+// transfers of 64 KiB at 1 MB/s, the link shared: seconds) still gathers a
+// measure of each.
+TEST_F(CallsFromCallbacksTest, ValidationShorterThanARunMeasuresEveryChannel) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1"));
+  CWatchdog Dog_O("a validation shorter than its runs", 60s);
+  ZEP_PCIE_BENCHMARK_CHANNEL_SETUP pChannels_X[] = {{RUN_BYTES, 10, ZEP_UNIDIRECTIONAL_BENCHMARK_RX},
+                                                    {RUN_BYTES, 10, ZEP_UNIDIRECTIONAL_BENCHMARK_TX}};
+  ZEP_PCIE_BENCHMARK_BOARD_SETUP Board_X{0, pChannels_X, 2};
+  const ZEP_PCIE_BENCHMARK_SETUP Setup_X{&Board_X, 1, 1, 2 * RUN_PASSES, RUN_TRANSFERS};
+  ZEP_PCIE_BENCHMARK_MEASURE Rx_X{}, Tx_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ValidateBoardUsage(Setup_X, &Rx_X, &Tx_X, nullptr)) << LastError();
+  EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_RX), Rx_X.Direction_E);
+  EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_TX), Tx_X.Direction_E);
+  for (const ZEP_PCIE_BENCHMARK_MEASURE &Measure_X : {Rx_X, Tx_X}) {
+    EXPECT_NE(0u, Measure_X.MinPercentage_UL) << Measure_X.Direction_E;
+    EXPECT_LE(Measure_X.MinPercentage_UL, Measure_X.AvgPercentage_UL) << Measure_X.Direction_E;
+    EXPECT_LE(Measure_X.AvgPercentage_UL, Measure_X.MaxPercentage_UL) << Measure_X.Direction_E;
+  }
 }
 
 std::atomic<bool> GL_InResult_B{false};
