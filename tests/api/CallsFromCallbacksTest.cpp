@@ -7,6 +7,7 @@
 
 #include "ZephrinHD.h"
 #include "sim/control/SimControl.h"
+#include "support/PublicSimTest.h"
 #include "support/CallWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +63,8 @@ struct ANSWER {
   }
 };
 
-class CallsFromCallbacksTest : public ::testing::Test {
+class CallsFromCallbacksTest : public CPublicSimTest {
 protected:
-  void UseBoards(const std::string &Boards) {
-    const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
-    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
-        std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
-    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
-  }
   void TearDown() override {
     // A failed case may leave a library thread stuck in a call: the program
     // ends here rather than in the library's unload.
@@ -81,7 +76,6 @@ protected:
   // Opens board 0 of a QuarlK set and starts a continuous benchmark on it
   // whose results go to Result (the handles also in GL_Board, GL_Thread).
   void StartBenchmark(void (*Result)(ZEP_PCIE_BENCHMARK_MEASURE), void **pBoard, void **pThread);
-  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
 };
 
 // ---- Clock reconstruction ----------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "ZephrinHD.h"
 #include "sim/control/SimControl.h"
+#include "support/PublicSimTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,8 @@ std::string LastError() {
 // 1080i at 25 frames per second.
 constexpr uint64_t FRAME_NS = 40000000ull;
 
-class SharedObjectRacesTest : public ::testing::Test {
+class SharedObjectRacesTest : public CPublicSimTest {
 protected:
-  void UseBoards(const std::string &Boards) {
-    const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
-    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
-        std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
-    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
-  }
   void TearDown() override {
     for (void *Stream : mStreams)
       ZEP_CloseStreamHandle(Stream);
@@ -78,7 +73,6 @@ protected:
     Caller.join();
     return Calls_UL.load();
   }
-  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
   void *mBoard = nullptr;
   std::vector<void *> mStreams;
 };

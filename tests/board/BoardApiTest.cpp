@@ -3,6 +3,7 @@
 
 #include "ZephrinHD.h"
 #include "sim/control/SimControl.h"
+#include "support/PublicSimTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@ std::string LastError() {
   return pText_c;
 }
 
-class BoardApiTest : public ::testing::Test {
-protected:
-  void UseBoards(const std::string &Boards) {
-    const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
-    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
-        std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
-    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
-  }
-  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
-};
+class BoardApiTest : public CPublicSimTest {};
 
 } // namespace
 
