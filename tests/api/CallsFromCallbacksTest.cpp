@@ -230,6 +230,15 @@ std::atomic<uint32_t> GL_Allocations_UL{0};
 CSharedHandle GL_SecondHandle;
 ANSWER GL_CloseSecond_X;
 
+// A buffer of Size_UL bytes on a page boundary, as an allocation callback
+// gives one (FreeRelease gives it back).
+ZEP_APPLICATION_BUFFER_DESCRIPTOR PageAlignedBuffer(uint32_t Size_UL) {
+  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
+  Buffer_X.Size_UL = Size_UL;
+  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
+  return Buffer_X;
+}
+
 // The first allocation closes and resets its board (refused), and closes
 // another handle of the same board, which has no benchmark (it closes).
 ZEP_APPLICATION_BUFFER_DESCRIPTOR ClosingAllocation(uint32_t Size_UL) {
@@ -238,10 +247,7 @@ ZEP_APPLICATION_BUFFER_DESCRIPTOR ClosingAllocation(uint32_t Size_UL) {
     GL_Reset_X.Set(ZEP_ResetBoard(GL_Board, 2));
     GL_CloseSecond_X.Set(ZEP_CloseBoardHandle(GL_SecondHandle));
   }
-  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
-  Buffer_X.Size_UL = Size_UL;
-  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
-  return Buffer_X;
+  return PageAlignedBuffer(Size_UL);
 }
 
 void FreeRelease(ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X, uint32_t) { std::free(Buffer_X.pBuffer_UB); }
@@ -288,10 +294,7 @@ ZEP_APPLICATION_BUFFER_DESCRIPTOR AllocationMeetingAReset(uint32_t Size_UL) {
     int64_t Time_LL = 0;
     GL_MetResetCall_X.Set(ZEP_GetBoard27MhzTime(GL_Board, &Time_LL));
   }
-  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
-  Buffer_X.Size_UL = Size_UL;
-  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
-  return Buffer_X;
+  return PageAlignedBuffer(Size_UL);
 }
 
 // A reset on another thread waits for the blocking benchmark, which waits
@@ -354,9 +357,7 @@ constexpr uint32_t RUN_BYTES = 65536, RUN_PASSES = 4, RUN_TRANSFERS = 4;
 std::atomic<uint32_t> GL_RunsBegun_UL{0}, GL_Results_UL{0}, GL_LastMean_UL{0};
 
 ZEP_APPLICATION_BUFFER_DESCRIPTOR CountingAllocation(uint32_t Size_UL) {
-  ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X{};
-  Buffer_X.Size_UL = Size_UL;
-  Buffer_X.pBuffer_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Size_UL));
+  const ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X = PageAlignedBuffer(Size_UL);
   ++GL_RunsBegun_UL;
   return Buffer_X;
 }
