@@ -5,11 +5,13 @@
 // clock. The streams carry small pictures (SDI at PAL) on queues of two
 // buffers: what a failure does does not depend on the picture, and each run
 // allocates and clears little memory. The variants of a family run the
-// family's plain sequences; its lead runs the extra ones too. A sequence is run once with every request answered; then once per
-// request of that run, with that request failing (the simulator's fault
-// injection: the request's code, after as many of the same code as came
-// before it). Each run is checked against the family's failure rule (the
-// table below):
+// family's plain sequences, those with a keyer a keyed start too; its lead
+// runs the extra ones. A sequence is run once with every request answered;
+// then once per request of that run, with that request failing (the
+// simulator's fault injection: the request's code on the device it went to,
+// after as many of the same code as came before it there; a card of two
+// devices and its switch has its requests failed on each of them). Each run
+// is checked against the family's failure rule (the table below):
 // - a start that answers a failure has an error text and leaves the board's
 //   command registers (every shadow register) as they were before it; the
 //   stream starts cleanly afterwards;
@@ -39,6 +41,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,7 +51,6 @@
 
 namespace {
 
-using SequenceFaults_NS::Described;
 using SequenceFaults_NS::FAULT_STATUS;
 using SequenceFaults_NS::Logged;
 using PlatformTest_NS::LastErrorText;
@@ -71,7 +73,9 @@ enum EXTRA : uint32_t {
 struct FAMILY {
   const char *pName_c;
   const char *pBoards_c;
-  const char *pNode_c;
+  // The board's device nodes, separated by commas: the one its channel 0
+  // sits on first (a card of two devices and its switch lists all three).
+  const char *pNodes_c;
   KIND Kind_E;
   uint32_t Channel_UL; // the receiver and transmitter the sequences use
   bool Rx_B, Tx_B;
@@ -117,11 +121,11 @@ const std::vector<FAMILY> &Families() {
        "command word leaves the ANC test-source bit as it is; a stop ends at its first refused step, the codec "
        "reset unanswered",
        {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
-      {"QuarlC_37", "quarlc:model=37:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlC_37", "quarlc:model=37:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlC 37, simple keyer: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
-      {"QuarlC_38", "quarlc:model=38:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlC_38", "quarlc:model=38:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlC 38, advanced keyer, 4 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
-      {"QuarlC_39", "quarlc:model=39:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlC_39", "quarlc:model=39:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlC 39, advanced keyer, 2 TX: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
       {"QuarlC_60_8c", "quarlc:model=60:rx=8:tx=8:loopback=1", "kavra-quarlc0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
        "QuarlC 60, 8 channels: as QuarlC 36", {"shadow mask 33 0x1", "shadow setbits 6 0x800000"}},
@@ -176,6 +180,12 @@ const std::vector<FAMILY> &Families() {
        NONE, "QuarlF 94: as QuarlF"},
       {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
        NONE, "QuarlF 97: as QuarlF"},
+      {"QuarlF_100_card", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0",
+       "kavra-quarlf0,kavra-quarlf1,kavra-mbs0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS, NONE,
+       "QuarlF 100, a card of two devices behind its switch, channel 0 on the first device: as QuarlF"},
+      {"QuarlF_100_second_device", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0",
+       "kavra-quarlf0,kavra-quarlf1,kavra-mbs0", KIND::SDI, 4, true, true, STOP::GOES_ON, STOP::ENDS, NONE,
+       "QuarlF 100, channel 4, the first of the card's second device: as QuarlF"},
       {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", KIND::SDI, 0, true, true, STOP::GOES_ON,
        STOP::ENDS, NONE, "QuarlF HDMI board, SDI channels: as QuarlF"},
       {"QuarlF_Hdmi_input", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", KIND::DV, 4, true, false, STOP::GOES_ON,
@@ -192,20 +202,20 @@ const std::vector<FAMILY> &Families() {
        "source is refused with a text; a refused read of the general status word leaves the loopback unknown, "
        "not running: a transmit start goes on without comparing its standard with RX0's",
        {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
-      {"QuarlG_91", "quarlg:model=91:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlG_91", "quarlg:model=91:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlG 91, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
-      {"QuarlG_92", "quarlg:model=92:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlG_92", "quarlg:model=92:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlG 92, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
-      {"QuarlG_96", "quarlg:model=96:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlG_96", "quarlg:model=96:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlG 96, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
-      {"QuarlG_103", "quarlg:model=103:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
+      {"QuarlG_103", "quarlg:model=103:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, KEYED,
        "QuarlG 103, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_120", "quarlg:model=120:loopback=1", "kavra-quarlg0", KIND::SDI, 0, true, true, STOP::ENDS, STOP::ENDS, NONE,
        "QuarlG 120, SDI: as QuarlG 90", {"shadow setbits 4 0xa", "shadow set 50", "shadow setbits 6 0x20", "register get 1:0x0"}},
       {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
-       STOP::GOES_ON, STOP::GOES_ON, NONE, "QuarlG 103 HDMI channels: as QuarlG 96"},
+       STOP::GOES_ON, STOP::GOES_ON, KEYED, "QuarlG 103 HDMI channels: as QuarlG 96"},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", KIND::DV, 1, true, true,
-       STOP::GOES_ON, STOP::GOES_ON, NONE,
+       STOP::GOES_ON, STOP::GOES_ON, KEYED,
        "QuarlG HDMI: a start ends at its first refused request, the latch included, and is taken back; a receive "
        "stop sends every step and answers the first refusal; a transmit stop sends every step, a refused latch "
        "only told"},
@@ -256,21 +266,36 @@ protected:
   void SetUp() override {
     ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
     const FAMILY &F = GetParam();
-    mNode = F.pNode_c;
+    for (size_t Start_sz = 0; Start_sz <= std::strlen(F.pNodes_c);) {
+      const char *pEnd_c = std::strchr(F.pNodes_c + Start_sz, ',');
+      const size_t End_sz = pEnd_c ? size_t(pEnd_c - F.pNodes_c) : std::strlen(F.pNodes_c);
+      mNodes.emplace_back(F.pNodes_c + Start_sz, End_sz - Start_sz);
+      Start_sz = End_sz + 1;
+    }
+    mNode = mNodes.front();
     mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
         std::string("PublicFaultSweep.") + F.pName_c + "." + std::to_string(getpid()), F.pBoards_c);
     ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
-    // A driver index of this process's own: the named board objects of
-    // processes running beside it do not meet.
+    // A driver index of this process's own for each device: the named board
+    // objects of processes running beside it do not meet.
     // (The named board mutexes hold the driver name and the index in at
     // most 30 characters.)
-    const std::string Driver = mNode.substr(0, mNode.find_last_not_of("0123456789") + 1);
-    uint32_t Modulus_UL = 1;
-    for (size_t Digits = Driver.size(); Digits < 21; ++Digits)
-      Modulus_UL *= 10;
-    Modulus_UL /= 16;
-    ASSERT_TRUE(SimControl_NS::PokeProperty(mNode, SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                            static_cast<uint32_t>(getpid()) % Modulus_UL * 16));
+    uint32_t k = 0;
+    for (const std::string &Node : mNodes) {
+      const std::string Driver = Node.substr(0, Node.find_last_not_of("0123456789") + 1);
+      uint32_t Modulus_UL = 1;
+      for (size_t Digits = Driver.size(); Digits < 21; ++Digits)
+        Modulus_UL *= 10;
+      Modulus_UL /= 16;
+      if (Driver != "kavra-mbs") {
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node, SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                                static_cast<uint32_t>(getpid()) % Modulus_UL * 16 + k++));
+      }
+      ASSERT_TRUE(SimControl_NS::WithDeviceIndex(Node, [&](SimState_NS::SimShared &, uint32_t Device_UL) {
+        mNodeOfDevice[Device_UL] = Node;
+        return true;
+      }));
+    }
     SimControl_NS::UseAutoAdvance(true);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << LastErrorText();
     PlugInputs();
@@ -288,24 +313,54 @@ protected:
   // inputs do from the start).
   void PlugInputs();
 
+  // The shadow registers of every device of the board, one after the other.
   SHADOWS Shadows() const {
     SHADOWS Out;
-    EXPECT_TRUE(SimControl_NS::WithDevice(mNode, [&](SimState_NS::SimDevice &D_X) {
-      Out.assign(std::begin(D_X.pShadow_UL), std::end(D_X.pShadow_UL));
-    }));
+    for (const std::string &Node : mNodes)
+      EXPECT_TRUE(SimControl_NS::WithDevice(Node, [&](SimState_NS::SimDevice &D_X) {
+        Out.insert(Out.end(), std::begin(D_X.pShadow_UL), std::end(D_X.pShadow_UL));
+      }));
     return Out;
   }
-  // The channels' registers: every shadow register but the board's general
+  // The channels' registers: every shadow register but each device's general
   // command (1: the latch pulse, the timing generator's and the low-latency
   // block's bits, which are the board's).
-  static bool ChannelRegister(size_t Index_sz) { return Index_sz != 1; }
-  static std::string Differences(const SHADOWS &Expected, const SHADOWS &Found) {
+  static bool ChannelRegister(size_t Index_sz) { return Index_sz % SkelDrvProtocol_NS::SHADOWREG_COUNT != 1; }
+  std::string Differences(const SHADOWS &Expected, const SHADOWS &Found) const {
     std::string Out;
     for (size_t i = 0; i < Expected.size() && i < Found.size(); ++i)
       if (ChannelRegister(i) && Expected[i] != Found[i])
-        Out += " shadow " + std::to_string(i) + ": " + SequenceFaults_NS::Hex(Found[i]) + " (expected " +
-               SequenceFaults_NS::Hex(Expected[i]) + ")";
+        Out += " shadow " + std::to_string(i % SkelDrvProtocol_NS::SHADOWREG_COUNT) +
+               OnDevice(mNodes.at(i / SkelDrvProtocol_NS::SHADOWREG_COUNT)) + ": " + SequenceFaults_NS::Hex(Found[i]) +
+               " (expected " + SequenceFaults_NS::Hex(Expected[i]) + ")";
     return Out;
+  }
+  // Where a request went, after its name, on a board of several devices.
+  std::string OnDevice(const std::string &Node) const { return mNodes.size() > 1 ? " on " + Node : ""; }
+  std::string NodeOf(const SimControl_NS::CSimRequestLogEntry &E_X) const {
+    const auto Found_X = mNodeOfDevice.find(E_X.Device_UL);
+    return Found_X != mNodeOfDevice.end() ? Found_X->second : "?";
+  }
+  std::vector<std::string> Described(const std::vector<SimControl_NS::CSimRequestLogEntry> &Log_X) const {
+    std::vector<std::string> Out;
+    for (const auto &E_X : Log_X)
+      Out.push_back(SequenceFaults_NS::Describe(E_X) + OnDevice(NodeOf(E_X)));
+    return Out;
+  }
+  // Request i of a clean run fails in the next run: the same code on the same
+  // device, after as many of them as came before it there.
+  ::testing::AssertionResult FailRequest(const std::vector<SimControl_NS::CSimRequestLogEntry> &Clean_X,
+                                         size_t i) const {
+    int Skip_i = 0;
+    for (size_t k = 0; k < i; ++k)
+      Skip_i += Clean_X[k].Code_UL == Clean_X[i].Code_UL && Clean_X[k].Device_UL == Clean_X[i].Device_UL ? 1 : 0;
+    const std::string Node = NodeOf(Clean_X[i]);
+    if (Node == "?")
+      return ::testing::AssertionFailure() << "a request to a device outside the board";
+    ++mFailedOn[Node];
+    if (!SimControl_NS::InjectFault(Clean_X[i].Code_UL, 0, FAULT_STATUS, 1, Node, Skip_i))
+      return ::testing::AssertionFailure() << "cannot fail a request on " << Node;
+    return ::testing::AssertionSuccess();
   }
 
   void *Open(ZEP_STREAMTYPE Type_E, KIND Kind_E) {
@@ -349,10 +404,14 @@ protected:
   }
 
   std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
-  std::string mNode;
+  std::vector<std::string> mNodes;
+  std::map<uint32_t, std::string> mNodeOfDevice;
+  std::string mNode; // the device of channel 0
   void *mBoard = nullptr;
   std::vector<void *> mStreams;
   size_t mRuns_sz = 0, mSequences_sz = 0;
+  mutable std::map<std::string, size_t> mFailedOn; // runs by the device of their failed request
+  std::vector<std::string> mCleanStart;             // the requests of the last start swept, every one answered
 };
 
 void PublicFaultSweep::PlugInputs() {
@@ -382,7 +441,7 @@ void PublicFaultSweep::Configure(void *Stream, bool Tx_B) {
         << LastErrorText();
     break;
   case KIND::DV: {
-    const bool Dp_B = std::string(F.pNode_c).find("brenna-dp") != std::string::npos;
+    const bool Dp_B = mNode.find("brenna-dp") != std::string::npos;
     EXPECT_EQ(ZEPERR_NOERROR,
               ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, Dp_B ? ZEP_DV_MODE_DISPLAYPORT : ZEP_DV_MODE_HDMI))
         << LastErrorText();
@@ -454,16 +513,14 @@ void PublicFaultSweep::SweepStart(const std::string &Name, void *Stream, const s
   ASSERT_EQ(ZEPERR_NOERROR, Start()) << "every request answered: " << LastErrorText();
   const auto Clean_X = Logged();
   const std::vector<std::string> Clean = Described(Clean_X);
+  mCleanStart = Clean;
   const SHADOWS Started = Shadows();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
   ASSERT_EQ("", Differences(Idle, Shadows())) << "a clean stop";
   for (size_t i = 0; i < Clean_X.size(); ++i) {
     SCOPED_TRACE("request " + std::to_string(i) + " of " + std::to_string(Clean_X.size()) + " fails: " + Clean[i]);
-    int Skip_i = 0;
-    for (size_t k = 0; k < i; ++k)
-      Skip_i += Clean_X[k].Code_UL == Clean_X[i].Code_UL ? 1 : 0;
     SimControl_NS::ClearRequestLog();
-    ASSERT_TRUE(SimControl_NS::InjectFault(Clean_X[i].Code_UL, 0, FAULT_STATUS, 1, mNode, Skip_i));
+    ASSERT_TRUE(FailRequest(Clean_X, i));
     Trelvane::Dbg::ClearErrorMessage();
     const uint32_t Answer_UL = Start();
     SimControl_NS::ClearFaults();
@@ -479,11 +536,14 @@ void PublicFaultSweep::SweepStart(const std::string &Name, void *Stream, const s
       // refused read of a command word sends no bit change that would
       // follow from it: the bit stays as it is.)
       std::vector<std::string> Expected = Clean;
-      if (Clean[i] == "shadow setbits 1 0x4" && i + 1 < Clean.size() && Clean[i + 1] == "shadow clrbits 1 0x4")
-        Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      if (Clean[i].compare(0, 11, "shadow get ") == 0 && i + 1 < Clean.size() &&
-          (SequenceFaults_NS::Matches("shadow setbits " + Clean[i].substr(11), Clean[i + 1]) ||
-           SequenceFaults_NS::Matches("shadow clrbits " + Clean[i].substr(11), Clean[i + 1])))
+      const std::string Failed = SequenceFaults_NS::Describe(Clean_X[i]);
+      const std::string Next = i + 1 < Clean.size() && Clean_X[i + 1].Device_UL == Clean_X[i].Device_UL
+                                   ? SequenceFaults_NS::Describe(Clean_X[i + 1])
+                                   : "";
+      if ((Failed == "shadow setbits 1 0x4" && Next == "shadow clrbits 1 0x4") ||
+          (Failed.compare(0, 11, "shadow get ") == 0 &&
+           (SequenceFaults_NS::Matches("shadow setbits " + Failed.substr(11), Next) ||
+            SequenceFaults_NS::Matches("shadow clrbits " + Failed.substr(11), Next))))
         Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       EXPECT_TRUE(SentEveryOne(Expected, Sent))
           << "a start that answers 0 sent every request of its clean run: " << FirstDifference(Expected, Sent);
@@ -512,12 +572,9 @@ void PublicFaultSweep::SweepStop(const std::string &Name, void *Stream, STOP Rul
   ASSERT_EQ("", Differences(Idle, Shadows())) << "a clean stop";
   for (size_t i = 0; i < Clean_X.size(); ++i) {
     SCOPED_TRACE("request " + std::to_string(i) + " of " + std::to_string(Clean_X.size()) + " fails: " + Clean[i]);
-    int Skip_i = 0;
-    for (size_t k = 0; k < i; ++k)
-      Skip_i += Clean_X[k].Code_UL == Clean_X[i].Code_UL ? 1 : 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Stream)) << LastErrorText();
     SimControl_NS::ClearRequestLog();
-    ASSERT_TRUE(SimControl_NS::InjectFault(Clean_X[i].Code_UL, 0, FAULT_STATUS, 1, mNode, Skip_i));
+    ASSERT_TRUE(FailRequest(Clean_X, i));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream)) << "a stop answers 0";
     SimControl_NS::ClearFaults();
     ++mRuns_sz;
@@ -573,10 +630,7 @@ void PublicFaultSweep::SweepSetUp(const std::string &Name, const std::function<u
   ASSERT_EQ(Before_UL, Read_X());
   for (size_t i = 0; i < Clean_X.size(); ++i) {
     SCOPED_TRACE("request " + std::to_string(i) + " of " + std::to_string(Clean_X.size()) + " fails: " + Clean[i]);
-    int Skip_i = 0;
-    for (size_t k = 0; k < i; ++k)
-      Skip_i += Clean_X[k].Code_UL == Clean_X[i].Code_UL ? 1 : 0;
-    ASSERT_TRUE(SimControl_NS::InjectFault(Clean_X[i].Code_UL, 0, FAULT_STATUS, 1, mNode, Skip_i));
+    ASSERT_TRUE(FailRequest(Clean_X, i));
     Trelvane::Dbg::ClearErrorMessage();
     const uint32_t Answer_UL = Run_X();
     SimControl_NS::ClearFaults();
@@ -607,19 +661,16 @@ void PublicFaultSweep::SweepReset() {
   // thousand requests that repeat the same writes costs a few hundred runs.
   std::map<std::string, size_t> FirstOf;
   for (size_t i = 0; i < Clean.size(); ++i) {
-    std::string Kind = Clean[i];
+    std::string Kind = SequenceFaults_NS::Describe(Clean_X[i]);
     const size_t Value_sz = Kind.rfind(" 0x");
     if (Value_sz != std::string::npos && Kind.compare(0, 6, "shadow") != 0)
       Kind.erase(Value_sz);
-    FirstOf.emplace(Kind, i);
+    FirstOf.emplace(Kind + OnDevice(NodeOf(Clean_X[i])), i);
   }
   for (const auto &Entry : FirstOf) {
     const size_t i = Entry.second;
     SCOPED_TRACE("request " + std::to_string(i) + " of " + std::to_string(Clean_X.size()) + " fails: " + Clean[i]);
-    int Skip_i = 0;
-    for (size_t k = 0; k < i; ++k)
-      Skip_i += Clean_X[k].Code_UL == Clean_X[i].Code_UL ? 1 : 0;
-    ASSERT_TRUE(SimControl_NS::InjectFault(Clean_X[i].Code_UL, 0, FAULT_STATUS, 1, mNode, Skip_i));
+    ASSERT_TRUE(FailRequest(Clean_X, i));
     Trelvane::Dbg::ClearErrorMessage();
     const uint32_t Answer_UL = ZEP_ResetBoard(mBoard, 2);
     SimControl_NS::ClearFaults();
@@ -714,26 +765,37 @@ TEST_P(PublicFaultSweep, Sequences) {
     }));
     CloseStreams();
   }
+  std::vector<std::string> KeyedStart;
   if (F.Extras_UL & KEYED) {
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_KEYER_BP_ENABLE_0, 1)) << LastErrorText();
+    // The keyer of the transmitter's output (a QuarlG's HDMI output, its
+    // channel 1, has keyer 1).
+    const uint32_t Keyer_UL = F.Channel_UL == 0 ? ZEP_KEYER_BP_ENABLE_0 : ZEP_KEYER_BP_ENABLE_1;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, Keyer_UL, 1)) << LastErrorText();
     void *Tx = Open(static_cast<ZEP_STREAMTYPE>(TX_TYPES[F.Channel_UL]), F.Kind_E);
     ASSERT_NE(nullptr, Tx);
     Configure(Tx, true);
     ASSERT_NO_FATAL_FAILURE(SweepStart("keyed transmit start", Tx));
+    KeyedStart = mCleanStart;
     ASSERT_NO_FATAL_FAILURE(SweepStop("keyed transmit stop", Tx, F.TxStop_E));
     CloseStreams();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_KEYER_BP_ENABLE_0, 0)) << LastErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, Keyer_UL, 0)) << LastErrorText();
   }
   if (F.Tx_B) {
     Tx = Open(static_cast<ZEP_STREAMTYPE>(TX_TYPES[F.Channel_UL]), F.Kind_E);
     ASSERT_NE(nullptr, Tx);
     Configure(Tx, true);
     ASSERT_NO_FATAL_FAILURE(SweepStart("transmit start", Tx));
+    if (!KeyedStart.empty()) {
+      EXPECT_NE(KeyedStart, mCleanStart) << "the keyed start programs the keyer";
+    }
     ASSERT_NO_FATAL_FAILURE(SweepStop("transmit stop", Tx, F.TxStop_E));
   }
   CloseStreams();
   ASSERT_NO_FATAL_FAILURE(SweepReset());
-  std::printf("[ sweep    ] %s: %zu sequences, %zu runs\n", F.pName_c, mSequences_sz, mRuns_sz);
+  std::string Devices;
+  for (const auto &Count : mFailedOn)
+    Devices += (Devices.empty() ? "" : ", ") + Count.first + " " + std::to_string(Count.second);
+  std::printf("[ sweep    ] %s: %zu sequences, %zu runs (%s)\n", F.pName_c, mSequences_sz, mRuns_sz, Devices.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PublicFaultSweep, ::testing::ValuesIn(Families()),
