@@ -181,8 +181,10 @@ const std::vector<FAMILY> &Families() {
       {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", "kavra-quarlf0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
        NONE, "QuarlF 97: as QuarlF"},
       {"QuarlF_100_card", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0",
-       "kavra-quarlf0,kavra-quarlf1,kavra-mbs0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS, NONE,
-       "QuarlF 100, a card of two devices behind its switch, channel 0 on the first device: as QuarlF"},
+       "kavra-quarlf0,kavra-quarlf1,kavra-mbs0", KIND::SDI, 0, true, true, STOP::GOES_ON, STOP::ENDS,
+       GENLOCK,
+       "QuarlF 100, a card of two devices behind its switch, channel 0 on the first device (the genlock set-up "
+       "reaches both devices): as QuarlF"},
       {"QuarlF_100_second_device", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0",
        "kavra-quarlf0,kavra-quarlf1,kavra-mbs0", KIND::SDI, 4, true, true, STOP::GOES_ON, STOP::ENDS, NONE,
        "QuarlF 100, channel 4, the first of the card's second device: as QuarlF"},
