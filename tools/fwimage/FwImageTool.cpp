@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 int main(int argc, char **argv) {
@@ -25,7 +24,12 @@ int main(int argc, char **argv) {
 
   std::ifstream Input(PayloadPath, std::ios::binary);
   std::vector<unsigned char> Image(FW_IMAGE_HEADER_SIZE);
-  Image.insert(Image.end(), std::istreambuf_iterator<char>(Input), std::istreambuf_iterator<char>());
+  // Read in blocks: character by character, the unoptimised tool (and more
+  // so a sanitizer build of it) takes seconds over a payload of the largest
+  // size an image holds.
+  std::vector<char> Block(1 << 16);
+  while (Input.read(Block.data(), static_cast<std::streamsize>(Block.size())) || Input.gcount() > 0)
+    Image.insert(Image.end(), Block.data(), Block.data() + Input.gcount());
   if (!Input.good() && !Input.eof()) {
     fprintf(stderr, "Cannot read %s\n", PayloadPath.c_str());
     return 1;
