@@ -3,9 +3,13 @@
 
 #include "audio/AudioHelper.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+// Lines whose packets the slot's store gives in one call.
+constexpr uint32_t LINES_PER_RUN = 64;
 
 // What one call keeps per channel.
 struct CHANNEL_STATE {
@@ -489,16 +493,42 @@ uint32_t ExtractAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_
 
   if (!Sd_B)
     PrepareHdChannels(Ctx);
+  // The slot's own kind of store gives the lines' packets a run of lines at
+  // a time, walked here; any other store, or a line it does not give, is
+  // read through the general calls, which tell what is wrong.
+  CBlankingData *pStore = ZEPI_SlotBlankingData(pBlanking);
+  ZEPI_LINE_PACKETS pRun_X[LINES_PER_RUN];
+  uint32_t RunFirst_UL = 0, RunLines_UL = 0;
   for (uint32_t Line_UL = FirstLine; Line_UL <= LastLine; Line_UL++) {
     const int Line_i = static_cast<int>(Line_UL);
+    if (pStore && Line_UL - RunFirst_UL >= RunLines_UL) {
+      RunFirst_UL = Line_UL;
+      RunLines_UL = ZEPI_BlankingDataLinePackets(pStore, Line_i, ZEP_SAMPLE_C,
+                                                 std::min<uint32_t>(LINES_PER_RUN, LastLine - Line_UL + 1), pRun_X);
+    }
+    const ZEPI_LINE_PACKETS *pWalk_X =
+        pStore && Line_UL - RunFirst_UL < RunLines_UL ? &pRun_X[Line_UL - RunFirst_UL] : nullptr;
     int Count_i = 0;
-    if ((Result_UL = CountPackets(pBlanking, Line_i, &Count_i,
-                                  Sd_B ? "ZEP_AncGetNbPackets" : "ZEP_SlotAncGetNbPackets")) != ZEPERR_NOERROR)
+    if (pWalk_X)
+      Count_i = static_cast<int>(pWalk_X->NbHanc + pWalk_X->NbVanc);
+    else if ((Result_UL = CountPackets(pBlanking, Line_i, &Count_i,
+                                       Sd_B ? "ZEP_AncGetNbPackets" : "ZEP_SlotAncGetNbPackets")) != ZEPERR_NOERROR)
       return Result_UL;
+    ZEP_ANCPACKET *pNext_X = pWalk_X ? pWalk_X->pHanc : nullptr;
     for (int i = 0; i < Count_i; i++) {
       ZEP_ANCPACKET *p = nullptr;
-      if ((Result_UL = GetPacket(pBlanking, Line_i, ZEP_SAMPLE_C, i, &p)) != ZEPERR_NOERROR)
+      if (pWalk_X) {
+        // HANC packets first, as the general call gives them.
+        if (static_cast<uint32_t>(i) == pWalk_X->NbHanc)
+          pNext_X = pWalk_X->pVanc;
+        p = pNext_X;
+        if (p != nullptr && (p->DataCount_UB == 0 || p->pUserData_UW != nullptr))
+          pNext_X = p->pNext_X;
+        else if ((Result_UL = GetPacket(pBlanking, Line_i, ZEP_SAMPLE_C, i, &p)) != ZEPERR_NOERROR)
+          return Result_UL;
+      } else if ((Result_UL = GetPacket(pBlanking, Line_i, ZEP_SAMPLE_C, i, &p)) != ZEPERR_NOERROR) {
         return Result_UL;
+      }
       const uint32_t Did_UL = p->DID_UB;
       if (!Sd_B) {
         uint32_t g = AUDIO_MAX_GROUPS;

@@ -297,6 +297,22 @@ extern "C" ZEP_EXPORT uint32_t ZEPI_BlankingDataAppendNewPacketLines(CBlankingDa
                                                                      unsigned char DataCount, uint32_t NbLines,
                                                                      const uint8_t *pCounts, ZEP_ANCPACKET **ppPackets);
 
+// The packets of lines in a row, for a reader that walks them itself: for
+// line FirstLine + i, i below NbLines, the first HANC and the first VANC
+// packet (the others follow through pNext_X; each part's last has none) and
+// the count of each part, as AncGetNbPackets and AncGetPacket give them. The
+// lines given, from the first: fewer when the store ends before (0 for a
+// null pointer or a bad first line: the general calls then tell why).
+struct ZEPI_LINE_PACKETS {
+  ZEP_ANCPACKET *pHanc;
+  ZEP_ANCPACKET *pVanc;
+  uint32_t NbHanc;
+  uint32_t NbVanc;
+};
+extern "C" ZEP_EXPORT uint32_t ZEPI_BlankingDataLinePackets(CBlankingData *pStore, int FirstLine,
+                                                            ZEP_SAMPLETYPE SampleType, uint32_t NbLines,
+                                                            ZEPI_LINE_PACKETS *pLines);
+
 ZEP_EXTERN_C_BEGIN
 // Timecode of a blanking data (the record read and written in place), for
 // a stream of this standard, 3G level-B flag, type, 10-bit VBI flag and

@@ -60,6 +60,10 @@ uint32_t CAncBrdSlot::GetBlankingData(IBlankingData **ppBlankingData) {
 
 uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
   const auto Held = HoldLines();
+  return CheckAndDemuxHeld(Line, pSampleType);
+}
+
+uint32_t CAncBrdSlot::CheckAndDemuxHeld(int Line, ZEP_SAMPLETYPE *pSampleType) {
   uint32_t Result_UL = mProvider_X.AncCheck(Line, pSampleType);
   // Once parsed, the slot is not parsed again until its next reset or a
   // playlist buffer the application takes.
@@ -78,7 +82,7 @@ uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, i
   const auto Held = HoldLines();
   // The line and sample type first; a refused parse leaves the caller's
   // count as it was.
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  uint32_t Result_UL = CheckAndDemuxHeld(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   if (!pCount) {
@@ -94,7 +98,7 @@ uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int 
   const auto Held = HoldLines();
   // The line and sample type first; a refused parse leaves the caller's
   // pointer as it was.
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  uint32_t Result_UL = CheckAndDemuxHeld(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   if (!ppPacket) {
@@ -119,7 +123,7 @@ uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACK
 uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
   ZEP_OPERATION;
   const auto Held = HoldLines();
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  uint32_t Result_UL = CheckAndDemuxHeld(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   if (!pPacket) {
@@ -134,7 +138,7 @@ uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, i
 
 uint32_t CAncBrdSlot::SlotAncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC) {
   const auto Held = HoldLines();
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  uint32_t Result_UL = CheckAndDemuxHeld(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   return mBlankingData_X.AncRemovePacket(Line, SampleType, Index, InHANC, nullptr);
@@ -151,7 +155,7 @@ uint32_t CAncBrdSlot::SlotAncGetLastLineWithPackets(ZEP_SAMPLETYPE SampleType, i
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
-  uint32_t Result_UL = CheckAndDemux(FirstLine, &SampleType);
+  uint32_t Result_UL = CheckAndDemuxHeld(FirstLine, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   *pLastLine = FirstLine - 1;

@@ -9,9 +9,11 @@
 // threads at once (a slot handle is the program's to share): each holds the
 // slot's lock of lines (HoldLines) for its whole work, so the parse on first
 // access, the memo of the checks the provider keeps and the store change
-// under one thread at a time. Recursive: a parse may ask the slot's lines
-// again. ResetSlot runs under the stream's mutex, at a lock of the slot.
+// under one thread at a time. A call takes it once; the holder may take it
+// again (a parse may ask the slot's lines through the calls). ResetSlot runs
+// under the stream's mutex, at a lock of the slot.
 
+#include "core/Slot/AncLinesLock.h"
 #include "core/Slot/BlankingData.h"
 
 #include <array>
@@ -104,17 +106,19 @@ public:
   }
   uint32_t CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) override;
   void AncPacketWasInserted() { mInserted_B = true; }
-  // Held by a call for all its work on the slot's lines (uncontended, one
-  // atomic step: taken on every packet call).
-  std::unique_lock<std::recursive_mutex> HoldLines() { return std::unique_lock<std::recursive_mutex>(mLinesLock); }
+  // Held by a call for all its work on the slot's lines (uncontended, an
+  // atomic exchange each way: taken on every packet call).
+  std::unique_lock<CAncLinesLock> HoldLines() { return std::unique_lock<CAncLinesLock>(mLinesLock); }
   bool HasAncPacketBeenInserted() const { return mInserted_B; }
 
 private:
   // The demultiplexed flag, once every ANC buffer was parsed to its end.
   void UpdateDemuxed();
+  // CheckAndDemux for a caller that holds the lock of lines.
+  uint32_t CheckAndDemuxHeld(int Line, ZEP_SAMPLETYPE *pSampleType);
 
   IAncSlotProvider &mProvider_X;
-  std::recursive_mutex mLinesLock;
+  CAncLinesLock mLinesLock;
   CBlankingData mBlankingData_X;
   bool mInserted_B = false;
   bool mDemuxed_B = false;

@@ -407,3 +407,10 @@ uint32_t ZEPI_BlankingDataAppendNewPacketLines(CBlankingData *pStore, int FirstL
     return 0;
   }
 }
+
+uint32_t ZEPI_BlankingDataLinePackets(CBlankingData *pStore, int FirstLine, ZEP_SAMPLETYPE SampleType,
+                                      uint32_t NbLines, ZEPI_LINE_PACKETS *pLines) {
+  ZEP_UNFRAMED_CALL;
+  ZEP_OPERATION;
+  return pStore && pLines ? pStore->AncLinePackets(FirstLine, SampleType, NbLines, pLines) : 0;
+}

@@ -92,6 +92,10 @@ public:
   uint32_t AncAppendNewPacketLines(int FirstLine, ZEP_SAMPLETYPE SampleType, bool Hanc_B, unsigned char DataCount,
                                    uint32_t NbLines_UL, const uint8_t *pCounts_UB, ZEP_ANCPACKET **ppPackets);
 
+  // The packets of NbLines lines in a row from FirstLine, as
+  // ZEPI_BlankingDataLinePackets gives them: the lines given.
+  uint32_t AncLinePackets(int FirstLine, ZEP_SAMPLETYPE SampleType, uint32_t NbLines, ZEPI_LINE_PACKETS *pLines);
+
   uint32_t GetVideoStandard() const { return mStandard_UL; }
   // Room of a VBI line in bytes (doubled for 10-bit samples).
   uint32_t GetVbiLineSize() const { return mLineSize_UL; }
@@ -458,6 +462,20 @@ inline ZEP_ANCPACKET *CBlankingData::AncTakeSection(int Line, ZEP_SAMPLETYPE Sam
   Section_X.Count_UL = 0;
   Section_X.Capacity_UL += Words_UL;
   return pFirst_X;
+}
+
+inline uint32_t CBlankingData::AncLinePackets(int FirstLine, ZEP_SAMPLETYPE SampleType, uint32_t NbLines,
+                                              ZEPI_LINE_PACKETS *pLines) {
+  const LINE_RECORD *pLine_X = GetLine(FirstLine, SampleType);
+  if (!pLine_X)
+    return 0;
+  const size_t End_sz = std::min<size_t>(mNbLines_UL, mLines[static_cast<uint32_t>(SampleType)].size());
+  const uint32_t Room_UL = static_cast<uint32_t>(End_sz) - static_cast<uint32_t>(FirstLine) + 1;
+  const uint32_t Lines_UL = NbLines < Room_UL ? NbLines : Room_UL;
+  for (uint32_t i = 0; i < Lines_UL; i++, pLine_X++)
+    pLines[i] = ZEPI_LINE_PACKETS{pLine_X->Hanc_X.pFirst_X, pLine_X->Vanc_X.pFirst_X, pLine_X->Hanc_X.Count_UL,
+                                  pLine_X->Vanc_X.Count_UL};
+  return Lines_UL;
 }
 
 // Asked for every packet the application reads: inline.

@@ -792,6 +792,12 @@ const std::vector<ROW> &Rows() {
                                                       C.A(10), C.A(0), 0, 4, 2, COUNTS, C.O(0));
        },
        COUNT},
+      {"ZEPI_BlankingDataLinePackets", K::STORE,
+       [](const CALL &C) {
+         return ZEPI_BlankingDataLinePackets(ZEPI_SlotBlankingData(static_cast<IBlankingData *>(C.H)), C.A(10),
+                                             C.A(0), 2, C.O(0));
+       },
+       COUNT},
   };
   return ROWS;
 }

@@ -268,6 +268,39 @@ TEST(AudioEngine, ExtractionInPiecesKeepsToTheBuffers) {
   }
 }
 
+// Audio packets may sit in both parts of a line: the extraction reads a
+// line's HANC packets, then its VANC ones, as the general calls give them.
+TEST(AudioEngine, ExtractionReadsALinesVancPacketsAfterItsHancOnes) {
+  constexpr uint32_t STD = 2; // 1080i50
+  CAudioGroups Tx(4, ZEP_AF_24, LAYOUT_STEREO, 1920, 5, false, false);
+  STORE Store = NewStore(STD);
+  AUDIO_EMBED_PROGRESS P{};
+  ASSERT_EQ(ZEPERR_NOERROR, EmbedAudioEx(Store.get(), 0, STD, 0, 0, Tx.Groups(), 4, &P));
+  // The last packet of each line that has two or more goes to the line's
+  // VANC part where it has room (the order of the line's packets is kept).
+  uint32_t Moved = 0;
+  for (int Line = 1; Line <= 1125; Line++) {
+    int Count = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, Store->AncGetNbPackets(Line, ZEP_SAMPLE_C, 1, &Count));
+    if (Count < 2)
+      continue;
+    ZEP_ANCPACKET *p = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, Store->AncRemovePacket(Line, ZEP_SAMPLE_C, Count - 1, 1, &p));
+    p->InHANC_B = 0;
+    if (Store->AncInsertPacket(Line, ZEP_SAMPLE_C, -1, p) == ZEPERR_NOERROR) {
+      Moved++;
+      continue;
+    }
+    p->InHANC_B = 1;
+    ASSERT_EQ(ZEPERR_NOERROR, Store->AncInsertPacket(Line, ZEP_SAMPLE_C, -1, p));
+  }
+  ASSERT_GT(Moved, 2u);
+  CAudioGroups Rx = CAudioGroups::ReceiverOf(Tx, 1920 * 6);
+  ASSERT_EQ(ZEPERR_NOERROR, ExtractAudioEx(Store.get(), 0, STD, 0, 0, 1, 1125, Rx.Groups(), 4))
+      << Trelvane::Dbg::GetErrorMessage();
+  ExpectSameAudio(Tx, Rx);
+}
+
 // The shape of the packets of one HD and one SD frame.
 TEST(AudioEngine, PacketPlacement) {
   {

@@ -314,6 +314,38 @@ TEST_F(BlankingDataTest, RunsOfNewPacketsFillLinesAcrossChunkEnds) {
   }
 }
 
+// A reader's walk of lines in a row: each line's first HANC and VANC packet
+// and counts as the general calls give them; the store's last lines and no
+// further; nothing for a bad first line or a null pointer.
+TEST_F(BlankingDataTest, PacketsOfLinesInARowForAWalk) {
+  CBlankingData *pStore = ZEPI_SlotBlankingData(&mStore);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(11, ZEP_SAMPLE_C, -1, Packet(1, 2, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(11, ZEP_SAMPLE_C, -1, Packet(2, 2, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(11, ZEP_SAMPLE_C, -1, Packet(3, 2, false)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(12, ZEP_SAMPLE_Y, -1, Packet(4, 2, true)));
+  ZEPI_LINE_PACKETS pLines[4] = {};
+  ASSERT_EQ(3u, ZEPI_BlankingDataLinePackets(pStore, 10, ZEP_SAMPLE_C, 3, pLines));
+  EXPECT_EQ(nullptr, pLines[0].pHanc);
+  EXPECT_EQ(0u, pLines[0].NbHanc + pLines[0].NbVanc);
+  EXPECT_EQ(2u, pLines[1].NbHanc);
+  EXPECT_EQ(1u, pLines[1].NbVanc);
+  std::vector<int> Walked;
+  for (ZEP_ANCPACKET *p = pLines[1].pHanc; p; p = p->pNext_X)
+    Walked.push_back(p->DID_UB);
+  for (ZEP_ANCPACKET *p = pLines[1].pVanc; p; p = p->pNext_X)
+    Walked.push_back(p->DID_UB);
+  EXPECT_EQ(Dids(11, ZEP_SAMPLE_C), Walked);
+  // Another sample type's packet is not the C line's.
+  EXPECT_EQ(0u, pLines[2].NbHanc + pLines[2].NbVanc);
+  EXPECT_EQ(nullptr, pLines[3].pHanc);
+  EXPECT_EQ(2u, ZEPI_BlankingDataLinePackets(pStore, 1124, ZEP_SAMPLE_C, 4, pLines));
+  for (int Line : {0, 1126})
+    EXPECT_EQ(0u, ZEPI_BlankingDataLinePackets(pStore, Line, ZEP_SAMPLE_C, 1, pLines));
+  EXPECT_EQ(0u, ZEPI_BlankingDataLinePackets(pStore, 10, static_cast<ZEP_SAMPLETYPE>(48), 1, pLines));
+  EXPECT_EQ(0u, ZEPI_BlankingDataLinePackets(nullptr, 10, ZEP_SAMPLE_C, 1, pLines));
+  EXPECT_EQ(0u, ZEPI_BlankingDataLinePackets(pStore, 10, ZEP_SAMPLE_C, 1, nullptr));
+}
+
 TEST_F(BlankingDataTest, LinesOfNewPacketsInOneCall) {
   CBlankingData *pStore = ZEPI_SlotBlankingData(&mStore);
   ZEP_ANCPACKET *pMade[1400] = {};
