@@ -48,10 +48,10 @@ public:
 
   uint32_t UnlockSlot(CDmaSlot *pSlot);
   // The pop of a receive queue gives the driver's record of the set in
-  // *pRecord_X, not in the slot: the caller moves it there together with the
+  // Record_X, not in the slot: the caller moves it there together with the
   // rest of what a lock changes (a wait for a set holds none of the slot's
-  // locks). A transmit queue's pop leaves *pRecord_X as it is.
-  uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pRecord_X);
+  // locks). A transmit queue's pop leaves Record_X as it is.
+  uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, SkelDrvProtocol_NS::_BUFFER_INFO &Record_X);
   bool IsRxQueue() const { return mParam_X.Direction_UL == SkelDrvProtocol_NS::BUFQ_DIRECTION_RX; }
   void DestroyBrdSlot(CDmaSlot *pSlot);
   void DestroySlots();
@@ -60,7 +60,7 @@ public:
 
 private:
   uint32_t PushSlot(CDmaSlot *pSlot);
-  uint32_t PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pRecord_X);
+  uint32_t PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, SkelDrvProtocol_NS::_BUFFER_INFO &Record_X);
   CSlotFifo<CDmaSlot> &Fifo() { return mpPartner ? mpPartner->mPushed : mPushed; }
   const CSlotFifo<CDmaSlot> &Fifo() const { return mpPartner ? mpPartner->mPushed : mPushed; }
 

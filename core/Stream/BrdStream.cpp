@@ -681,7 +681,7 @@ uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
     // The wait for a set holds the stream's mutex only: an ancillary call
     // on this slot or on any other waits for no frame.
     CDmaSlot *pPopped = nullptr;
-    uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, mpExt->GetSlotTimeout(mStrmIdx_UL), &Record_X);
+    uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, mpExt->GetSlotTimeout(mStrmIdx_UL), Record_X);
     if (Status_UL != DRV_STS_SUCCESS)
       return Convert(Status_UL);
     pSlot = static_cast<CBrdSlot *>(pPopped);

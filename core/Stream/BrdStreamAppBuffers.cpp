@@ -204,7 +204,7 @@ uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bo
   // lines, the record and the reset reach the slot under them.
   CDmaSlot *pPopped = nullptr;
   SkelDrvProtocol_NS::_BUFFER_INFO Record_X;
-  uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, TimeoutMs_UL, &Record_X);
+  uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, TimeoutMs_UL, Record_X);
   if (Status_UL != DRV_STS_SUCCESS)
     return Convert(Status_UL);
   auto *pSlot = static_cast<CBrdSlot *>(pPopped);
