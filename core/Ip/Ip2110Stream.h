@@ -103,6 +103,12 @@ public:
   // The stream's board as an IP board, or null.
   IIpBrd *GetIpBrd() const;
 
+protected:
+  void RunWithLinesHeld(void (*pRun)(void *), void *pWork) override {
+    const auto Held = mAnc_X.HoldLines();
+    pRun(pWork);
+  }
+
 private:
   IIp2110Brd *GetIp2110Brd() const;
   // The IP characteristics row of the stream type's standard, or null.

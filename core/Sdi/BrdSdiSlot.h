@@ -107,6 +107,12 @@ public:
   uint32_t GetAdaptedLowLatencyMode();
   bool IsSd();
 
+protected:
+  void RunWithLinesHeld(void (*pRun)(void *), void *pWork) override {
+    const auto Held = mAnc_X.HoldLines();
+    pRun(pWork);
+  }
+
 private:
   // The stream carries 3G over two HD links.
   bool Is3GOver2HDLinks();

@@ -12,6 +12,8 @@
 
 #include "core/Slot/DmaSlot.h"
 
+#include <type_traits>
+
 class CBrdStream;
 
 class CBrdSlot : public CDmaSlot {
@@ -61,6 +63,14 @@ public:
     ResetBufferFillings();
     return CDmaSlot::ResetSlot(Subframe_UL);
   }
+  // Runs Work with the slot's ancillary lines held, for the kinds that have
+  // them (the calls on the lines hold them for all their work): what a lock
+  // writes into a slot that the program handed to another thread (the
+  // driver's record, the reset) is whole for a call on its lines. Taken
+  // under the stream's mutex, never while waiting for the driver.
+  template <class F> void WithLinesHeld(F &&Work) {
+    RunWithLinesHeld([](void *pWork) { (*static_cast<std::remove_reference_t<F> *>(pWork))(); }, &Work);
+  }
   uint32_t CheckDataBlock(uint32_t DataType_UL);
   uint32_t CheckDataBlockMode();
   // 21 with its text when the slot's stream has no transmit side.
@@ -69,6 +79,9 @@ public:
   virtual uint32_t OnGetBufferFilling(uint32_t, uint32_t *, int) { return ZEPERR_NOERROR; }
   virtual uint32_t OnSetBufferFilling(uint32_t, uint32_t *, uint32_t *, int) { return ZEPERR_NOERROR; }
   virtual uint32_t OnSetLastBufferFilling(uint32_t, uint32_t) { return ZEPERR_NOERROR; }
+
+protected:
+  virtual void RunWithLinesHeld(void (*pRun)(void *), void *pWork) { pRun(pWork); }
 
 private:
   CBrdStream *mpStream;

@@ -62,8 +62,8 @@ CDmaSlot *CDmaSlotQueue::FindSlot(const CSlot *pSlot) const {
 
 uint32_t CDmaSlotQueue::UnlockSlot(CDmaSlot *pSlot) { return pSlot ? PushSlot(pSlot) : DRV_STS_BAD_ARG; }
 
-uint32_t CDmaSlotQueue::LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
-  return ppSlot ? PopSlot(ppSlot, TimeoutMs_UL) : DRV_STS_BAD_ARG;
+uint32_t CDmaSlotQueue::LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, _BUFFER_INFO &Record_X) {
+  return ppSlot ? PopSlot(ppSlot, TimeoutMs_UL, Record_X) : DRV_STS_BAD_ARG;
 }
 
 uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
@@ -85,7 +85,7 @@ uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
   return DRV_STS_SUCCESS;
 }
 
-uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
+uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, _BUFFER_INFO &Record_X) {
   ZEP_OPERATION;
   CSlotFifo<CDmaSlot> &Pushed = Fifo();
   if (Pushed.empty() || !mpBufQ)
@@ -94,7 +94,7 @@ uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
   uint32_t Handle_UL = BUFQ_NONE, Spare_UL = 0;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
   if (mParam_X.Direction_UL == BUFQ_DIRECTION_RX)
-    Status_UL = mpBufQ->BufferRxPop(&Handle_UL, &Spare_UL, &pCandidate->GetBufferInfo(), TimeoutMs_UL);
+    Status_UL = mpBufQ->BufferRxPop(&Handle_UL, &Spare_UL, &Record_X, TimeoutMs_UL);
   else if (mParam_X.Direction_UL == BUFQ_DIRECTION_TX)
     Status_UL = mpBufQ->BufferTxPop(&Handle_UL, &Spare_UL, TimeoutMs_UL);
   if (Status_UL != DRV_STS_SUCCESS) {

@@ -47,7 +47,12 @@ public:
   void IncrementTotalPushedSlotCount() { ++(mpPartner ? mpPartner->mTotalPushed_UL : mTotalPushed_UL); }
 
   uint32_t UnlockSlot(CDmaSlot *pSlot);
-  uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);
+  // The pop of a receive queue gives the driver's record of the set in
+  // Record_X, not in the slot: the caller moves it there together with the
+  // rest of what a lock changes (a wait for a set holds none of the slot's
+  // locks). A transmit queue's pop leaves Record_X as it is.
+  uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, SkelDrvProtocol_NS::_BUFFER_INFO &Record_X);
+  bool IsRxQueue() const { return mParam_X.Direction_UL == SkelDrvProtocol_NS::BUFQ_DIRECTION_RX; }
   void DestroyBrdSlot(CDmaSlot *pSlot);
   void DestroySlots();
   // Hands every slot of the list to the caller and empties both lists.
@@ -55,7 +60,7 @@ public:
 
 private:
   uint32_t PushSlot(CDmaSlot *pSlot);
-  uint32_t PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);
+  uint32_t PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, SkelDrvProtocol_NS::_BUFFER_INFO &Record_X);
   CSlotFifo<CDmaSlot> &Fifo() { return mpPartner ? mpPartner->mPushed : mPushed; }
   const CSlotFifo<CDmaSlot> &Fifo() const { return mpPartner ? mpPartner->mPushed : mPushed; }
 

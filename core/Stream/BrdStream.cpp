@@ -671,29 +671,43 @@ uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
     return ZEPERR_INVALIDSTREAM;
   }
   CBrdSlot *pSlot = nullptr;
+  // The driver's record of a received set, moved into the slot below.
+  SkelDrvProtocol_NS::_BUFFER_INFO Record_X;
+  bool Recorded_B = false;
   if (!mFreeSlots.empty()) {
     pSlot = mFreeSlots.front();
     mFreeSlots.pop_front();
   } else {
+    // The wait for a set holds the stream's mutex only: an ancillary call
+    // on this slot or on any other waits for no frame.
     CDmaSlot *pPopped = nullptr;
-    uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, mpExt->GetSlotTimeout(mStrmIdx_UL));
+    uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, mpExt->GetSlotTimeout(mStrmIdx_UL), Record_X);
     if (Status_UL != DRV_STS_SUCCESS)
       return Convert(Status_UL);
     pSlot = static_cast<CBrdSlot *>(pPopped);
+    Recorded_B = mpMainQ->IsRxQueue();
   }
   ++mPendingLockedSlotCnt_UL;
-  uint32_t Subframe_UL = 0;
-  if (IsRx()) {
-    GetBoard()->GetSlotRXSubframeIndex(pSlot, &Subframe_UL);
-  } else {
-    Subframe_UL = mNxtQueuedSlotSubframeIndex_UL;
-    GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), mpExt->GetLowLatencyMode(Type_UL),
-                                   Subframe_UL);
-    uint32_t Next_UL = Subframe_UL + 1;
-    mNxtQueuedSlotSubframeIndex_UL = Next_UL == mpExt->MaxNumberOfSubFrame(Type_UL, 1) ? 0 : Next_UL;
-  }
-  pSlot->ResetSlot(Subframe_UL);
-  pSlot->GetBufferInfo().SlotId_UL = mTotalLockedSlotCnt_UL++;
+  // A thread the program handed the slot to may still call on its lines:
+  // the new record and the reset reach the slot under its lines. Lock order:
+  // the stream's mutex, then a slot's lines; a call holding a slot's lines
+  // never takes a stream's mutex (nor waits for a frame, nor enters a gate).
+  pSlot->WithLinesHeld([&] {
+    if (Recorded_B)
+      pSlot->GetBufferInfo() = Record_X;
+    uint32_t Subframe_UL = 0;
+    if (IsRx()) {
+      GetBoard()->GetSlotRXSubframeIndex(pSlot, &Subframe_UL);
+    } else {
+      Subframe_UL = mNxtQueuedSlotSubframeIndex_UL;
+      GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(),
+                                     mpExt->GetLowLatencyMode(Type_UL), Subframe_UL);
+      uint32_t Next_UL = Subframe_UL + 1;
+      mNxtQueuedSlotSubframeIndex_UL = Next_UL == mpExt->MaxNumberOfSubFrame(Type_UL, 1) ? 0 : Next_UL;
+    }
+    pSlot->ResetSlot(Subframe_UL);
+    pSlot->GetBufferInfo().SlotId_UL = mTotalLockedSlotCnt_UL++;
+  });
   *ppSlot = pSlot;
   return ZEPERR_NOERROR;
 }
@@ -758,17 +772,25 @@ uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool C
   uint32_t Type_UL = GetStreamType();
   bool DataBlock_B = mpExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_DATA_BLOCK;
   uint32_t Error_UL = ZEPERR_NOERROR;
+  uint32_t Status_UL = DRV_STS_SUCCESS;
   TakeAfterPush();
-  if (!DataBlock_B || !mAppBufEnabled_B)
-    Error_UL = OnPush(pSlot);
+  // The slot's ancillary data is written into its playlists and the set
+  // handed to the driver under the slot's lines (see LockSlot): a thread
+  // still calling on them meets the slot before or after, never halfway.
+  pSlot->WithLinesHeld([&] {
+    if (!DataBlock_B || !mAppBufEnabled_B)
+      Error_UL = OnPush(pSlot);
+    if (Error_UL != ZEPERR_NOERROR)
+      return;
+    if (DataBlock_B)
+      GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), ZEP_LLM_DATA_BLOCK,
+                                     pSlot->CDmaSlot::GetSlotSubframeIndex());
+    Status_UL = Queue_X.UnlockSlot(pSlot);
+  });
   if (Error_UL != ZEPERR_NOERROR) {
     TakeAfterPush();
     return Error_UL;
   }
-  if (DataBlock_B)
-    GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), ZEP_LLM_DATA_BLOCK,
-                                   pSlot->CDmaSlot::GetSlotSubframeIndex());
-  uint32_t Status_UL = Queue_X.UnlockSlot(pSlot);
   if (Status_UL != DRV_STS_SUCCESS) {
     TakeAfterPush();
     ZEP_ERROR("BufferPush failed (%08xh)", Status_UL);

@@ -200,21 +200,29 @@ uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bo
     ZEP_ERROR("Stream is not started");
     return ZEPERR_STREAMNOTRUNNING;
   }
+  // As a lock of a slot (CBrdStream::LockSlot): the wait holds no slot's
+  // lines, the record and the reset reach the slot under them.
   CDmaSlot *pPopped = nullptr;
-  uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, TimeoutMs_UL);
+  SkelDrvProtocol_NS::_BUFFER_INFO Record_X;
+  uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, TimeoutMs_UL, Record_X);
   if (Status_UL != DRV_STS_SUCCESS)
     return Convert(Status_UL);
   auto *pSlot = static_cast<CBrdSlot *>(pPopped);
-  if (Rx_B) {
-    uint32_t Subframe_UL = 0;
-    GetBoard()->GetSlotRXSubframeIndex(pSlot, &Subframe_UL);
-    pSlot->ResetSlot(Subframe_UL);
-  } else {
-    pSlot->ResetSlot(0);
-    pSlot->GetBufferInfo().SlotId_UL = mTotalLockedSlotCnt_UL++;
-    GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(),
-                                   mpExt->GetLowLatencyMode(GetStreamType()), 0);
-  }
+  const bool Recorded_B = mpMainQ->IsRxQueue();
+  pSlot->WithLinesHeld([&] {
+    if (Recorded_B)
+      pSlot->GetBufferInfo() = Record_X;
+    if (Rx_B) {
+      uint32_t Subframe_UL = 0;
+      GetBoard()->GetSlotRXSubframeIndex(pSlot, &Subframe_UL);
+      pSlot->ResetSlot(Subframe_UL);
+    } else {
+      pSlot->ResetSlot(0);
+      pSlot->GetBufferInfo().SlotId_UL = mTotalLockedSlotCnt_UL++;
+      GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(),
+                                     mpExt->GetLowLatencyMode(GetStreamType()), 0);
+    }
+  });
   *ppSlot = pSlot;
   return ZEPERR_NOERROR;
 }

@@ -16,6 +16,7 @@
 
 #include "ZephrinHD_PcieBenchmark.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -421,6 +422,104 @@ TEST_P(HandleRaceTest, ACloseMeetingAResetClosesTheBoard) {
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CloseBoardHandle(B));
     ASSERT_NO_FATAL_FAILURE(Reopen());
   }
+}
+
+// The calls that open a board by its index for themselves (the gateway
+// readiness, the model, the identification string, a firmware question),
+// back to back on a thread, while this thread opens and closes handles of the
+// same board, closes, resets and asks through the handles it closed before,
+// and resets the board through its live handle. A closed handle answers 8;
+// where its memory came to hold a board the library opened for such a call
+// (a plain build reuses a handle's memory once 1,024 more are retired), it
+// acts on that board once the call that opened it is done with it (0). The
+// calls by index answer as they do alone, and none reads a freed board (the
+// sanitizer trees see it).
+TEST_P(HandleRaceTest, CallsOpeningTheirOwnBoardBesideClosedHandles) {
+  SimControl_NS::UseAutoAdvance(true);
+  const char *pModel_c = ZEP_GetBoardModel(0);
+  ASSERT_NE(nullptr, pModel_c) << ErrorText();
+  const std::string Model = pModel_c;
+  std::atomic<bool> Done_B{false};
+  std::atomic<uint32_t> Calls_UL{0}, Rounds_UL{0};
+  std::vector<std::string> Odd; // the caller's answers no call gives alone
+  std::vector<uint32_t> StaleAnswers;
+  WithWatchdog([&] {
+    std::thread Caller([&] {
+      for (uint32_t Call_UL = 0; !Done_B.load(); ++Call_UL, ++Calls_UL) {
+        // Four calls a round of this thread's at most: the library's mutex
+        // is no fair one, and a caller taking it back to back could hold
+        // this thread's opens and closes off for longer than the bound.
+        while (!Done_B.load() && Call_UL >= 4 * (Rounds_UL.load() + 1))
+          std::this_thread::yield();
+        uint32_t Answer_UL = ZEPERR_NOERROR;
+        if (Call_UL % 4 == 0) {
+          int Ready_i = -1;
+          Answer_UL = ZEP_StreamsReadyForGatewaySync(&Ready_i);
+          if (Answer_UL == ZEPERR_NOERROR && Ready_i != 0 && Ready_i != 1)
+            Odd.push_back("ready " + std::to_string(Ready_i));
+        } else if (Call_UL % 4 == 1) {
+          const char *pNow_c = ZEP_GetBoardModel(0);
+          if (!pNow_c || Model != pNow_c)
+            Odd.push_back(std::string("model ") + (pNow_c ? pNow_c : "null"));
+        } else if (Call_UL % 4 == 2) {
+          char pText_c[512] = {};
+          Answer_UL = ZEP_GetPCIeIdentificationString(0, pText_c);
+        } else {
+          uint32_t Version_UL = 0, Requested_UL = 0, Length_UL = 0;
+          const char *pName_c = nullptr;
+          int Restart_i = 0, Shutdown_i = 0;
+          Answer_UL = ZEP_GetBoardFirmwareInfoEx(0, ZEP_BRD_FIRMWARE_FPGA_0, &Version_UL, &Requested_UL, &pName_c,
+                                                 &Length_UL, &Restart_i, &Shutdown_i);
+        }
+        if (Answer_UL != ZEPERR_NOERROR)
+          Odd.push_back("call " + std::to_string(Call_UL % 4) + " answers " + std::to_string(Answer_UL));
+      }
+    });
+    std::deque<void *> Closed;
+    for (int Round_i = 0; Round_i < 64; ++Round_i) {
+      void *Handle = nullptr;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0)) << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Handle)) << ErrorText();
+      Closed.push_back(Handle);
+      if (Closed.size() > 64)
+        Closed.pop_front();
+      // The handle just closed, and the oldest: their memory is the first
+      // to be reused.
+      for (size_t Index_sz = 0; Index_sz < Closed.size(); ++Index_sz) {
+        if (Index_sz >= 16 && Index_sz + 1 < Closed.size())
+          continue;
+        void *Old = Closed[Index_sz];
+        uint32_t Value_UL = 0;
+        StaleAnswers.push_back(ZEP_GetBoardProperty(Old, ZEP_CORE_BP_NB_RXCHANNELS, &Value_UL));
+        StaleAnswers.push_back(ZEP_ResetBoard(Old, 1));
+        StaleAnswers.push_back(ZEP_CloseBoardHandle(Old));
+      }
+      if (Round_i % 8 == 0) {
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_ResetBoard(mBoard, 1 + Round_i / 8 % 2)) << ErrorText();
+      }
+      // Each closed stream retires a handle object: the memory of the
+      // boards closed long enough ago goes back to be reused.
+      for (int Stream_i = 0; Stream_i < 16; ++Stream_i) {
+        void *Stream = nullptr;
+        if (ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Stream, nullptr) ==
+            ZEPERR_NOERROR) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+        }
+      }
+      ++Rounds_UL;
+    }
+    Done_B = true;
+    Caller.join();
+  });
+  EXPECT_GT(Calls_UL.load(), 0u);
+  EXPECT_TRUE(Odd.empty()) << Odd.size() << " odd answers, the first: " << Odd.front();
+  const auto Stale = std::find_if(StaleAnswers.begin(), StaleAnswers.end(), [](uint32_t Answer_UL) {
+    return Answer_UL != ZEPERR_INVALIDHANDLE && Answer_UL != ZEPERR_NOERROR;
+  });
+  EXPECT_TRUE(Stale == StaleAnswers.end()) << *Stale;
+  // The live handle names the board still.
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_NB_RXCHANNELS, &Value_UL)) << ErrorText();
 }
 
 // Two stops and a close of one started stream at once: a stop that waited

@@ -190,4 +190,71 @@ TEST_F(SharedObjectRacesTest, TwoThreadsReadTheAncLinesOfOneSlot) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot.load())) << LastError();
 }
 
+// A thread still calls on the ancillary lines of a slot it was handed while
+// the thread that owns the stream's slots unlocks it and locks it again: the
+// lock's reset of the slot and the new frame's record reach the slot while
+// the lines are read or written. A receive slot's lines are read, a transmit
+// slot's are written. Every answer is one the calls give a slot (a slot that
+// went back to the driver is still the stream's until the stop): a line read
+// may hold nothing, a line written may be full.
+TEST_F(SharedObjectRacesTest, AncCallsOnASlotBesideItsNextLock) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
+  struct CASE {
+    ZEP_STREAMTYPE Type_E;
+    uint32_t (*Call)(void *Slot);
+    uint32_t Expected_UL; // besides 0
+  };
+  const CASE Cases[] = {
+      {ZEP_ST_RX0,
+       [](void *Slot) {
+         int32_t Count_i = 0;
+         const uint32_t Answer_UL = ZEP_SlotAncGetNbPackets(Slot, 21, ZEP_SAMPLE_Y, &Count_i);
+         unsigned char *pLine_UB = nullptr;
+         unsigned Size_UL = 0;
+         return Answer_UL != ZEPERR_NOERROR ? Answer_UL : ZEP_SlotVbiGetLine(Slot, 21, ZEP_SAMPLE_Y, &pLine_UB, &Size_UL);
+       },
+       ZEPERR_NOTFOUND},
+      {ZEP_ST_TX0,
+       [](void *Slot) {
+         ZEP_ANCPACKET *pPacket_X = nullptr;
+         const uint32_t Answer_UL = ZEP_SlotAncAllocatePacket(Slot, 4, &pPacket_X);
+         if (Answer_UL != ZEPERR_NOERROR)
+           return Answer_UL;
+         pPacket_X->DID_UB = 0x51;
+         pPacket_X->SDID_UB = 0x01;
+         return ZEP_SlotAncInsertPacket(Slot, 12, ZEP_SAMPLE_Y, -1, pPacket_X);
+       },
+       ZEPERR_ANCLINEISFULL},
+  };
+  for (const CASE &Case_X : Cases) {
+    SCOPED_TRACE(Case_X.Type_E);
+    void *Stream = OpenStream(Case_X.Type_E);
+    ASSERT_NE(nullptr, Stream);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Stream)) << LastError();
+    std::atomic<void *> Slot{nullptr};
+    std::atomic<uint32_t> Unexpected_UL{ZEPERR_NOERROR};
+    const uint32_t Calls_UL = Beside(
+        [&] {
+          if (void *Handed = Slot.load()) {
+            const uint32_t Answer_UL = Case_X.Call(Handed);
+            if (Answer_UL != ZEPERR_NOERROR && Answer_UL != Case_X.Expected_UL)
+              Unexpected_UL = Answer_UL;
+          }
+        },
+        [&] {
+          // Every slot of the queue is locked again several times.
+          for (int Round_i = 0; Round_i < 48; ++Round_i) {
+            SimControl_NS::AdvanceClockNs(FRAME_NS);
+            void *Locked = nullptr;
+            ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Stream, &Locked)) << LastError();
+            Slot = Locked;
+            ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Locked)) << LastError();
+          }
+        });
+    EXPECT_GT(Calls_UL, 0u);
+    EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Unexpected_UL.load());
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream)) << LastError();
+  }
+}
+
 } // namespace
