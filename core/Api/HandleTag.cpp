@@ -630,7 +630,7 @@ CUnlistedBirth::CUnlistedBirth(uint32_t Tag_UL) { TL_UnlistedBirth_UL = Tag_UL; 
 
 CUnlistedBirth::~CUnlistedBirth() { TL_UnlistedBirth_UL = HANDLE_TAG_NONE; }
 
-CHandleTag::CHandleTag(uint32_t Tag_UL) : mHandleTag_UL(Tag_UL) {
+CHandleTag::CHandleTag(uint32_t Tag_UL, CEntryGate *pHolder) : CEntryGate(pHolder), mHandleTag_UL(Tag_UL) {
   if (Tag_UL != HANDLE_TAG_NONE && Tag_UL == TL_UnlistedBirth_UL) {
     TL_UnlistedBirth_UL = HANDLE_TAG_NONE;
     return;

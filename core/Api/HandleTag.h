@@ -102,15 +102,17 @@ public:
     GATE_REFUSED,      // another thread's close of the gate or of a holder runs: that close takes the object
   };
 
-  CEntryGate() = default;
+  // The holder outlives this gate. It is fixed before the object is listed
+  // and never changes: an entry counts in the gates of the chain it found,
+  // and its leaving takes from each of them again (a holder set later would
+  // be taken from without having been counted in, and its word would
+  // borrow into its state: a gate taken by no thread, for ever).
+  explicit CEntryGate(CEntryGate *pHolder = nullptr) : mpHolder(pHolder) {}
   CEntryGate(const CEntryGate &) = delete;
   CEntryGate &operator=(const CEntryGate &) = delete;
   // Gives up the calling thread's own entries (a close from inside a call on
   // the object); no other thread has any left by then.
   ~CEntryGate();
-
-  // Set before the object is handed out; the holder outlives this gate.
-  void SetHolder(CEntryGate *pHolder) { mpHolder = pHolder; }
 
   // Another thread's pause or reset of this gate is waited for first: its
   // calls were inside and leave at its end. A thread that waits so is not
@@ -127,7 +129,7 @@ private:
   // (2 bits) and the number of the thread that took the gate (the rest). An
   // entry and its state check are one atomic step on it.
   std::atomic<uint64_t> mWord_ULL{0};
-  CEntryGate *mpHolder = nullptr;
+  CEntryGate *const mpHolder;
   // Under the registry's wait lock: entries of threads that wait for this
   // gate's pause or reset to end, how many threads wait so (they go first
   // when it ends), and the count of its reopenings.
@@ -141,7 +143,8 @@ private:
 // tag.
 class CHandleTag : public CEntryGate {
 public:
-  explicit CHandleTag(uint32_t Tag_UL);
+  // pHolder: the gate of the object whose close takes this one with it.
+  explicit CHandleTag(uint32_t Tag_UL, CEntryGate *pHolder = nullptr);
   CHandleTag(const CHandleTag &) = delete;
   CHandleTag &operator=(const CHandleTag &) = delete;
   virtual ~CHandleTag();

@@ -10,17 +10,14 @@ void CBoard::InitGnlkTickEventTimers() {
   CSkelDrvIF *pDrvIF = GetDrvIF(63);
   // The tracker is looked up for each source the board has: a board with
   // none asks for nothing.
-  for (uint32_t Source_UL = 0; Source_UL < std::size(mpTimerTickEvents_X); ++Source_UL) {
+  // A close of the board waits for the calls inside its timers.
+  for (uint32_t Source_UL = 0; Source_UL < std::size(mpTimerTickEvents_X); ++Source_UL)
     mpTimerTickEvents_X[Source_UL] =
         pDrvIF && SupportsTickEvent(Source_UL)
             ? std::make_unique<CTimerTickEvent>(
                   *pDrvIF, dynamic_cast<EventUserTrackerComponent *>(GetComponent<IEventUserTrackerComponent>(0)),
-                  Source_UL)
+                  Source_UL, this)
             : nullptr;
-    // A close of the board waits for the calls inside its timers.
-    if (mpTimerTickEvents_X[Source_UL])
-      mpTimerTickEvents_X[Source_UL]->SetHolder(this);
-  }
 }
 
 void CBoard::DestroyGnlkTickEventTimers() {

@@ -6,8 +6,9 @@
 
 #include <chrono>
 
-CTimerTickEvent::CTimerTickEvent(CSkelDrvIF &DrvIF_X, EventUserTrackerComponent *pTracker_X, uint32_t Source_UL)
-    : CHandleTag(TIMER_SIGNATURE), mDrvIF_X(DrvIF_X), mpTracker_X(pTracker_X), mSource_UL(Source_UL) {}
+CTimerTickEvent::CTimerTickEvent(CSkelDrvIF &DrvIF_X, EventUserTrackerComponent *pTracker_X, uint32_t Source_UL,
+                                 Trelvane::Api::CEntryGate *pHolder)
+    : CHandleTag(TIMER_SIGNATURE, pHolder), mDrvIF_X(DrvIF_X), mpTracker_X(pTracker_X), mSource_UL(Source_UL) {}
 
 CTimerTickEvent::~CTimerTickEvent() {
   // A timer still running when its board closes is stopped: it stops being

@@ -27,7 +27,9 @@ class CTimerTickEvent : public Trelvane::Api::CHandleTag {
 public:
   enum : uint32_t { TIMER_SIGNATURE = Trelvane::Api::HANDLE_TAG_TIMER, WAITERS_LEAVE_MS = 2000 };
 
-  CTimerTickEvent(CSkelDrvIF &DrvIF_X, EventUserTrackerComponent *pTracker_X, uint32_t Source_UL);
+  // pHolder: the gate of the board whose close takes the timer with it.
+  CTimerTickEvent(CSkelDrvIF &DrvIF_X, EventUserTrackerComponent *pTracker_X, uint32_t Source_UL,
+                  Trelvane::Api::CEntryGate *pHolder);
   ~CTimerTickEvent() override;
 
   // Opens the driver event on the interrupt sources and enables them;

@@ -6,7 +6,9 @@
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Stream/BrdStream.h"
 
-CBrdSlot::CBrdSlot(CBrdStream *pStream, uint32_t Index_UL) : CDmaSlot(*pStream->GetDrvIF(), Index_UL), mpStream(pStream) {
+// A stop or close of the stream waits for the calls inside its slots.
+CBrdSlot::CBrdSlot(CBrdStream *pStream, uint32_t Index_UL)
+    : CDmaSlot(*pStream->GetDrvIF(), Index_UL, pStream), mpStream(pStream) {
   SetSignature(Trelvane::Api::HANDLE_TAG_BRD_SLOT);
 }
 

@@ -2,7 +2,8 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 
-CDmaSlot::CDmaSlot(CSkelDrvIF &DrvIF_X, uint32_t Index_UL) : mDrvIF_X(DrvIF_X), mIndex_UL(Index_UL) {
+CDmaSlot::CDmaSlot(CSkelDrvIF &DrvIF_X, uint32_t Index_UL, Trelvane::Api::CEntryGate *pHolder)
+    : CSlot(pHolder), mDrvIF_X(DrvIF_X), mIndex_UL(Index_UL) {
   SetSignature(Trelvane::Api::HANDLE_TAG_DMA_SLOT);
 }
 

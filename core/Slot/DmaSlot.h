@@ -24,7 +24,7 @@ class CDmaSlot : public CSlot {
 public:
   enum : uint32_t { NB_DATA_TYPES = SkelDrvProtocol_NS::BUFQ_DATA_TYPE_COUNT, NO_BUFFER = 0xFFFFFFFF };
 
-  CDmaSlot(CSkelDrvIF &DrvIF_X, uint32_t Index_UL);
+  CDmaSlot(CSkelDrvIF &DrvIF_X, uint32_t Index_UL, Trelvane::Api::CEntryGate *pHolder = nullptr);
   ~CDmaSlot() override;
 
   static CDmaSlot *ValidateHandle(void *Handle) {

@@ -13,7 +13,8 @@ class CStream;
 
 class CSlot : public Trelvane::Api::CHandleTag {
 public:
-  CSlot() : CHandleTag(Trelvane::Api::HANDLE_TAG_SLOT) {}
+  // pHolder: the gate of the stream that holds the slot.
+  explicit CSlot(Trelvane::Api::CEntryGate *pHolder = nullptr) : CHandleTag(Trelvane::Api::HANDLE_TAG_SLOT, pHolder) {}
   ~CSlot() override = default;
 
   static CSlot *ValidateHandle(void *Handle) {

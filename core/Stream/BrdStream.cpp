@@ -44,11 +44,8 @@ CStreamUse CStreamUse::OfSlot(void *SlotHandle) {
 }
 
 CBrdStream::CBrdStream(CStreamingBrdExt *pExt, uint32_t StreamIndex_UL, void *pCreation)
-    : mpExt(pExt), mStrmIdx_UL(StreamIndex_UL), mpCreation(pCreation) {
-  // A close of the board waits for the calls inside its streams.
-  if (pExt)
-    SetHolder(pExt->GetBoard());
-}
+    // A close of the board waits for the calls inside its streams.
+    : CStream(pExt ? pExt->GetBoard() : nullptr), mpExt(pExt), mStrmIdx_UL(StreamIndex_UL), mpCreation(pCreation) {}
 
 // The extension stops the stream before it deletes it; the slots go with the
 // queues.
@@ -471,8 +468,6 @@ uint32_t CBrdStream::CreateBrdSlot(uint32_t Index_UL, IDMABuffer::TYPE Type_E,
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   CBrdSlot *pMade = pSlot.get();
-  // A stop or close of the stream waits for the calls inside its slots.
-  pMade->SetHolder(this);
   mpMainQ->AddSlot(std::move(pSlot));
   if (mpExt->GetLowLatencyMode(GetStreamType()) == ZEP_LLM_DATA_BLOCK) {
     Error_UL = TransferBufferDescriptors(*pMade);

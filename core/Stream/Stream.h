@@ -9,7 +9,9 @@
 
 class CStream : public Trelvane::Api::CHandleTag {
 public:
-  CStream() : CHandleTag(Trelvane::Api::HANDLE_TAG_STREAM) {}
+  // pHolder: the gate of the board that holds the stream.
+  explicit CStream(Trelvane::Api::CEntryGate *pHolder = nullptr)
+      : CHandleTag(Trelvane::Api::HANDLE_TAG_STREAM, pHolder) {}
   ~CStream() override = default;
 
   // The stream behind a handle, or null.

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,8 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -868,6 +871,36 @@ void Steer(WORKER &W) {
 // ---- The run
 // ------------------------------------------------------------------
 
+// Every thread's stack, written to standard error by a debugger that
+// attaches to this process, when one is installed: what a stuck call waits
+// for. Bounded: a debugger that does not finish in a minute is killed.
+void PrintEveryStack() {
+  if (access("/usr/bin/gdb", X_OK) != 0) {
+    std::fprintf(stderr, "  (no /usr/bin/gdb: no stacks)\n");
+    return;
+  }
+  // The debugger may attach whatever the system's ptrace scope.
+  prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+  const std::string Pid = std::to_string(getpid());
+  const pid_t Child = fork();
+  if (Child == 0) {
+    dup2(2, 1);
+    execl("/usr/bin/gdb", "gdb", "-batch", "-nx", "-p", Pid.c_str(), "-ex", "set pagination off", "-ex",
+          "thread apply all bt 40", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  if (Child < 0)
+    return;
+  for (int Tenths_i = 0; Tenths_i < 600; ++Tenths_i) {
+    int Status_i = 0;
+    if (waitpid(Child, &Status_i, WNOHANG) == Child)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(Child, SIGKILL);
+  waitpid(Child, nullptr, 0);
+}
+
 struct OPTIONS {
   uint64_t Seed_ULL = 1;
   double Seconds_d = 10;
@@ -1022,6 +1055,8 @@ int main(int argc, char **argv) {
         for (const CALLBACK_SLOT &Slot : GL_CallbackSlots)
           if (const char *pOther_c = Slot.pCall_c.load())
             std::fprintf(stderr, "  a callback is in %s\n", pOther_c);
+        std::fflush(stderr);
+        PrintEveryStack();
         std::fflush(stderr);
         std::_Exit(3);
       };

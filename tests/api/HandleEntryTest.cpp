@@ -26,7 +26,7 @@ namespace {
 
 class CObject : public CHandleTag {
 public:
-  explicit CObject(CEntryGate *pHolder = nullptr) : CHandleTag(HANDLE_TAG_STREAM) { SetHolder(pHolder); }
+  explicit CObject(CEntryGate *pHolder = nullptr) : CHandleTag(HANDLE_TAG_STREAM, pHolder) {}
 };
 
 // The object behind a handle as a call of this thread finds it.
@@ -148,6 +148,50 @@ TEST(HandleEntry, ACloseOfAHolderWaitsForTheCallsInsideWhatItHolds) {
   Inside_O.Leave();
   Closer.join();
   EXPECT_TRUE(Closed_B.load());
+}
+
+// A handle the program kept after its slot went may name the memory of a
+// slot being made: a call can enter the new object from the moment it is
+// listed, before its constructors are over. Its entry counts in the holder
+// from then on, so a close of the holder waits for it (a holder set at the
+// end of the construction was left out of the entry and taken from at its
+// leaving: the holder's count borrowed into its state, and the board read
+// as reset by no thread, for ever).
+TEST(HandleEntry, ACallEnteringAnObjectStillBeingMadeCountsInItsHolder) {
+  class CMadeSlowly : public CObject {
+  public:
+    CMadeSlowly(CEntryGate *pHolder, std::atomic<void *> &Handle, CTestLatch &Listed, CTestLatch &Go)
+        : CObject(pHolder) {
+      Handle = GetHandle();
+      Listed.Open();
+      Go.Wait();
+    }
+  };
+  auto pBoard = std::make_unique<CObject>();
+  std::unique_ptr<CObject> pSlot;
+  std::atomic<void *> Handle{nullptr};
+  CTestLatch Listed, Go;
+  std::thread Maker([&] { pSlot = std::make_unique<CMadeSlowly>(pBoard.get(), Handle, Listed, Go); });
+  ASSERT_TRUE(Listed.Wait());
+  CCallInside Inside_O(Handle.load());
+  EXPECT_TRUE(Inside_O.Found());
+  Go.Open();
+  Maker.join();
+  std::atomic<bool> Left_B{false}, Closed_B{false}, ClosedAfterTheCall_B{false};
+  std::thread Closer([&] {
+    const CApiCallGate Call_O;
+    EXPECT_EQ(pBoard->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    ClosedAfterTheCall_B = Left_B.load();
+    Closed_B = true;
+    pSlot.reset();
+    pBoard.reset();
+  });
+  EXPECT_TRUE(NewCallsFind(pBoard->GetHandle(), false));
+  EXPECT_FALSE(Closed_B.load());
+  Left_B = true;
+  Inside_O.Leave();
+  Closer.join();
+  EXPECT_TRUE(ClosedAfterTheCall_B.load());
 }
 
 TEST(HandleEntry, APauseHoldsLaterCallsBackUntilItEnds) {

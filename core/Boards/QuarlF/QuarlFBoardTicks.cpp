@@ -22,14 +22,11 @@ void CQuarlFBoard::InitGnlkTickEventTimers() {
     auto *pTracker_X = pDrvIF_X != nullptr
                            ? dynamic_cast<EventUserTrackerComponent *>(GetComponent<IEventUserTrackerComponent>(Slot_UL))
                            : nullptr;
-    for (uint32_t Source_UL = TIMER_GENLOCK; Source_UL <= TIMER_TX0; ++Source_UL) {
+    // A close of the board waits for the calls inside its timers.
+    for (uint32_t Source_UL = TIMER_GENLOCK; Source_UL <= TIMER_TX0; ++Source_UL)
       mppTicks_X[Slot_UL][Source_UL] = pDrvIF_X != nullptr && SupportsTickEvent(Source_UL)
-                                           ? std::make_unique<CTimerTickEvent>(*pDrvIF_X, pTracker_X, Source_UL)
+                                           ? std::make_unique<CTimerTickEvent>(*pDrvIF_X, pTracker_X, Source_UL, this)
                                            : nullptr;
-      // A close of the board waits for the calls inside its timers.
-      if (mppTicks_X[Slot_UL][Source_UL])
-        mppTicks_X[Slot_UL][Source_UL]->SetHolder(this);
-    }
   }
 }
 
