@@ -458,7 +458,7 @@ TEST_F(CallsFromCallbacksTest, AFailedValidationCutsTheRunsItBegan) {
   pHolder_X.reset();
   Validator.join();
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Validation_X.Code_UL.load());
-  EXPECT_NE(std::string::npos, Validation_X.Text.find("Invalid channel setup pointer!")) << "[" << Validation_X.Text << "]";
+  EXPECT_NE(std::string::npos, Validation_X.Text.find("Invalid channel setup pointer!")) << Validation_X.Text;
   // Nothing left running: the board takes a blocking benchmark at once.
   void *First = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &First, nullptr, 0));
