@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -449,8 +450,9 @@ TEST_F(CallsFromCallbacksTest, AFailedValidationCutsTheRunsItBegan) {
   ZEP_PCIE_BENCHMARK_BOARD_SETUP pBoards_X[] = {{0, pChannels_X, 1}, {1, nullptr, 1}};
   const ZEP_PCIE_BENCHMARK_SETUP Setup_X{pBoards_X, 2, 1, LONG_RUN_PASSES, LONG_RUN_TRANSFERS};
   ANSWER Validation_X;
+  const ZEP_PCIE_BENCHMARK_MEASURE Untouched_X{NB_ZEP_PCIEBENCHMARK_DIRECTION, 77, 77, 77};
+  ZEP_PCIE_BENCHMARK_MEASURE Rx_X = Untouched_X, Tx_X = Untouched_X;
   std::thread Validator([&] {
-    ZEP_PCIE_BENCHMARK_MEASURE Rx_X{}, Tx_X{};
     Validation_X.Set(
         ZEP_ValidateBoardUsageEx(Setup_X, &CountingAllocation, &FreeRelease, &Rx_X, &Tx_X, nullptr));
   });
@@ -459,6 +461,8 @@ TEST_F(CallsFromCallbacksTest, AFailedValidationCutsTheRunsItBegan) {
   Validator.join();
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Validation_X.Code_UL.load());
   EXPECT_NE(std::string::npos, Validation_X.Text.find("Invalid channel setup pointer!")) << Validation_X.Text;
+  for (const ZEP_PCIE_BENCHMARK_MEASURE &Measure_X : {Rx_X, Tx_X})
+    EXPECT_EQ(0, std::memcmp(&Untouched_X, &Measure_X, sizeof(Measure_X)));
   // Nothing left running: the board takes a blocking benchmark at once.
   void *First = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &First, nullptr, 0));
