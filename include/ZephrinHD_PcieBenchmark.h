@@ -108,7 +108,10 @@ ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, voi
 ZEP_EXPORT uint32_t ZEP_StopContinuousPCIeBenchmark(void *BrdHandle, void *ThreadHandle);
 /* Runs a continuous benchmark per channel for Duration_UL seconds, then stops
  * them: each finishes its run in flight, so every channel gives at least one
- * measure and the call lasts at least one run of each channel. */
+ * measure and the call lasts at least one run of each channel. A validation
+ * that fails after it started the benchmarks of earlier boards (a later board
+ * refused) cuts their runs short at the pass in flight and answers at once
+ * with the failure's code and text, the measures untouched. */
 ZEP_EXPORT uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCHMARK_MEASURE *pRxMeasure_X,
                                            ZEP_PCIE_BENCHMARK_MEASURE *pTxMeasure_X,
                                            ZEP_PCIE_PROGRESS_CALLBACK pProgress);

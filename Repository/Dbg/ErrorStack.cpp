@@ -36,5 +36,22 @@ CExpectedRefusals::~CExpectedRefusals() {
     TL_pErrorStackMessages_c[mMark_sz] = '\0';
 }
 
+CKeptErrorText::CKeptErrorText() {
+  std::memcpy(mBefore_c, TL_pErrorStackMessages_c, ERROR_STACK_SIZE);
+  mBefore_c[ERROR_STACK_SIZE - 1] = '\0';
+}
+
+CKeptErrorText::~CKeptErrorText() {
+  // Nothing emptied the text: it still begins with what it said.
+  if (std::strncmp(TL_pErrorStackMessages_c, mBefore_c, std::strlen(mBefore_c)) == 0)
+    return;
+  // The scope's lines follow the text it began with, cut where the room ends.
+  char pAdded_c[ERROR_STACK_SIZE];
+  std::memcpy(pAdded_c, TL_pErrorStackMessages_c, ERROR_STACK_SIZE);
+  pAdded_c[ERROR_STACK_SIZE - 1] = '\0';
+  ClearErrorMessage();
+  SaveErrorMessage("%s%s", mBefore_c, pAdded_c);
+}
+
 } // namespace Dbg
 } // namespace Trelvane

@@ -41,6 +41,20 @@ private:
   size_t mMark_sz;
   bool mKeep_B = false;
 };
+
+// What the calling thread's text says when the scope begins stays in front of
+// what the scope adds, though a call made inside (a public close the library
+// makes for itself) empties the text on entry.
+class CKeptErrorText {
+public:
+  CKeptErrorText();
+  ~CKeptErrorText();
+  CKeptErrorText(const CKeptErrorText &) = delete;
+  CKeptErrorText &operator=(const CKeptErrorText &) = delete;
+
+private:
+  char mBefore_c[ERROR_STACK_SIZE];
+};
 } // namespace Dbg
 } // namespace Trelvane
 

@@ -32,11 +32,8 @@ CApi *LibraryObject() {
 // thread's error text on entry: what the call said before stays in front of
 // what the close adds.
 void CloseKeepingErrorText(void (*pClose)(void *), void *Handle) {
-  const std::string Before(Trelvane::Dbg::GetErrorMessage());
+  const Trelvane::Dbg::CKeptErrorText Kept_O;
   pClose(Handle);
-  const std::string Added(Trelvane::Dbg::GetErrorMessage());
-  Trelvane::Dbg::ClearErrorMessage();
-  SaveErrorMessage("%s%s", Before.c_str(), Added.c_str());
 }
 void CloseBoard(void *Handle) { ZEP_CloseBoardHandle(Handle); }
 void CloseGateway(void *Handle) { ZEP_CloseGatewayHandle(Handle); }

@@ -94,6 +94,17 @@ void CPcieBenchmarkingComponent::StopAllThreads() {
 
 void CPcieBenchmarkingComponent::CancelForClose() { CutRuns(true); }
 
+void CPcieBenchmarkingComponent::CutRunsOf(const std::vector<void *> &Handles) {
+  std::lock_guard<std::mutex> Guard(mRecordsLock);
+  for (void *pHandle : Handles) {
+    auto *pInfo_X = static_cast<PCIE_THREAD_INFO *>(pHandle);
+    if (mRecords.count(pInfo_X) == 0)
+      continue;
+    pInfo_X->Param_X.Running_UL = 0;
+    pInfo_X->Transferring_UL = 0;
+  }
+}
+
 void CPcieBenchmarkingComponent::CutRuns(bool Cancel_B) {
   std::lock_guard<std::mutex> Guard(mRecordsLock);
   for (PCIE_THREAD_INFO *pInfo_X : mLive) {
@@ -791,6 +802,13 @@ uint32_t CPcieBenchmarkingComponent::ValidateBoardUsage(const _ZEP_PCIE_BENCHMAR
     }
   }
   // Each board with threads is closed once they have ended, then the others.
+  // A failed call cuts the runs it began short: a run lasts its passes times
+  // its transfers, which may be hours, and the failure is told at once.
+  // The closes are public calls, which empty the text: the failure's lines stay.
+  auto CloseOwn = [](void *pHandle) {
+    const Trelvane::Dbg::CKeptErrorText Kept_O;
+    ZEP_CloseBoardHandle(pHandle);
+  };
   for (auto &Entry : Threads) {
     CBoard *pBoard = CBoard::ValidateHandle(Entry.first);
     if (!pBoard) {
@@ -799,13 +817,16 @@ uint32_t CPcieBenchmarkingComponent::ValidateBoardUsage(const _ZEP_PCIE_BENCHMAR
         Status_UL = ZEPERR_INVALIDHANDLE;
       continue;
     }
-    if (CPcieBenchmarkingComponent *pComponent = pBoard->GetComponent<CPcieBenchmarkingComponent>(0))
+    if (CPcieBenchmarkingComponent *pComponent = pBoard->GetComponent<CPcieBenchmarkingComponent>(0)) {
+      if (Status_UL != 0)
+        pComponent->CutRunsOf(Entry.second);
       pComponent->StopAllPcieThread(Entry.second);
-    ZEP_CloseBoardHandle(Entry.first);
+    }
+    CloseOwn(Entry.first);
   }
   for (void *pHandle : Opened)
     if (!Threads.count(pHandle))
-      ZEP_CloseBoardHandle(pHandle);
+      CloseOwn(pHandle);
   if (Status_UL != 0)
     return Status_UL;
   Gathered_O.Filter();

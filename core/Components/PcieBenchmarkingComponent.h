@@ -89,9 +89,10 @@ public:
     // Cut short because its board handle is being closed.
     std::atomic<bool> Cancelled_B{false};
     // The transfers' keep-going flag: 0 ends the run in flight with its
-    // pass in flight. Only a close of the board and a stop from a callback
-    // clear it; any other stop clears the running flag alone, and the run
-    // in flight finishes and delivers its result.
+    // pass in flight. Only a close of the board, a stop from a callback and
+    // a failed validation (for the runs it began) clear it; any other stop
+    // clears the running flag alone, and the run in flight finishes and
+    // delivers its result.
     std::atomic<uint32_t> Transferring_UL{1};
     Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent> Thread_O;
   };
@@ -126,6 +127,11 @@ public:
                                     int OneShot_B);
   uint32_t StopPcieThread(void *pHandle, int CheckRunning_B);
   uint32_t StopAllPcieThread(const std::vector<void *> &Handles);
+  // Cuts the runs of these records short (those still in the set): they end
+  // with their pass in flight and deliver no result. A caller that began
+  // them and failed does so before its stop, which then waits for a pass
+  // rather than for runs that may last hours.
+  void CutRunsOf(const std::vector<void *> &Handles);
   // Stops and joins every thread this component still runs (board close).
   void StopAllThreads();
   // Cuts every run of this component short (a close of its board begins),

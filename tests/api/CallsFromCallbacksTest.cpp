@@ -9,12 +9,15 @@
 #include "sim/control/SimControl.h"
 #include "support/PublicSimTest.h"
 #include "support/CallWatchdog.h"
+#include "support/HeldNamedMutex.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -422,6 +425,50 @@ TEST_F(CallsFromCallbacksTest, ValidationShorterThanARunMeasuresEveryChannel) {
     EXPECT_LE(Measure_X.MinPercentage_UL, Measure_X.AvgPercentage_UL) << Measure_X.Direction_E;
     EXPECT_LE(Measure_X.AvgPercentage_UL, Measure_X.MaxPercentage_UL) << Measure_X.Direction_E;
   }
+}
+
+// A validation that fails on a later board once a long run has begun on an
+// earlier one returns promptly, with the later board's refusal, and leaves no
+// run behind. The program holds the later board's lock until the run has
+// begun, so the refusal (a board with no channel list) comes after it.
+TEST_F(CallsFromCallbacksTest, AFailedValidationCutsTheRunsItBegan) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1,quarlk"));
+  CWatchdog Dog_O("a validation failing after its runs began", 60s);
+  // The program's own handle: the validation's open of board 1 is a later
+  // reference, which keeps the lock file the program holds.
+  void *Second = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(1, &Second, nullptr, 0));
+  const std::string BoardLock = "/mutex-kavra-quarlk1-0";
+  const int Existing_i = open(("/dev/shm" + BoardLock).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(Existing_i, 0) << "no board lock " << BoardLock;
+  close(Existing_i);
+  auto pHolder_X = std::make_unique<CHeldNamedMutex>(BoardLock);
+  ASSERT_TRUE(pHolder_X->Held());
+
+  GL_RunsBegun_UL = 0;
+  ZEP_PCIE_BENCHMARK_CHANNEL_SETUP pChannels_X[] = {{LONG_RUN_BYTES, 10, ZEP_UNIDIRECTIONAL_BENCHMARK_RX}};
+  ZEP_PCIE_BENCHMARK_BOARD_SETUP pBoards_X[] = {{0, pChannels_X, 1}, {1, nullptr, 1}};
+  const ZEP_PCIE_BENCHMARK_SETUP Setup_X{pBoards_X, 2, 1, LONG_RUN_PASSES, LONG_RUN_TRANSFERS};
+  ANSWER Validation_X;
+  const ZEP_PCIE_BENCHMARK_MEASURE Untouched_X{NB_ZEP_PCIEBENCHMARK_DIRECTION, 77, 77, 77};
+  ZEP_PCIE_BENCHMARK_MEASURE Rx_X = Untouched_X, Tx_X = Untouched_X;
+  std::thread Validator([&] {
+    Validation_X.Set(
+        ZEP_ValidateBoardUsageEx(Setup_X, &CountingAllocation, &FreeRelease, &Rx_X, &Tx_X, nullptr));
+  });
+  ASSERT_TRUE(WaitFor([] { return GL_RunsBegun_UL.load() != 0; }));
+  pHolder_X.reset();
+  Validator.join();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Validation_X.Code_UL.load());
+  EXPECT_NE(std::string::npos, Validation_X.Text.find("Invalid channel setup pointer!")) << Validation_X.Text;
+  for (const ZEP_PCIE_BENCHMARK_MEASURE &Measure_X : {Rx_X, Tx_X})
+    EXPECT_EQ(0, std::memcmp(&Untouched_X, &Measure_X, sizeof(Measure_X)));
+  // Nothing left running: the board takes a blocking benchmark at once.
+  void *First = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &First, nullptr, 0));
+  EXPECT_TRUE(StreamsOpen(First));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(First));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Second));
 }
 
 std::atomic<bool> GL_InResult_B{false};

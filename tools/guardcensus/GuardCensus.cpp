@@ -42,8 +42,10 @@
 // next turn and out of a loop or switch by a break or continue); nodefault: a
 // switch with no default, whose unnamed values go on past it. --order FILE
 // gives the order of a function's checks and steps where its description
-// gives it (fragments of its places' conditions or answers, in order): the
-// census fails where the code's places come in another order.
+// gives it (fragments of its places' conditions or answers, in order; a step
+// "call:<name>" is the function's first call of that name, for a step no
+// place holds): the census fails where the code's places come in another
+// order.
 //
 // The census is keyed without line numbers: file, function, kind, condition
 // and answer, with a count where one function holds the same guard more than
@@ -73,6 +75,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SourceTokens.h"
@@ -1694,10 +1697,17 @@ int main(int argc, char **argv) {
       Status.erase(n);
   }
   std::map<Key, Found> Census;
+  // The lines where each function calls a name (file, function, callee),
+  // the first kept: an order's step "call:<name>" is a call no place holds
+  // (a step whose result there is none to test).
+  std::map<std::tuple<std::string, std::string, std::string>, int> FirstCalls;
   for (const Source &S : Sources) {
     for (const Body &B : Functions(S.Tokens)) {
       Scanner Sc{S, S.Tokens, Census, B.Name, B.Params, {}, Extra, Leaving, &Status};
       Sc.Scan(B.First + 1, B.Last);
+      for (size_t i = B.First + 1; i + 1 < B.Last; ++i)
+        if (S.Tokens[i].Kind == TokKind::IDENT && S.Tokens[i + 1].Text == "(")
+          FirstCalls.emplace(std::make_tuple(S.Path, B.Name, S.Tokens[i].Text), S.Tokens[i].Line);
     }
     // A macro's body that guards: scanned as a function of that name.
     for (const auto &[Name, M] : S.Macros) {
@@ -1775,8 +1785,14 @@ int main(int argc, char **argv) {
       }
       return Out;
     };
-    // The line of a step, or 0 when no place holds it.
+    // The line of a step, or 0 when no place holds it; "call:<name>" is the
+    // function's first call of that name.
     auto LineOf = [&](const std::string &File, const std::string &Function, const std::string &Fragment) {
+      const std::string CallMark = "call:";
+      if (Fragment.rfind(CallMark, 0) == 0) {
+        auto c = FirstCalls.find(std::make_tuple(File, Function, Fragment.substr(CallMark.size())));
+        return c == FirstCalls.end() ? 0 : c->second;
+      }
       int Line = 0;
       for (const auto &[K, F] : Census)
         if (K.File == File && K.Function == Function &&

@@ -14,7 +14,9 @@
 // "file<TAB>function<TAB>operations[<TAB>otherwise: <kept> — <why>]" a line
 // (tools/linecensus/Helpers.txt) and fails a helper whose lines carry other
 // operations than its row gives, a helper with no row, a stale mark and a row
-// placing nothing. --exits reads "file<TAB>function<TAB>count<TAB>why" a line
+// placing nothing. A row whose lines carry "?" says in its fourth field who
+// runs the helper, which the sources do not name ("unnamed: <who and why>");
+// a "?" without it fails, and so does that field once no "?" is left. --exits reads "file<TAB>function<TAB>count<TAB>why" a line
 // (tools/linecensus/Exits.txt): a function that writes its entering line
 // writes its exiting line just before every way out (a return, the end of a
 // void function), or its row keeps how many ways out leave without it.
@@ -279,11 +281,12 @@ struct Census {
   // name, the operations its Part gives them, and what the code carries
   // instead and why when it carries others.
   struct HelperRow {
-    std::string File, Function, Operations, Kept, Why, At;
+    std::string File, Function, Operations, Kept, Why, Unnamed, At;
     bool Used = false;
   };
   std::vector<HelperRow> HelperRows;
   bool CheckHelperRows = false;
+  size_t UnnamedExplained = 0; // helpers carrying "?" whose row says who runs them
   bool CheckExitRows = false;
   // Checks every helper writing a line that names the operation running
   // against its row: the operations the call chain gives its lines are the
@@ -1140,6 +1143,15 @@ void Census::CheckCarried() {
     }
     HelperRow &R = *r->second;
     R.Used = true;
+    // A caller the sources do not name is said, or the line's operation is
+    // left unexplained.
+    if (Ops.count("?") && R.Unnamed.empty())
+      Errors.push_back(Key.first + ": the lines of " + Key.second +
+                       " carry \"?\": its row does not say who runs it, which the sources do not name (" + R.At + ")");
+    else if (!Ops.count("?") && !R.Unnamed.empty())
+      Errors.push_back(R.At + ": a stale reason: the lines of " + Key.second + " no longer carry \"?\"");
+    if (!Ops.count("?") || !R.Unnamed.empty())
+      UnnamedExplained += Ops.count("?");
     if (R.Kept.empty() ? Code == R.Operations : Code == R.Kept)
       continue;
     if (Code == R.Operations)
@@ -1645,7 +1657,7 @@ void ReadAliases(const std::string &File, std::map<std::string, std::set<std::st
 // A row whose fields Valid refuses stops the census with Form.
 struct Row {
   std::vector<std::string> Fields;
-  std::string At, Kept, Why;
+  std::string At, Kept, Why, Unnamed;
 };
 template <typename Check>
 std::vector<Row> ReadRows(const std::string &File, bool Marks_B, Check Valid, const char *pForm_c) {
@@ -1659,12 +1671,15 @@ std::vector<Row> ReadRows(const std::string &File, bool Marks_B, Check Valid, co
     for (size_t b = 0, e = 0; e != std::string::npos; b = e + 1)
       R.Fields.push_back(Line.substr(b, (e = Line.find('\t', b)) == std::string::npos ? e : e - b));
     R.At = File.substr(File.rfind('/') + 1) + ":" + std::to_string(Number);
-    const std::string Mark = "otherwise: ", Dash = " \u2014 ";
+    const std::string Mark = "otherwise: ", Dash = " \u2014 ", Unnamed = "unnamed: ";
     if (Marks_B && R.Fields.size() == 4) {
       const size_t d = R.Fields[3].find(Dash);
       if (R.Fields[3].rfind(Mark, 0) == 0 && d != std::string::npos) {
         R.Kept = R.Fields[3].substr(Mark.size(), d - Mark.size());
         R.Why = R.Fields[3].substr(d + Dash.size());
+        R.Fields.pop_back();
+      } else if (R.Fields[3].rfind(Unnamed, 0) == 0 && R.Fields[3].size() > Unnamed.size()) {
+        R.Unnamed = R.Fields[3].substr(Unnamed.size());
         R.Fields.pop_back();
       }
     }
@@ -1706,13 +1721,14 @@ void ReadSources(const std::string &File, std::vector<Census::SourceRow> &Rows) 
 void ReadHelpers(const std::string &File, std::vector<Census::HelperRow> &Rows) {
   for (const Row &R : ReadRows(File, true, ThreeFilled,
                                "a row is a file, a function and the operations its lines carry, then perhaps "
-                               "\"otherwise: <operations> \u2014 <why>\"")) {
+                               "\"otherwise: <operations> \u2014 <why>\" or \"unnamed: <who runs it>\"")) {
     Census::HelperRow H;
     H.File = R.Fields[0];
     H.Function = R.Fields[1];
     H.Operations = R.Fields[2];
     H.Kept = R.Kept;
     H.Why = R.Why;
+    H.Unnamed = R.Unnamed;
     H.At = R.At;
     Rows.push_back(H);
   }
@@ -1898,6 +1914,8 @@ int main(int argc, char **argv) {
   std::cout << Named << " lines with their operation named (" << Chained << " through the call chain, "
             << C.ParamPlaces << " through the names their callers pass)\n";
   std::cout << C.MessageNamesChecked << " lines leading their message with an operation's name checked\n";
+  if (C.CheckHelperRows)
+    std::cout << C.UnnamedExplained << " helpers run by a caller the sources do not name, each row saying who\n";
   if (C.CheckTextRows) {
     size_t Given = 0, Unstated = 0;
     for (const Census::TextRow &R : C.TextRows)

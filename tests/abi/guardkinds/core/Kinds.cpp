@@ -180,3 +180,11 @@ uint32_t SetPaletteTable(const uint32_t *pPalette_UL, uint32_t NbEntries_UL) {
     return 6;
   return 0;
 }
+
+// Steps with no result to test: the order census finds them by their calls.
+void UnmapBlock();
+void ReleaseMutexes();
+void CloseAll() {
+  UnmapBlock();
+  ReleaseMutexes();
+}
