@@ -12,8 +12,13 @@
 // loop, every thread making CALLS calls and timing its own loop (wall time).
 // A four-thread round counts only when the four loops started together
 // (within a tenth of the shortest: on a loaded machine some may start
-// late, and such a round measures no contention); rounds_run_together
-// counts them.
+// late, and such a round measures no contention); one that did not is run
+// again, up to ROUND_TRIES times. rounds_run_together counts the rounds
+// that counted, round_tries the four-thread rounds run. Each worker thread
+// stays on a core of its own among those the program may use (the first
+// four), so that no two of them take turns on one core and none waits for
+// the scheduler to move it once its round begins; they wait for a round's
+// start spinning, not yielding, so that none is asleep when it comes.
 // Counters: ns_one_thread and ns_four_threads (a call's time, the least of
 // the rounds; four threads: the mean of the four threads' times of a round),
 // four_thread_ratio (their ratio: goal <= 1.2), median_four_thread_ratio
@@ -38,6 +43,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <pthread.h>
 #include <sched.h>
 #include <string>
 #include <thread>
@@ -48,6 +54,27 @@ namespace {
 
 constexpr uint32_t BOARDS = 4;
 constexpr uint32_t CALLS = 20000;
+constexpr uint32_t ROUND_TRIES = 50;
+
+// The cores this thread may run on, in order.
+std::vector<int> AllowedCores() {
+  std::vector<int> Cores_X;
+  cpu_set_t Set_X;
+  CPU_ZERO(&Set_X);
+  if (sched_getaffinity(0, sizeof(Set_X), &Set_X) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &Set_X))
+        Cores_X.push_back(c);
+  return Cores_X;
+}
+
+// Keeps the calling thread on one core; false when the system refuses.
+bool StayOnCore(int Core_i) {
+  cpu_set_t Set_X;
+  CPU_ZERO(&Set_X);
+  CPU_SET(Core_i, &Set_X);
+  return pthread_setaffinity_np(pthread_self(), sizeof(Set_X), &Set_X) == 0;
+}
 
 std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
 
@@ -114,8 +141,15 @@ bool Call(const CFourBoards &Boards_X, int64_t Kind_ll, uint32_t k) {
 class CWorkers {
 public:
   CWorkers(const CFourBoards &Boards_X, int64_t Kind_ll) : mBoards_X(Boards_X), mKind_ll(Kind_ll) {
-    for (uint32_t k = 0; k < BOARDS; ++k)
-      mThreads.emplace_back([this, k] { Work(k); });
+    const std::vector<int> Cores_X = AllowedCores();
+    for (uint32_t k = 0; k < BOARDS; ++k) {
+      const int Core_i = k < Cores_X.size() ? Cores_X[k] : -1;
+      mThreads.emplace_back([this, k, Core_i] {
+        if (Core_i >= 0 && !StayOnCore(Core_i))
+          mUnpinned_UL.fetch_add(1);
+        Work(k);
+      });
+    }
   }
   ~CWorkers() {
     mStop_B.store(true);
@@ -123,6 +157,8 @@ public:
     for (std::thread &Thread_X : mThreads)
       Thread_X.join();
   }
+  // Threads the system would not keep on a core of their own.
+  uint32_t Unpinned() const { return mUnpinned_UL.load(); }
   // Runs a round on the first Count_UL threads; the mean seconds per call
   // over them, negative when a call was refused, 0 when the threads did not
   // start together (within a tenth of the shortest loop: a loaded machine
@@ -157,8 +193,8 @@ private:
   void Work(uint32_t k) {
     uint32_t Seen_UL = 0;
     for (;;) {
-      while (mRound_UL.load() == Seen_UL)
-        std::this_thread::yield();
+      while (mRound_UL.load() == Seen_UL) {
+      }
       Seen_UL = mRound_UL.load();
       if (mStop_B.load())
         return;
@@ -187,7 +223,7 @@ private:
   std::array<std::chrono::steady_clock::time_point, BOARDS> mStart{}, mEnd{};
   std::array<double, BOARDS> mCpu_d{};
   std::array<bool, BOARDS> mOk_B{};
-  std::atomic<uint32_t> mRound_UL{0}, mReady_UL{0}, mDone_UL{0};
+  std::atomic<uint32_t> mRound_UL{0}, mReady_UL{0}, mDone_UL{0}, mUnpinned_UL{0};
   std::atomic<bool> mStop_B{false};
   uint32_t mCount_UL = 0;
 };
@@ -220,13 +256,17 @@ void BM_FourBoardCalls(benchmark::State &State) {
   if (!BenchCheck(State, SimControl_NS::RequestLog().empty(), "the call sends driver requests"))
     return;
   std::vector<double> One_X, Four_X, OneCpu_X, FourCpu_X;
+  uint64_t Tries_ULL = 0;
+  uint32_t Unpinned_UL = 0;
   {
     CWorkers Workers_X(Boards_X, Kind_ll);
     double OneCpu_d = 0, FourCpu_d = 0;
     Workers_X.Round(BOARDS, &FourCpu_d); // warm-up: every thread once
     for (auto _ : State) {
       const double One_d = Workers_X.Round(1, &OneCpu_d);
-      const double Four_d = Workers_X.Round(BOARDS, &FourCpu_d);
+      double Four_d = 0;
+      for (uint32_t Try_UL = 0; Try_UL < ROUND_TRIES && Four_d == 0; ++Try_UL, ++Tries_ULL)
+        Four_d = Workers_X.Round(BOARDS, &FourCpu_d);
       if (!BenchCheck(State, One_d >= 0 && Four_d >= 0, "a call was refused: " + ErrorText()))
         return;
       One_X.push_back(One_d);
@@ -236,11 +276,14 @@ void BM_FourBoardCalls(benchmark::State &State) {
         Four_X.push_back(Four_d);
       State.SetIterationTime((One_d + Four_d) * CALLS);
     }
+    Unpinned_UL = Workers_X.Unpinned();
   }
   const std::string Call_X = Kind_ll == 0 ? "ZEP_GetSlotID" : "ZEP_GetStreamProperty";
   const double CpuRatio_d = Least(FourCpu_X) / Least(OneCpu_X);
   State.counters["cpu_four_thread_ratio"] = CpuRatio_d;
   State.counters["rounds_run_together"] = static_cast<double>(Four_X.size());
+  State.counters["round_tries"] = static_cast<double>(Tries_ULL);
+  State.counters["threads_unpinned"] = Unpinned_UL;
   State.counters["ns_one_thread"] = Least(One_X) * 1e9;
   // The CPU time does not see a thread sleeping on a lock: it stands in for
   // no wall-time figure.
