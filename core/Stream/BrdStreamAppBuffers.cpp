@@ -44,6 +44,9 @@ uint32_t CBrdStream::InitApplicationBuffers() {
 
 uint32_t CBrdStream::GetApplicationBuffersSize(uint32_t BufferType_UL, uint32_t *pSize_UL) {
   ZEP_OPERATION;
+  // The set-up and a stop change the mode and the sizes under the stream
+  // mutex, perhaps on another thread.
+  std::lock_guard<CFairRecursiveMutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
     return NotEnabled();
   if (!pSize_UL) {

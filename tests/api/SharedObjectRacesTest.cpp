@@ -135,6 +135,31 @@ TEST_F(SharedObjectRacesTest, StartedStreamCountChangesBesideACapabilityQuery) {
   mStreams.clear();
 }
 
+// A program sets its stream up for buffers of its own, and stops it, while
+// another thread asks for the buffers' sizes.
+TEST_F(SharedObjectRacesTest, ApplicationBufferSizesBesideTheirSetUpAndStop) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
+  void *Stream = OpenStream(ZEP_ST_RX0);
+  ASSERT_TRUE(Stream);
+  std::atomic<uint32_t> Unexpected_UL{ZEPERR_NOERROR};
+  const uint32_t Calls_UL = Beside(
+      [&] {
+        uint32_t Size_UL = 0xFFFFFFFF;
+        const uint32_t Answer_UL = ZEP_GetApplicationBuffersSize(Stream, ZEP_SDI_BT_VIDEO, &Size_UL);
+        // Either not set up (yet, or again) or set up with a video buffer.
+        if (Answer_UL == ZEPERR_NOERROR ? Size_UL == 0 || Size_UL == 0xFFFFFFFF : Size_UL != 0xFFFFFFFF)
+          Unexpected_UL = Answer_UL == ZEPERR_NOERROR ? 0xFFFFFFFF : Answer_UL;
+      },
+      [&] {
+        for (int Round_i = 0; Round_i < 16; ++Round_i) {
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Stream)) << LastError();
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream)) << LastError();
+        }
+      });
+  EXPECT_GT(Calls_UL, 0u);
+  EXPECT_EQ(ZEPERR_NOERROR, Unexpected_UL.load());
+}
+
 // A firmware update marks the library as upgrading while a gateway open on
 // another thread asks whether an upgrade runs.
 TEST_F(SharedObjectRacesTest, UpgradeStatusChangesBesideAGatewayOpen) {
