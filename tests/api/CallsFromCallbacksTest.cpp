@@ -398,6 +398,8 @@ TEST_F(CallsFromCallbacksTest, StopLetsTheRunInFlightDeliverItsResult) {
                                                        RUN_TRANSFERS, &CountingAllocation, &FreeRelease,
                                                        &CountedPercentage))
         << LastError();
+    // An allocation, the run's or (full duplex) its load's, means a run is
+    // in flight: the load begins with the first run, never before it.
     ASSERT_TRUE(WaitFor([] { return GL_RunsBegun_UL.load() != 0; }));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board, Thread)) << LastError();
     EXPECT_GE(GL_Results_UL.load(), 1u);
