@@ -351,22 +351,26 @@ unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   std::vector<CStandaloneDmaComponent *> Dmas = DmaComponents();
   std::vector<std::thread> Loaders;
   // The load lasts as long as the runs: a stop lets the run in flight finish
-  // under the same load as the others.
+  // under the same load as the others. It begins with the first run, so that
+  // a transfer of the load always has a run in flight beside it (a stop that
+  // comes before any run leaves no load behind and no result to wait for).
   std::atomic<bool> RunsOver_B{false};
-  if (IsFullDuplex(P_X.Direction_UL)) {
-    uint32_t Opposite_UL =
-        P_X.Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX ? ZEP_UNIDIRECTIONAL_BENCHMARK_TX : ZEP_UNIDIRECTIONAL_BENCHMARK_RX;
-    const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
-    for (CStandaloneDmaComponent *pDma : Dmas)
-      Loaders.emplace_back([&Info_X, &P_X, &RunsOver_B, pDma, Opposite_UL, pOperation_c] {
-        const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
-        const CBenchmarkThreadMark Mark_O(Info_X);
-        while (!RunsOver_B.load() && Info_X.Transferring_UL.load())
-          pDma->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease), Opposite_UL, 0, 0, 1,
-                         1, nullptr, &Info_X.Transferring_UL);
-      });
-  }
+  bool Loaded_B = !IsFullDuplex(P_X.Direction_UL);
   while (P_X.Running_UL.load()) {
+    if (!Loaded_B) {
+      Loaded_B = true;
+      uint32_t Opposite_UL = P_X.Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX ? ZEP_UNIDIRECTIONAL_BENCHMARK_TX
+                                                                              : ZEP_UNIDIRECTIONAL_BENCHMARK_RX;
+      const char *pOperation_c = Trelvane::Dbg::CurrentOperation();
+      for (CStandaloneDmaComponent *pDma : Dmas)
+        Loaders.emplace_back([&Info_X, &P_X, &RunsOver_B, pDma, Opposite_UL, pOperation_c] {
+          const Trelvane::Dbg::COperationScope Operation_O(pOperation_c);
+          const CBenchmarkThreadMark Mark_O(Info_X);
+          while (!RunsOver_B.load() && Info_X.Transferring_UL.load())
+            pDma->StartDMA(P_X.BufferSize_UL, ToAllocate(P_X.pAllocate), ToRelease(P_X.pRelease), Opposite_UL, 0, 0,
+                           1, 1, nullptr, &Info_X.Transferring_UL);
+        });
+    }
     // A failed run delivers nothing; a continuous thread tries again.
     Info_X.LastStatus_UL = RunOnce(Info_X, Dmas);
     if (P_X.OneShot_UL)

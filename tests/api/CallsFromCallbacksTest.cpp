@@ -325,6 +325,16 @@ TEST_F(CallsFromCallbacksTest, ABenchmarkCallbackMeetingAResetIsRefused) {
 // about three hours; a close ends it with the pass in flight (1 s).
 constexpr uint32_t LONG_RUN_BYTES = 65536, LONG_RUN_PASSES = 10000, LONG_RUN_TRANSFERS = 16;
 
+// A run has begun once it has allocated its buffer: the allocation comes
+// before the run takes the board lock, and needs no call of the board.
+std::atomic<uint32_t> GL_RunsBegun_UL{0};
+
+ZEP_APPLICATION_BUFFER_DESCRIPTOR CountingAllocation(uint32_t Size_UL) {
+  const ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X = PageAlignedBuffer(Size_UL);
+  ++GL_RunsBegun_UL;
+  return Buffer_X;
+}
+
 TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1"));
   CWatchdog Dog_O("a close beside long benchmark runs", 60s);
@@ -337,14 +347,17 @@ TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
                                                                     LONG_RUN_TRANSFERS, nullptr, nullptr, nullptr));
   std::atomic<pid_t> MeasureTid{0};
   ANSWER Measure_X;
+  GL_RunsBegun_UL = 0;
   std::thread Measurer([&] {
     MeasureTid = CurrentTid();
     ZEP_PCIE_BENCHMARK_MEASURE Result_X{};
-    Measure_X.Set(ZEP_PCIeBenchmark(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, LONG_RUN_BYTES, 10, LONG_RUN_PASSES,
-                                    LONG_RUN_TRANSFERS, &Result_X));
+    Measure_X.Set(ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, LONG_RUN_BYTES, 10, LONG_RUN_PASSES,
+                                      LONG_RUN_TRANSFERS, &CountingAllocation, &FreeRelease, &Result_X));
   });
-  // The blocking benchmark runs once streams are refused.
-  ASSERT_TRUE(WaitFor([&] { return !StreamsOpen(Board); }));
+  // The blocking benchmark runs once it has allocated. The run holds the
+  // board lock until it ends: no call of the test that takes that lock (a
+  // stream's open or close) may come between its start and the close.
+  ASSERT_TRUE(WaitFor([] { return GL_RunsBegun_UL.load() != 0; }));
   ASSERT_TRUE(WaitUntilAsleepOrGone(MeasureTid));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board)) << LastError();
   Measurer.join();
@@ -357,13 +370,7 @@ TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
 // called back before the stop returns. The run (4 passes of 4 transfers of
 // 64 KiB at 1 MB/s) lasts a second; the stop comes as it begins.
 constexpr uint32_t RUN_BYTES = 65536, RUN_PASSES = 4, RUN_TRANSFERS = 4;
-std::atomic<uint32_t> GL_RunsBegun_UL{0}, GL_Results_UL{0}, GL_LastMean_UL{0};
-
-ZEP_APPLICATION_BUFFER_DESCRIPTOR CountingAllocation(uint32_t Size_UL) {
-  const ZEP_APPLICATION_BUFFER_DESCRIPTOR Buffer_X = PageAlignedBuffer(Size_UL);
-  ++GL_RunsBegun_UL;
-  return Buffer_X;
-}
+std::atomic<uint32_t> GL_Results_UL{0}, GL_LastMean_UL{0};
 void CountedPercentage(ZEP_PCIE_BENCHMARK_MEASURE Measure_X) {
   GL_LastMean_UL = Measure_X.AvgPercentage_UL;
   ++GL_Results_UL;
@@ -398,6 +405,8 @@ TEST_F(CallsFromCallbacksTest, StopLetsTheRunInFlightDeliverItsResult) {
                                                        RUN_TRANSFERS, &CountingAllocation, &FreeRelease,
                                                        &CountedPercentage))
         << LastError();
+    // An allocation, the run's or (full duplex) its load's, means a run is
+    // in flight: the load begins with the first run, never before it.
     ASSERT_TRUE(WaitFor([] { return GL_RunsBegun_UL.load() != 0; }));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board, Thread)) << LastError();
     EXPECT_GE(GL_Results_UL.load(), 1u);
