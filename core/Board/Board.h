@@ -383,6 +383,9 @@ public:
   int64_t GetDelayedStartTime() const;
   // 8 without frame accuracy of type 2.
   uint32_t SetDelayedStartTime(int64_t StartTime_LL);
+  // Stores New_LL only while the start time is still Expected_LL: what the
+  // starter's pass read. A time a program sets meanwhile stays.
+  bool ReplaceDelayedStartTime(int64_t Expected_LL, int64_t New_LL);
   // Sends the shared start time for every started frame-accurate stream.
   virtual uint32_t SendDelayedStartTime();
   // The starter that serves board TX channel Tx and the channel's index for

@@ -63,6 +63,13 @@ uint32_t CBoard::SetDelayedStartTime(int64_t StartTime_LL) {
   return ZEPERR_NOERROR;
 }
 
+bool CBoard::ReplaceDelayedStartTime(int64_t Expected_LL, int64_t New_LL) {
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START) || !mpBoardSharedInfo_X)
+    return false;
+  return __atomic_compare_exchange_n(&mpBoardSharedInfo_X->StreamDelayedStartTime_LL, &Expected_LL, New_LL, false,
+                                     __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+}
+
 // The starter of index 0 aligns the time first; a board without one (no
 // frame accuracy of type 2) leaves "Component not found" and answers 8.
 uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {

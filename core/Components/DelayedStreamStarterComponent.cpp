@@ -88,16 +88,18 @@ uint32_t CDelayedStreamStarterComponent::CorrectStartTime(int64_t Original_LL, i
 void CDelayedStreamStarterComponent::Act(int64_t Now_LL) {
   int64_t Start_LL = mBoard.GetDelayedStartTime();
   int64_t Estimate_LL = mClock.GetEstimatedTime(Now_LL);
+  // A program may set another time meanwhile (ZEP_SetStartTime, another
+  // process): the pass changes only the time it read.
   if (Start_LL < Estimate_LL) {
     // Passed, or none set.
-    mBoard.SetDelayedStartTime(-1);
+    mBoard.ReplaceDelayedStartTime(Start_LL, -1);
     return;
   }
   if (Start_LL - Estimate_LL > SEND_WINDOW_US)
     return;
   int64_t Corrected_LL = Start_LL;
   if (CorrectStartTime(Start_LL, &Corrected_LL) == DRV_STS_SUCCESS &&
-      mBoard.SetDelayedStartTime(Corrected_LL) == ZEPERR_NOERROR)
+      mBoard.ReplaceDelayedStartTime(Start_LL, Corrected_LL))
     mBoard.SendDelayedStartTime();
   mStop_O.Pause(std::chrono::microseconds(PASS_PERIOD_US));
 }

@@ -30,6 +30,10 @@ public:
   ZEP_CLOCK_RECONSTRUCTION_PARAMETERS GetParameters() override { return {0, nullptr, mMask_ULL}; }
   int64_t GetEstimatedTime(int64_t) override {
     ++mQuestions_i;
+    // A program setting its start time while the worker's pass runs: after
+    // the pass read the time, before it acts on it.
+    if (const int64_t Set_LL = mSetDuringPass_LL.exchange(0))
+      mpBoard->SetDelayedStartTime(Set_LL);
     return mEstimate_LL;
   }
   CLOCK_RECONSTRUCTION_STATUS GetCurrentStatus() override { return {0, 0}; }
@@ -37,6 +41,8 @@ public:
   uint64_t mMask_ULL = 0;
   std::atomic<int64_t> mEstimate_LL{0};
   std::atomic<int> mQuestions_i{0};
+  CBoard *mpBoard = nullptr;
+  std::atomic<int64_t> mSetDuringPass_LL{0};
 };
 
 // Reference time = local time: the last interrupt of a 40 ms frame at
@@ -163,6 +169,31 @@ TEST_F(DelayedStartTest, StartTimeIsSentOnlyWithinTwentySeconds) {
   uint64_t Sent_ULL = SentRequests();
   EXPECT_FALSE(mpStarter->IsRunning());
   EXPECT_EQ(Sent_ULL, SentRequests());
+}
+
+// The worker's pass changes only the time it read: neither its clearing (none
+// set, or passed) nor its aligned time overwrites one set meanwhile.
+TEST_F(DelayedStartTest, AStartTimeSetDuringAPassIsKept) {
+  struct {
+    int64_t Before_LL, Estimate_LL, SetDuringPass_LL;
+  } const CASES[] = {
+      {-1, 1000000, 26000000},                 // none set: the pass would clear
+      {26000000, 26000000 - 19999999, 30000000}, // in the window: the pass would align 26 s
+  };
+  mClock.mpBoard = &mBoard;
+  ASSERT_NO_FATAL_FAILURE(OpenWithStarter());
+  ASSERT_NO_FATAL_FAILURE(PlaceLastInterruptAtOneSecond(mBoard));
+  for (const auto &C : CASES) {
+    mClock.mEstimate_LL = C.Estimate_LL;
+    ASSERT_EQ(ZEPERR_NOERROR, mBoard.SetDelayedStartTime(C.Before_LL));
+    const uint64_t Sent_ULL = SentRequests();
+    mClock.mSetDuringPass_LL = C.SetDuringPass_LL;
+    ASSERT_TRUE(WaitFor([&] { return mClock.mSetDuringPass_LL == 0; }));
+    // The next passes find the new time 24 s or more ahead: left alone.
+    ASSERT_TRUE(WaitPasses(2));
+    EXPECT_EQ(C.SetDuringPass_LL, mBoard.GetDelayedStartTime()) << C.Before_LL;
+    EXPECT_EQ(Sent_ULL, SentRequests()) << C.Before_LL;
+  }
 }
 
 TEST_F(DelayedStartTest, WorkerRunsOnTheCallersCpusAndEndsOnStop) {
