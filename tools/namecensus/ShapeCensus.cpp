@@ -95,7 +95,8 @@ const char *const HELP =
     "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
     "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"    "A type written \"8-bit\", \"16-bit\", \"32-bit\" or \"64-bit\" (a width the\n"
     "descriptions give without the type) is any integer, enumeration or bool type\n"
-    "of that width; \"32-bit*\" (and the others) a pointer to one, const or not.\n"
+    "of that width; \"32-bit*\" (and the others) a pointer to one, const or not;\n"
+    "\"32-bit[2]\" (\"32-bit[4][3]\") an array of such values with those bounds.\n"
     "A type or name a row leaves open is \"unstated\" where the descriptions give\n"
     "none (or give different ones for the several scopes the row stands for);\n"
     "\"?\" is one not yet read against them, and fails: the row writes the type\n"
@@ -290,6 +291,10 @@ struct Type {
   std::string Spelling, Canonical;
   long long Bits = 0;
   long long PointeeBits = 0;
+  // An array's bounds, outermost first, and the width of its integer,
+  // enumeration or bool elements (0 for any other element).
+  std::vector<long long> Dims;
+  long long ElemBits = 0;
 };
 
 Type TypeOf(CXType T) {
@@ -302,8 +307,14 @@ Type TypeOf(CXType T) {
     if ((P.kind >= CXType_Bool && P.kind <= CXType_Int128) || P.kind == CXType_Enum)
       Pointee = clang_Type_getSizeOf(P);
   }
-  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0,
-          Pointee > 0 ? Pointee * 8 : 0};
+  Type Out{Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0,
+           Pointee > 0 ? Pointee * 8 : 0, {}, 0};
+  CXType E = C;
+  for (; E.kind == CXType_ConstantArray; E = clang_getCanonicalType(clang_getArrayElementType(E)))
+    Out.Dims.push_back(clang_getArraySize(E));
+  if (!Out.Dims.empty() && ((E.kind >= CXType_Bool && E.kind <= CXType_Int128) || E.kind == CXType_Enum))
+    Out.ElemBits = clang_Type_getSizeOf(E) * 8;
+  return Out;
 }
 
 // "8-bit", "16-bit", "32-bit", "64-bit": a width the descriptions give
@@ -352,9 +363,34 @@ std::string Resolve(const std::string &Type) {
   return Out;
 }
 
+// "32-bit[2]", "32-bit[4][3]": an array of values of a width the
+// descriptions give without the type, its width and bounds (false for any
+// other text).
+bool ArrayWidth(const std::string &Expected, long long &Bits, std::vector<long long> &Dims) {
+  const size_t Open = Expected.find('[');
+  if (Open == std::string::npos || !(Bits = BitWidth(Expected.substr(0, Open))))
+    return false;
+  Dims.clear();
+  for (size_t i = Open; i < Expected.size();) {
+    const size_t Close = Expected.find(']', i);
+    if (Expected[i] != '[' || Close == std::string::npos || Close == i + 1)
+      return false;
+    const std::string n = Expected.substr(i + 1, Close - i - 1);
+    if (!std::all_of(n.begin(), n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    Dims.push_back(std::atoll(n.c_str()));
+    i = Close + 1;
+  }
+  return true;
+}
+
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
+  long long ElemBits = 0;
+  std::vector<long long> Dims;
+  if (Checks("bitwidths") && ArrayWidth(Expected, ElemBits, Dims))
+    return Code.ElemBits == ElemBits && Code.Dims == Dims;
   bool Pointer = false;
   if (const long long n = BitWidth(Expected, &Pointer); n && Checks("bitwidths"))
     return Pointer ? Code.PointeeBits == n : Code.Bits == n;
@@ -914,7 +950,9 @@ std::string Core(const std::string &Type) {
 // A value of an integer width: an integer type however written, bool, a
 // width ("32-bit"), an enumeration or a typedef of one of them.
 bool Scalar(const std::string &Type) {
-  if (BitWidth(Type))
+  long long Bits = 0;
+  std::vector<long long> Dims;
+  if (BitWidth(Type) || ArrayWidth(Type, Bits, Dims))
     return true;
   static const std::set<std::string> Words = {"uint8_t", "uint16_t", "uint32_t", "uint64_t", "int8_t", "int16_t",
                                               "int32_t", "int64_t",  "char",     "bool",     "size_t", "ssize_t"};
