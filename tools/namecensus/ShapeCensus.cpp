@@ -95,14 +95,24 @@ const char *const HELP =
     "  - a name the code declares as a typedef or alias, in a listed type, stands\n"
     "    for the type it names (SKEL_BOARD_MODEL_TYPE for uint32_t).\n"    "A type written \"8-bit\", \"16-bit\", \"32-bit\" or \"64-bit\" (a width the\n"
     "descriptions give without the type) is any integer, enumeration or bool type\n"
-    "of that width; \"32-bit*\" (and the others) a pointer to one, const or not.\n"
+    "of that width; \"32-bit*\" (and the others) a pointer to one, const or not;\n"
+    "\"32-bit[2]\" (\"32-bit[4][3]\") an array of such values with those bounds.\n"
     "A type or name a row leaves open is \"unstated\" where the descriptions give\n"
     "none (or give different ones for the several scopes the row stands for);\n"
     "\"?\" is one not yet read against them, and fails: the row writes the type\n"
     "or name its description gives, or \"unstated\".\n"
     "A marked line must give the code's shape as the census prints it: a mark that\n"
     "no longer says what the code has (the code changed, or now matches the list)\n"
-    "fails too. It exits 1, naming them, on a difference not marked or a stale\n"
+    "fails too, and so does a marked row whose own shape no mark could stand\n"
+    "beside: each listed type akin to one of the code's (the same, or holding\n"
+    "the same thing by reference, pointer, const, owned or in a list, through a\n"
+    "base or derived class or a record the code's begins with; or both of an\n"
+    "integer width; an enumeration the code does not declare under\n"
+    "R-ENUM-AS-U32, a configuration record under R-BOARD-CONFIG-VALUE, one\n"
+    "record for another under a mark of its own reason), in order or matched\n"
+    "one to one where the mark reorders them; an enumeration's value written\n"
+    "as a type is never akin. A marked record's fields compare by name, and\n"
+    "by type where a mark of rules keeps their count. It exits 1, naming them, on a difference not marked or a stale\n"
     "mark, on an exported call without a row, and on a named record defined in\n"
     "two places (one name, two layouts in one program). It prints, with the\n"
     "verdicts, how many rows are read (no \"?\" left), how many function rows fix\n"
@@ -115,7 +125,7 @@ const char *const HELP =
     "one scope), headers (read .cpp\n"
     "files too), slots (vtable signatures), overloads (two rows, two\n"
     "declarations), exports, unread (a \"?\" left in a row), bitwidths (a\n"
-    "width for a type).\n";
+    "width for a type), marked (a marked row's own form).\n";
 
 const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
                             "include"};
@@ -281,6 +291,10 @@ struct Type {
   std::string Spelling, Canonical;
   long long Bits = 0;
   long long PointeeBits = 0;
+  // An array's bounds, outermost first, and the width of its integer,
+  // enumeration or bool elements (0 for any other element).
+  std::vector<long long> Dims;
+  long long ElemBits = 0;
 };
 
 Type TypeOf(CXType T) {
@@ -293,8 +307,14 @@ Type TypeOf(CXType T) {
     if ((P.kind >= CXType_Bool && P.kind <= CXType_Int128) || P.kind == CXType_Enum)
       Pointee = clang_Type_getSizeOf(P);
   }
-  return {Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0,
-          Pointee > 0 ? Pointee * 8 : 0};
+  Type Out{Str(clang_getTypeSpelling(T)), Str(clang_getTypeSpelling(C)), Size > 0 ? Size * 8 : 0,
+           Pointee > 0 ? Pointee * 8 : 0, {}, 0};
+  CXType E = C;
+  for (; E.kind == CXType_ConstantArray; E = clang_getCanonicalType(clang_getArrayElementType(E)))
+    Out.Dims.push_back(clang_getArraySize(E));
+  if (!Out.Dims.empty() && ((E.kind >= CXType_Bool && E.kind <= CXType_Int128) || E.kind == CXType_Enum))
+    Out.ElemBits = clang_Type_getSizeOf(E) * 8;
+  return Out;
 }
 
 // "8-bit", "16-bit", "32-bit", "64-bit": a width the descriptions give
@@ -315,6 +335,12 @@ long long BitWidth(const std::string &Expected, bool *Pointer = nullptr) {
 // The code's typedefs and aliases, by name: the canonical type each names
 // ("" for a name two of them give two types).
 std::map<std::string, std::string> Aliases;
+
+// The names of the enumerations the headers declare (a public one also by its
+// typedef's name, without the leading underscore).
+std::set<std::string> Enums;
+// The names of their values: a call's argument, never a type.
+std::set<std::string> Enumerators;
 
 // A listed type with each name the code declares as a typedef replaced by the
 // type it names: a description's SKEL_BOARD_MODEL_TYPE is the code's uint32_t.
@@ -337,9 +363,34 @@ std::string Resolve(const std::string &Type) {
   return Out;
 }
 
+// "32-bit[2]", "32-bit[4][3]": an array of values of a width the
+// descriptions give without the type, its width and bounds (false for any
+// other text).
+bool ArrayWidth(const std::string &Expected, long long &Bits, std::vector<long long> &Dims) {
+  const size_t Open = Expected.find('[');
+  if (Open == std::string::npos || !(Bits = BitWidth(Expected.substr(0, Open))))
+    return false;
+  Dims.clear();
+  for (size_t i = Open; i < Expected.size();) {
+    const size_t Close = Expected.find(']', i);
+    if (Expected[i] != '[' || Close == std::string::npos || Close == i + 1)
+      return false;
+    const std::string n = Expected.substr(i + 1, Close - i - 1);
+    if (!std::all_of(n.begin(), n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    Dims.push_back(std::atoll(n.c_str()));
+    i = Close + 1;
+  }
+  return true;
+}
+
 bool Same(const std::string &Expected, const Type &Code) {
   if (Expected == "?")
     return true;
+  long long ElemBits = 0;
+  std::vector<long long> Dims;
+  if (Checks("bitwidths") && ArrayWidth(Expected, ElemBits, Dims))
+    return Code.ElemBits == ElemBits && Code.Dims == Dims;
   bool Pointer = false;
   if (const long long n = BitWidth(Expected, &Pointer); n && Checks("bitwidths"))
     return Pointer ? Code.PointeeBits == n : Code.Bits == n;
@@ -494,6 +545,25 @@ CXChildVisitResult VisitDecl(CXCursor Cur, CXCursor, CXClientData Data) {
       if (!a.second && a.first->second != To)
         a.first->second.clear();
     }
+    return CXChildVisit_Continue;
+  }
+  if (k == CXCursor_EnumDecl) {
+    // Any enumeration, the standard headers' too: a listed enumeration is a
+    // value of an integer width wherever it is declared.
+    const std::string Name = Str(clang_getCursorSpelling(Cur));
+    std::vector<std::string> Values;
+    clang_visitChildren(
+        Cur,
+        [](CXCursor Ch, CXCursor, CXClientData Data) {
+          if (clang_getCursorKind(Ch) == CXCursor_EnumConstantDecl)
+            static_cast<std::vector<std::string> *>(Data)->push_back(Str(clang_getCursorSpelling(Ch)));
+          return CXChildVisit_Continue;
+        },
+        &Values);
+    std::lock_guard<std::mutex> G(V->C->Lock);
+    if (!Name.empty())
+      Enums.insert(Name);
+    Enumerators.insert(Values.begin(), Values.end());
     return CXChildVisit_Continue;
   }
   if (!Scope && !IsRecord && !IsFunction)
@@ -839,6 +909,293 @@ std::string Compare(const Census &C, const std::string &Kind, const std::string 
   return "unknown kind " + Kind;
 }
 
+// The type a listed or declared type holds or points to: "const X&", "X*",
+// "unique_ptr<X>", "vector<X>*", "array<X, N>", "atomic<X>" and "X[N]" all
+// hold X (const and volatile apart, inside a template's arguments too). A
+// mark changes how a value travels (by reference, owned, as a list), never
+// what it is.
+std::string Core(const std::string &Type) {
+  std::string s = Normalize(Type);
+  static const char *const Wrappers[] = {"unique_ptr<", "shared_ptr<", "vector<", "array<", "list<",
+                                         "deque<", "atomic<", "optional<", "reference_wrapper<"};
+  std::string Out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '[') { // an array's bound
+      while (i < s.size() && s[i] != ']')
+        ++i;
+      continue;
+    }
+    Out += s[i] == '*' || s[i] == '&' ? ' ' : s[i];
+  }
+  std::string Words;
+  std::stringstream In(Out);
+  for (std::string w; In >> w;)
+    if (w != "const" && w != "volatile")
+      Words += (Words.empty() ? "" : " ") + w;
+  s = Normalize(Words);
+  for (bool Again = true; Again;) {
+    Again = false;
+    for (const char *w : Wrappers) {
+      const std::string W = w;
+      const size_t Close = s.rfind('>');
+      if (s.rfind(W, 0) == 0 && Close == s.size() - 1 && Close > W.size()) {
+        s = Trim(SplitTop(s.substr(W.size(), Close - W.size()), ',')[0]);
+        Again = true;
+      }
+    }
+  }
+  return s;
+}
+
+// A value of an integer width: an integer type however written, bool, a
+// width ("32-bit"), an enumeration or a typedef of one of them.
+bool Scalar(const std::string &Type) {
+  long long Bits = 0;
+  std::vector<long long> Dims;
+  if (BitWidth(Type) || ArrayWidth(Type, Bits, Dims))
+    return true;
+  static const std::set<std::string> Words = {"uint8_t", "uint16_t", "uint32_t", "uint64_t", "int8_t", "int16_t",
+                                              "int32_t", "int64_t",  "char",     "bool",     "size_t", "ssize_t"};
+  for (const std::string &t : {Core(Type), Core(Resolve(Type))})
+    if (Words.count(t) || Enums.count(t) || Enums.count("_" + t))
+      return true;
+  return false;
+}
+
+// What a mark's rules let a listed type stand for, beyond a change of how the
+// value travels: an enumeration the code does not declare taken as a word
+// (R-ENUM-AS-U32), a board configuration enumeration taken with its set
+// (R-BOARD-CONFIG-VALUE).
+// A mark of its own reason (no rule named) may also take one record for
+// another, which its text explains; never a record for a value or the
+// reverse.
+struct Allowed {
+  bool UnknownEnum = false, ConfigValue = false, OwnReason = false;
+};
+
+const Record *OneRecord(const Census &C, const std::string &Name) {
+  const auto it = C.Records.find(Name);
+  return it == C.Records.end() || it->second.size() != 1 ? nullptr : &it->second.front();
+}
+
+// Base is Derived or one of its bases, directly or further up.
+bool Derives(const Census &C, const std::string &Derived, const std::string &Base, int Depth = 0) {
+  if (Derived == Base)
+    return true;
+  const Record *R = OneRecord(C, Derived);
+  if (!R || Depth > 16)
+    return false;
+  for (const std::string &b : R->Bases)
+    if (Derives(C, Core(b), Base, Depth + 1))
+      return true;
+  return false;
+}
+
+bool AkinText(const Census &C, const std::string &Listed, const std::string &Code, const Allowed &A, int Depth = 0);
+
+// The code's record holds the listed record's fields first, of the same
+// types: the board layer's twin of a public record, or one that adds words.
+bool Extends(const Census &C, const std::string &Listed, const std::string &Code) {
+  const Record *L = OneRecord(C, Listed), *R = OneRecord(C, Code);
+  if (!L || !R || L->Fields.empty() || L->Fields.size() > R->Fields.size())
+    return false;
+  for (size_t i = 0; i < L->Fields.size(); ++i)
+    if (Normalize(L->Fields[i].second.Canonical) != Normalize(R->Fields[i].second.Canonical) &&
+        L->Fields[i].second.Bits != R->Fields[i].second.Bits)
+      return false;
+  return L->Fields.front().second.Bits == 0 || L->Fields.front().second.Bits == R->Fields.front().second.Bits;
+}
+
+// Two types, written as text, that hold the same thing (see Akin).
+bool AkinText(const Census &C, const std::string &Listed, const std::string &Code, const Allowed &A, int Depth) {
+  const std::string L = Core(Listed), LR = Core(Resolve(Listed)), K = Core(Code), KR = Core(Resolve(Code));
+  if (L == K || L == KR || LR == K || LR == KR)
+    return true;
+  if (Enumerators.count(L))
+    return false; // a value of an enumeration written where its type goes
+  const bool LS = Scalar(Listed), KS = Scalar(Code) || Scalar(KR);
+  if (LS && KS)
+    return true;
+  if (A.UnknownEnum && KS && !OneRecord(C, L) && !Enums.count(L) && L.find('<') == std::string::npos)
+    return true;
+  if (A.ConfigValue && LS && OneRecord(C, KR))
+    return true;
+  if (A.OwnReason && !LS && !KS && !Enumerators.count(L))
+    return true;
+  if (Derives(C, L, K) || Derives(C, K, L) || Derives(C, LR, KR) || Derives(C, KR, LR) || Extends(C, L, K) ||
+      Extends(C, L, KR))
+    return true;
+  // One template of akin arguments (those the list writes).
+  const size_t Lo = L.find('<'), Ko = KR.find('<');
+  if (Depth < 4 && Lo != std::string::npos && Ko != std::string::npos && L.substr(0, Lo) == KR.substr(0, Ko) &&
+      L.back() == '>' && KR.back() == '>') {
+    const std::vector<std::string> La = SplitTop(L.substr(Lo + 1, L.size() - Lo - 2), ','),
+                                   Ka = SplitTop(KR.substr(Ko + 1, KR.size() - Ko - 2), ',');
+    if (La.size() > Ka.size())
+      return false;
+    for (size_t i = 0; i < La.size(); ++i)
+      if (!AkinText(C, La[i], Ka[i], A, Depth + 1))
+        return false;
+    return true;
+  }
+  return false;
+}
+
+// A listed type a mark may stand beside: the code's type, or one that holds
+// the same thing another way (by reference or pointer, owned, const, in a
+// list, through a base or a derived class, or a record the code's begins
+// with), or both values of an integer width (an enumeration or a flag taken
+// as a word, a byte index widened), or what the mark's rules allow. A record
+// for a byte, one record for an unrelated one, or an enumeration's value
+// written as a type is no such change: the listed type is wrong, whatever the
+// mark says.
+bool Akin(const Census &C, const std::string &Listed, const Type &Code, const Allowed &A) {
+  if (Listed == "?" || Same(Listed, Code))
+    return true;
+  bool Pointer = false;
+  if (BitWidth(Listed, &Pointer))
+    return Code.Bits || Code.PointeeBits || Scalar(Code.Canonical);
+  return AkinText(C, Listed, Code.Spelling, A) || AkinText(C, Listed, Code.Canonical, A);
+}
+
+// Each listed type akin to its own one of the code's types: in order where
+// the counts agree, else in any order (a mark may reorder or add them).
+// Where the list has more (a phrase that stands for several, a group the
+// code takes whole) the mark's count stands. The first listed type that
+// finds none, "" when all do.
+std::string Unmatched(const Census &C, const std::vector<std::string> &Listed, const std::vector<Type> &Code,
+                      const Allowed &A, const char *What) {
+  if (Listed.size() > Code.size())
+    return "";
+  bool InOrder = Listed.size() == Code.size();
+  for (size_t i = 0; InOrder && i < Listed.size(); ++i)
+    InOrder = Akin(C, Listed[i], Code[i], A);
+  if (InOrder)
+    return "";
+  // A matching of listed types to the code's (augmenting paths: a few a row).
+  std::vector<std::vector<bool>> Fit(Listed.size(), std::vector<bool>(Code.size()));
+  for (size_t i = 0; i < Listed.size(); ++i)
+    for (size_t j = 0; j < Code.size(); ++j)
+      Fit[i][j] = Akin(C, Listed[i], Code[j], A);
+  std::vector<int> Owner(Code.size(), -1);
+  std::function<bool(size_t, std::vector<bool> &)> Take = [&](size_t i, std::vector<bool> &Tried) {
+    for (size_t j = 0; j < Code.size(); ++j) {
+      if (!Fit[i][j] || Tried[j])
+        continue;
+      Tried[j] = true;
+      if (Owner[j] < 0 || Take(static_cast<size_t>(Owner[j]), Tried)) {
+        Owner[j] = static_cast<int>(i);
+        return true;
+      }
+    }
+    return false;
+  };
+  for (size_t i = 0; i < Listed.size(); ++i) {
+    std::vector<bool> Tried(Code.size());
+    if (Take(i, Tried))
+      continue;
+    // Named where it first differs in order, when the counts agree.
+    for (size_t k = 0; Listed.size() == Code.size() && k < Listed.size(); ++k)
+      if (!Fit[k][k])
+        return std::string(What) + " " + std::to_string(k + 1) + " " + Listed[k] + " against " +
+               Normalize(Code[k].Spelling);
+    return std::string(What) + " " + std::to_string(i + 1) + " " + Listed[i] + " like none of the code's";
+  }
+  return "";
+}
+
+// Why the listed signature is no form the declaration F could be marked
+// beside, "" when it is.
+std::string Unlike(const Census &C, const Function &F, const std::vector<std::string> &Params,
+                   const std::string &Result, const Allowed &A) {
+  // A result the list leaves void may be added: the code answers a refusal.
+  if (Normalize(Result) != "void" && !Akin(C, Result, F.Result, A))
+    return "result " + Result + " against " + Normalize(F.Result.Spelling);
+  if (Params.size() == 1 && Params[0] == "...")
+    return "";
+  return Unmatched(C, Params, F.Params, A, "parameter");
+}
+
+// A marked row is compared with the code through its mark; its own shape,
+// the descriptions' form, is still held to the code as far as a mark can
+// explain a difference: a marked function's listed types, a marked table's
+// listed slot signatures and a marked record's listed fields (by name where
+// the code has the name, else each akin to one of the code's fields) are akin
+// to the code's. Why the listed shape is no such form, "" when it is.
+std::string FormBesideMark(const Census &C, const std::string &Kind, const std::string &Name,
+                           const std::string &Shape, const std::string &MarkWhy) {
+  Allowed A;
+  A.UnknownEnum = MarkWhy.find("R-ENUM-AS-U32") != std::string::npos;
+  A.ConfigValue = MarkWhy.find("R-BOARD-CONFIG-VALUE") != std::string::npos;
+  A.OwnReason = MarkWhy.find("R-") == std::string::npos;
+  if (Kind == "function") {
+    std::vector<std::string> Params;
+    std::string Result;
+    const auto it = C.Functions.find(Name);
+    if (!ParseSignature(Shape, Params, Result) || it == C.Functions.end())
+      return "";
+    std::string Why;
+    for (const Function &F : it->second) {
+      const std::string w = Unlike(C, F, Params, Result, A);
+      if (w.empty())
+        return "";
+      if (Why.empty())
+        Why = w;
+    }
+    return Why;
+  }
+  const Record *R = OneRecord(C, Name);
+  if (!R)
+    return "";
+  if (Kind == "vtable") {
+    const std::vector<std::string> Want = Shape == "-" ? std::vector<std::string>{} : SplitTop(Shape, ',');
+    std::map<std::string, size_t> Seen;
+    for (const std::string &e : Want) {
+      const size_t Paren = e.find('(');
+      const std::string Slot = Trim(e.substr(0, Paren));
+      const size_t k = Seen[Slot]++;
+      std::vector<std::string> Params;
+      std::string Result;
+      if (Paren == std::string::npos || !ParseSignature(e, Params, Result))
+        continue;
+      for (size_t j = 0, n = 0; j < R->Virtuals.size(); ++j)
+        if (R->Virtuals[j] == Slot && n++ == k)
+          if (const std::string w = Unlike(C, R->VirtualShapes[j], Params, Result, A); !w.empty())
+            return "slot " + Slot + ": " + w;
+    }
+    return "";
+  }
+  if (Kind != "fields" || Shape == "-")
+    return "";
+  std::vector<std::string> Listed;
+  std::vector<Type> Code;
+  std::vector<bool> Taken(R->Fields.size());
+  for (const std::string &f : SplitTop(Shape, ';')) {
+    const size_t Colon = f.find(':');
+    if (Colon == std::string::npos)
+      continue;
+    const std::string WantName = Trim(f.substr(0, Colon)), WantType = Trim(f.substr(Colon + 1));
+    bool ByName = false;
+    for (size_t i = 0; i < R->Fields.size() && !ByName; ++i)
+      if (WantName != "?" && R->Fields[i].first == WantName) {
+        if (!Akin(C, WantType, R->Fields[i].second, A))
+          return "field " + WantName + " " + WantType + " against " + Normalize(R->Fields[i].second.Spelling);
+        ByName = Taken[i] = true;
+      }
+    if (!ByName)
+      Listed.push_back(WantType);
+  }
+  for (size_t i = 0; i < R->Fields.size(); ++i)
+    if (!Taken[i])
+      Code.push_back(R->Fields[i].second);
+  // The fields left unnamed are matched where the mark keeps their count and
+  // explains itself by rules; a mark that drops some and adds others, or
+  // reshapes the record for a reason of its own, is held by name alone.
+  if (A.OwnReason || Listed.size() != Code.size())
+    return "";
+  return Unmatched(C, Listed, Code, A, "field");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -1037,6 +1394,10 @@ int main(int argc, char **argv) {
     } else if (Marked && Normalize(MarkShape) == Normalize(Code)) {
       Verdict = "otherwise";
       ++MarkedByKind[Cols[0]];
+      if (const std::string Form = Checks("marked") ? FormBesideMark(C, Cols[0], Cols[1], Cols[2], MarkWhy) : "";
+          !Form.empty())
+        Failures.push_back("listed form unlike the code beside its mark (" + Form + "): " + Cols[0] + "\t" +
+                           Cols[1] + "\t" + Listed + " (" + At + ")");
     } else if (Marked) {
       Verdict = "STALE";
       Failures.push_back("stale mark (the code has " + Code + "): " + Cols[0] + "\t" + Cols[1] + " (" + At + ")");

@@ -82,6 +82,12 @@ struct SWidths {
   unsigned char *pData_UB;
   void (*pDone)(unsigned int Status);
 };
+// A shared block's words: arrays the descriptions give by width and bounds.
+struct SSlice {
+  uint32_t pWords_UL[2];
+  uint32_t ppGrid_UL[4][3];
+  uint16_t pFlags_UW[2];
+};
 struct CPair {
   uint32_t Put(HANDLE_ID Id_UL);
 };
