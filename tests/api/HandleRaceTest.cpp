@@ -387,6 +387,8 @@ TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
             Odd.push_back("answer " + std::to_string(Answer_UL));
         }
         ++Calls_UL;
+        // The makers go on beside it (a sanitizer tree slows every call).
+        std::this_thread::yield();
       }
     });
     size_t Slots_sz = 0, Streams_sz = 0;
