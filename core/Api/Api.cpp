@@ -194,11 +194,8 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
   }
   std::unique_ptr<CBoard> pBoard;
   uint32_t Error_UL;
-  {
-    // No handle names it until it is open (below).
-    const Trelvane::Api::CUnlistedBirth Unlisted_O(Trelvane::Api::HANDLE_TAG_BOARD);
-    Error_UL = CBoardFactory::Instance().CreateBoardInstance(Index_UL, &pBoard);
-  }
+  // No handle names it until it is open (below).
+  Error_UL = CBoardFactory::Instance().CreateBoardInstance(Index_UL, &pBoard);
   if (Error_UL != ZEPERR_NOERROR || !pBoard) {
     ZEP_ERROR("pBrd_O is NULL");
     return Error_UL != ZEPERR_NOERROR ? Error_UL : static_cast<uint32_t>(ZEPERR_NOTFOUND);
@@ -296,10 +293,7 @@ uint32_t CApi::CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *
   }
   std::unique_ptr<CGateway> pGateway;
   uint32_t Error_UL;
-  {
-    const Trelvane::Api::CUnlistedBirth Unlisted_O(Trelvane::Api::HANDLE_TAG_GATEWAY);
-    Error_UL = CGatewayFactory::Instance().CreateBoardInstance(Index_UL, &pGateway);
-  }
+  Error_UL = CGatewayFactory::Instance().CreateBoardInstance(Index_UL, &pGateway);
   if (Error_UL != ZEPERR_NOERROR || !pGateway) {
     ZEP_ERROR("pGateway_O is NULL");
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -369,9 +363,8 @@ uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
   }
   // The lists are read again before every step: devices may come and go.
   for (uint32_t i = 0; i < CBoardFactory::Instance().ListBoards().size(); ++i) {
-    // Looked at for a moment: no handle names it.
+    // Looked at for a moment: never listed, no handle names it.
     std::unique_ptr<CBoard> pBoard;
-    const Trelvane::Api::CUnlistedBirth UnlistedBoard_O(Trelvane::Api::HANDLE_TAG_BOARD);
     if (CBoardFactory::Instance().CreateBoardInstance(i, &pBoard) != ZEPERR_NOERROR || !pBoard)
       continue;
     pBoard->CreateDrvIF();
@@ -381,7 +374,6 @@ uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
   }
   for (uint32_t i = 0; i < CGatewayFactory::Instance().ListBoards().size(); ++i) {
     std::unique_ptr<CGateway> pGateway;
-    const Trelvane::Api::CUnlistedBirth UnlistedGateway_O(Trelvane::Api::HANDLE_TAG_GATEWAY);
     if (CGatewayFactory::Instance().CreateBoardInstance(i, &pGateway) != ZEPERR_NOERROR || !pGateway)
       continue;
     if (pGateway->Open(i, 0, nullptr, 0) == ZEPERR_NOERROR && pGateway->GetGatewayDrvIF())

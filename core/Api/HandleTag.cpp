@@ -213,6 +213,14 @@ void List(const void *p) {
   ++W.Live_sz;
 }
 
+// Under the writers' lock, which keeps the table: only a writer frees one.
+bool ListedAlready(const void *p) {
+  CLiveWriter &W = LiveWriter();
+  std::lock_guard<std::mutex> Guard(W.Lock_X);
+  return SlotHolding(GL_pLiveTable.load(std::memory_order_relaxed), reinterpret_cast<uintptr_t>(p),
+                     std::memory_order_relaxed) != nullptr;
+}
+
 // True when the address was listed.
 bool Unlist(const void *p) {
   CLiveWriter &W = LiveWriter();
@@ -323,9 +331,6 @@ struct CThreadEnd {
   ~CThreadEnd() { GiveBackEntries(); }
 };
 thread_local CThreadEnd TL_ThreadEnd_X;
-
-// The tag of the next object of this thread to be born unlisted (none: 0).
-__thread uint32_t TL_UnlistedBirth_UL = HANDLE_TAG_NONE;
 
 } // namespace
 
@@ -626,20 +631,14 @@ void GiveBackEntries() {
 
 } // namespace
 
-CUnlistedBirth::CUnlistedBirth(uint32_t Tag_UL) { TL_UnlistedBirth_UL = Tag_UL; }
+CHandleTag::CHandleTag(uint32_t Tag_UL, CEntryGate *pHolder) : CEntryGate(pHolder), mHandleTag_UL(Tag_UL) {}
 
-CUnlistedBirth::~CUnlistedBirth() { TL_UnlistedBirth_UL = HANDLE_TAG_NONE; }
-
-CHandleTag::CHandleTag(uint32_t Tag_UL, CEntryGate *pHolder) : CEntryGate(pHolder), mHandleTag_UL(Tag_UL) {
-  if (Tag_UL != HANDLE_TAG_NONE && Tag_UL == TL_UnlistedBirth_UL) {
-    TL_UnlistedBirth_UL = HANDLE_TAG_NONE;
+void CHandleTag::ListHandle(LISTING Listing_E) {
+  // Only the thread that made the object lists it.
+  if (ListedAlready(this))
     return;
-  }
-  List(this);
-}
-
-void CHandleTag::ListHandle() {
-  CEntries::EnterNew(*this);
+  if (Listing_E == LIST_FOR_CALL)
+    CEntries::EnterNew(*this);
   List(this);
 }
 

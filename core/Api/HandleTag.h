@@ -4,9 +4,12 @@
 //
 // A C caller may pass anything as a handle: a stray pointer, a handle it has
 // closed, or one whose memory now holds another object. So every tagged object
-// enters a set of live objects when it is constructed (or, for a board or
-// gateway the library opens, when the open has succeeded) and leaves it when
-// it is destroyed, and a check reads the tag only of an object in that set.
+// enters a set of live objects once it is made whole (the call that makes it
+// lists it when its constructors and its own set-up are over: a board or
+// gateway once open, a stream once made, a slot once its buffers are there)
+// and leaves it when it is destroyed, and a check reads the tag only of an
+// object in that set. An object still being built is never found: a stale
+// handle naming its memory is refused, as for a closed one.
 // Objects allocated on the heap also keep their memory out of the allocator
 // for a while after they are deleted (the last RETIRED_HANDLES_MAX of them),
 // so that a closed handle does not at once name the next object of its kind.
@@ -138,11 +141,16 @@ private:
   uint32_t mReopens_UL = 0;
 };
 
-// First base of every object handed out as a handle. Construction enters the
-// object in the set of live handles, destruction takes it out and clears the
-// tag.
+// First base of every object handed out as a handle. The object starts out of
+// the set of live handles; listing it enters it, destruction takes it out and
+// clears the tag. An object never listed is never named by a handle.
 class CHandleTag : public CEntryGate {
 public:
+  enum LISTING : uint32_t {
+    LIST_FOR_CALL, // the call hands the handle out: entered for that call first
+    LIST_ONLY,     // made for the object's holder (a stream's slots at its start)
+  };
+
   // pHolder: the gate of the object whose close takes this one with it.
   explicit CHandleTag(uint32_t Tag_UL, CEntryGate *pHolder = nullptr);
   CHandleTag(const CHandleTag &) = delete;
@@ -163,11 +171,13 @@ public:
   // The handle the application receives for this object.
   void *GetHandle() { return this; }
 
-  // An object made while a CUnlistedBirth of its thread is alive stays out
-  // of the set: no handle names it. Listing it hands it out; inside a call it
-  // is entered for that call first, so no close of another thread takes it
-  // before the call that made it returns.
-  void ListHandle();
+  // Hands the object out: from now on a check of its handle finds it. Made
+  // once, by the call that made the object, when its construction and that
+  // call's set-up of it are over. LIST_FOR_CALL inside a call enters it for
+  // that call first, so no close of another thread (a stale handle naming
+  // the same memory) takes it before the call that made it returns. A second
+  // listing changes nothing.
+  void ListHandle(LISTING Listing_E = LIST_FOR_CALL);
 
 protected:
   void SetHandleTag(uint32_t Tag_UL) { mHandleTag_UL.store(Tag_UL, std::memory_order_relaxed); }
@@ -178,17 +188,6 @@ private:
   // it), and the clearing store must not be dropped as a store to an object
   // whose life ends.
   std::atomic<uint32_t> mHandleTag_UL;
-};
-
-// The next object of the tag the calling thread constructs while this lives
-// (a board or gateway being opened, a device looked at for a moment) stays
-// out of the set of live handles until it is listed (CHandleTag::ListHandle).
-class CUnlistedBirth {
-public:
-  explicit CUnlistedBirth(uint32_t Tag_UL);
-  ~CUnlistedBirth();
-  CUnlistedBirth(const CUnlistedBirth &) = delete;
-  CUnlistedBirth &operator=(const CUnlistedBirth &) = delete;
 };
 
 // The check of a handle in the set of live objects; inside a call, the

@@ -81,8 +81,10 @@ uint32_t ZEP_OpenSDPParserHandle(const char *pText, uint32_t Size, void **pSdpHa
     Result_UL = SdpParserErrorToZepError(Parse_E);
     if (Parse_E != CSdpParser::SDPPARSER_NOERROR)
       ZEP_ERROR("Invalid buffer to parse");
-    else
+    else {
+      pParser->ListHandle();
       *pSdpHandle = pParser.release()->GetHandle();
+    }
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

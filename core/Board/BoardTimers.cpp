@@ -42,6 +42,10 @@ uint32_t CBoard::StartTimerTickEvent(uint32_t Source_UL, void **pHandle) {
     return ZEPERR_RESOURCELOCKED;
   }
   uint32_t Error_UL = pTimer_X->Start(Sources_ULL);
+  // Made with the board, named by a handle from its first start on (and
+  // until the board closes).
+  if (Error_UL == ZEPERR_NOERROR)
+    pTimer_X->ListHandle();
   if (Error_UL == ZEPERR_NOERROR && pHandle)
     *pHandle = pTimer_X->GetHandle();
   return Error_UL;

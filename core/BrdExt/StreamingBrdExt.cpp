@@ -797,6 +797,7 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
     pStream->SetMutedDataMask(MUTED_SDI_JOINED, 1);
   else if (Rx_i != -1 && ProcMode_UL == PROCMODE_DV_JOINED)
     pStream->SetMutedDataMask(MUTED_DV_JOINED, 1);
+  pStream->ListHandle();
   *ppStream = pStream.get();
   mStreams.push_back(pStream.release());
   if (pInfo->pLockingStreamIdx_UL[Type_UL] == NO_RECORD) {

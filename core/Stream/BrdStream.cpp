@@ -456,6 +456,11 @@ uint32_t CBrdStream::AllocBuffersAndCreateSlots() {
     }
     mFreeSlots.push_back(pSlot);
   }
+  // Handles name the slots once all are made: a failed start deletes slots
+  // no handle could name. The start's call does not hand them out: the
+  // stream it entered holds them.
+  for (CBrdSlot *pSlot : mFreeSlots)
+    pSlot->ListHandle(Trelvane::Api::CHandleTag::LIST_ONLY);
   return ZEPERR_NOERROR;
 }
 

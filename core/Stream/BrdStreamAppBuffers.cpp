@@ -105,6 +105,7 @@ uint32_t CBrdStream::CreateAppBufSlotEx(const ZEP_APPLICATION_BUFFER_DESCRIPTOR 
     if (mpExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_DATA_BLOCK)
       pSlot->GetBufferInfo().SlotId_UL = NO_SLOT_ID;
   }
+  pSlot->ListHandle();
   *ppSlot = pSlot;
   return ZEPERR_NOERROR;
 }

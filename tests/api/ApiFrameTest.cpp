@@ -31,9 +31,10 @@ using namespace Trelvane::Api;
 
 namespace {
 
+// The test boards and streams are handed out as soon as they are made.
 class CTestBoard : public CHandleTag {
 public:
-  CTestBoard() : CHandleTag(HANDLE_TAG_BOARD) {}
+  CTestBoard() : CHandleTag(HANDLE_TAG_BOARD) { ListHandle(LIST_ONLY); }
   static CTestBoard *ValidateHandle(void *Handle) { return ValidateTaggedHandle<CTestBoard>(Handle, BOARD_HANDLE); }
   uint32_t GetValue(uint32_t Id_UL, uint32_t *pValue_UL) {
     ++mNbCalls_i;
@@ -49,7 +50,7 @@ public:
 
 class CTestStream : public CHandleTag {
 public:
-  CTestStream() : CHandleTag(HANDLE_TAG_STREAM) {}
+  CTestStream() : CHandleTag(HANDLE_TAG_STREAM) { ListHandle(LIST_ONLY); }
   static CTestStream *ValidateHandle(void *Handle) {
     return ValidateTaggedHandle<CTestStream>(Handle, STREAM_HANDLE);
   }
@@ -220,6 +221,8 @@ TEST_F(ApiFrameTest, HandleChecksRefuseNullWrongKindAndClosedHandles) {
   CTestSdiSlot SdiSlot;
   CTestSlot PlainSlotWithSdiTag(HANDLE_TAG_SDI_SLOT);
   CTestSlot DvSlot(HANDLE_TAG_DV_SLOT);
+  for (CTestSlot *pSlot : {static_cast<CTestSlot *>(&SdiSlot), &PlainSlotWithSdiTag, &DvSlot})
+    pSlot->ListHandle();
   EXPECT_EQ(ValidateTaggedHandle<CTestSlot>(DvSlot.GetHandle(), SLOT_HANDLE), &DvSlot);
   EXPECT_EQ(ValidateTaggedHandle<CTestSlot>(DvSlot.GetHandle(), BRD_SLOT_HANDLE), &DvSlot);
   EXPECT_EQ(ValidateTaggedHandle<CTestSlot>(DvSlot.GetHandle(), SDI_SLOT_HANDLE), nullptr);

@@ -24,9 +24,12 @@ using namespace Trelvane::Api;
 
 namespace {
 
+// Handed out as soon as it is made, or (UNLISTED) left for the test to list.
 class CObject : public CHandleTag {
 public:
-  explicit CObject(CEntryGate *pHolder = nullptr) : CHandleTag(HANDLE_TAG_STREAM, pHolder) {}
+  struct UNLISTED {};
+  explicit CObject(CEntryGate *pHolder = nullptr) : CHandleTag(HANDLE_TAG_STREAM, pHolder) { ListHandle(LIST_ONLY); }
+  CObject(CEntryGate *pHolder, UNLISTED) : CHandleTag(HANDLE_TAG_STREAM, pHolder) {}
 };
 
 // The object behind a handle as a call of this thread finds it.
@@ -151,39 +154,54 @@ TEST(HandleEntry, ACloseOfAHolderWaitsForTheCallsInsideWhatItHolds) {
 }
 
 // A handle the program kept after its slot went may name the memory of a
-// slot being made: a call can enter the new object from the moment it is
-// listed, before its constructors are over. Its entry counts in the holder
-// from then on, so a close of the holder waits for it (a holder set at the
-// end of the construction was left out of the entry and taken from at its
-// leaving: the holder's count borrowed into its state, and the board read
-// as reset by no thread, for ever).
-TEST(HandleEntry, ACallEnteringAnObjectStillBeingMadeCountsInItsHolder) {
+// slot being made. The new object is found only once the call that makes it
+// lists it, after its constructors: until then a call on the stale handle is
+// refused, as for the slot that went, and never reaches a half-made object
+// (whose derived parts, and kind, are not there yet). Once listed, a call's
+// entry counts in the holder fixed at construction, so a close of the holder
+// waits for it (a holder left out of the entry would be taken from at its
+// leaving: its count would borrow into its state, the board read as reset by
+// no thread, for ever).
+TEST(HandleEntry, ACallOnAnObjectStillBeingMadeIsRefusedAndOnceListedCountsInItsHolder) {
   class CMadeSlowly : public CObject {
   public:
-    CMadeSlowly(CEntryGate *pHolder, std::atomic<void *> &Handle, CTestLatch &Listed, CTestLatch &Go)
-        : CObject(pHolder) {
-      Handle = GetHandle();
-      Listed.Open();
+    CMadeSlowly(CEntryGate *pHolder, CTestLatch &Begun, CTestLatch &Go) : CObject(pHolder, UNLISTED{}) {
+      Begun.Open();
       Go.Wait();
     }
   };
   auto pBoard = std::make_unique<CObject>();
-  std::unique_ptr<CObject> pSlot;
-  std::atomic<void *> Handle{nullptr};
-  CTestLatch Listed, Go;
-  std::thread Maker([&] { pSlot = std::make_unique<CMadeSlowly>(pBoard.get(), Handle, Listed, Go); });
-  ASSERT_TRUE(Listed.Wait());
-  CCallInside Inside_O(Handle.load());
-  EXPECT_TRUE(Inside_O.Found());
+  // The stale handle: a slot made, handed out and closed in this storage,
+  // which the next slot takes again.
+  alignas(CMadeSlowly) unsigned char pStorage_c[sizeof(CMadeSlowly)];
+  void *const Handle = pStorage_c;
+  CObject *pGone = new (pStorage_c) CObject(pBoard.get());
+  ASSERT_EQ(CheckObject(Handle), pGone);
+  pGone->~CObject();
+  CMadeSlowly *pSlot = nullptr;
+  CTestLatch Begun, Go;
+  std::thread Maker([&] {
+    const CApiCallGate Call_O;
+    pSlot = new (pStorage_c) CMadeSlowly(pBoard.get(), Begun, Go);
+    pSlot->ListHandle();
+  });
+  ASSERT_TRUE(Begun.Wait());
+  {
+    CCallInside Early_O(Handle);
+    EXPECT_FALSE(Early_O.Found());
+  }
+  EXPECT_EQ(CheckObject(Handle), nullptr);
   Go.Open();
   Maker.join();
+  CCallInside Inside_O(Handle);
+  EXPECT_TRUE(Inside_O.Found());
   std::atomic<bool> Left_B{false}, Closed_B{false}, ClosedAfterTheCall_B{false};
   std::thread Closer([&] {
     const CApiCallGate Call_O;
     EXPECT_EQ(pBoard->CloseToCalls(), CEntryGate::GATE_TAKEN);
     ClosedAfterTheCall_B = Left_B.load();
     Closed_B = true;
-    pSlot.reset();
+    pSlot->~CMadeSlowly();
     pBoard.reset();
   });
   EXPECT_TRUE(NewCallsFind(pBoard->GetHandle(), false));
@@ -342,19 +360,12 @@ TEST(HandleEntry, AnExtensionCallLeftOpenOrEndedTwiceLeavesNoEntryBehind) {
 
 } // namespace
 
-TEST(HandleEntry, AnObjectBornUnlistedIsNamedOnlyOnceListedAndStaysForTheCallThatListedIt) {
+TEST(HandleEntry, AnObjectIsNamedOnlyOnceListedAndStaysForTheCallThatListedIt) {
   // A board the library opens for itself: made out of the set, listed once
   // open, inside the call that uses it.
-  std::unique_ptr<CObject> pObject;
-  {
-    const CUnlistedBirth Unlisted_O(HANDLE_TAG_STREAM);
-    pObject = std::make_unique<CObject>();
-  }
+  auto pObject = std::make_unique<CObject>(nullptr, CObject::UNLISTED{});
   void *Handle = pObject->GetHandle();
   EXPECT_EQ(CheckObject(Handle), nullptr);
-  // Only the first object of the tag is born unlisted.
-  auto pNext = std::make_unique<CObject>();
-  EXPECT_NE(CheckObject(pNext->GetHandle()), nullptr);
   CTestLatch Listed, Release;
   std::thread Maker([&] {
     const CApiCallGate Call_O;

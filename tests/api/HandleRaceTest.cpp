@@ -27,6 +27,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -340,6 +341,96 @@ void WithWatchdog(const std::function<void()> &Body) {
     std::_Exit(1);
   }
   Runner.join();
+}
+
+// Stale slot and stream handles called back to back while streams are
+// opened and closed and a stream's restarts make new slots: once the memory
+// of the objects gone long ago is reused (after 1,024 more handle objects
+// are retired), a stale handle names a new object's memory, also while that
+// object is being made. A call finds it only once
+// the call that makes it has made it whole: it answers 8, or answers for that
+// object; none reads an object being made or gone (the sanitizer trees see
+// it).
+TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
+  SimControl_NS::UseAutoAdvance(true);
+  void *Tx = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr))
+      << ErrorText();
+  uint32_t Divisor_UL = 0;
+  std::string Reasons;
+  ASSERT_EQ(ZEPERR_NOERROR, StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons)) << Reasons << " " << ErrorText();
+  constexpr size_t STALE_MAX = 128;
+  std::atomic<void *> pStaleSlots[STALE_MAX] = {};
+  std::atomic<void *> pStaleStreams[STALE_MAX] = {};
+  std::atomic<bool> Done_B{false};
+  std::atomic<uint32_t> Calls_UL{0};
+  uint32_t Found_UL = 0; // calls that found an object behind a stale handle
+  std::vector<std::string> Odd;
+  // The slots of a start whose memory held a slot of an earlier start, and
+  // the streams whose memory held an earlier stream.
+  std::set<void *> EarlierStarts, EarlierStreams;
+  uint32_t Reused_UL = 0, ReusedStreams_UL = 0;
+  WithWatchdog([&] {
+    // The calls check the handle, then refuse the null output (7) without
+    // reading the object's state: what they show is whether the handle led
+    // to an object, and only to a whole one.
+    std::thread Caller([&] {
+      for (size_t i = 0; !Done_B.load(); i = (i + 1) % STALE_MAX) {
+        void *const Slot = pStaleSlots[i].load(), *const Stream = pStaleStreams[i].load();
+        const uint32_t pAnswers_UL[] = {
+            Slot ? ZEP_GetSlotID(Slot, nullptr) : uint32_t(ZEPERR_INVALIDHANDLE),
+            Stream ? ZEP_GetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, nullptr) : uint32_t(ZEPERR_INVALIDHANDLE)};
+        for (uint32_t Answer_UL : pAnswers_UL) {
+          Found_UL += Answer_UL == ZEPERR_INVALIDPOINTER;
+          if (Answer_UL != ZEPERR_INVALIDPOINTER && Answer_UL != ZEPERR_INVALIDHANDLE)
+            Odd.push_back("answer " + std::to_string(Answer_UL));
+        }
+        ++Calls_UL;
+        // The makers go on beside it (a sanitizer tree slows every call).
+        std::this_thread::yield();
+      }
+    });
+    size_t Slots_sz = 0, Streams_sz = 0;
+    for (int Round_i = 0; Round_i < 6; ++Round_i) {
+      std::set<void *> ThisStart;
+      for (int Lock_i = 0; Lock_i < 4; ++Lock_i) {
+        void *Slot = nullptr;
+        if (ZEP_LockSlotHandle(Tx, &Slot) != ZEPERR_NOERROR)
+          break;
+        if (ThisStart.insert(Slot).second && !EarlierStarts.insert(Slot).second)
+          ++Reused_UL;
+        pStaleSlots[Slots_sz++ % STALE_MAX] = Slot;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+      // Streams are quick to make: they retire the handle objects that let
+      // the memory of the slots gone before go back for the next starts.
+      for (int Stream_i = 0; Stream_i < (Round_i == 0 ? 1040 : 32); ++Stream_i) {
+        void *Stream = nullptr;
+        if (ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Stream, nullptr) !=
+            ZEPERR_NOERROR)
+          continue;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+        if (!EarlierStreams.insert(Stream).second)
+          ++ReusedStreams_UL;
+        if (Stream_i % 16 == 0)
+          pStaleStreams[Streams_sz++ % STALE_MAX] = Stream;
+      }
+      const uint32_t Start_UL = ZEP_StartStream(Tx);
+      EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
+      if (Start_UL != ZEPERR_NOERROR)
+        break;
+    }
+    Done_B = true;
+    Caller.join();
+  });
+  EXPECT_GT(Calls_UL.load(), 0u);
+  EXPECT_TRUE(Odd.empty()) << Odd.size() << " odd answers, the first: " << Odd.front();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+  std::printf("%u slots took the memory of an earlier start's slot, %u streams that of an earlier stream; %u of %u "
+              "calls found an object\n",
+              Reused_UL, ReusedStreams_UL, Found_UL, Calls_UL.load());
 }
 
 // Starts Calls on threads of their own, each once every thread is ready (so

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -49,6 +50,9 @@ TEST(TaggedHandleCache, AnswersAsTheGeneralCastAcrossClassesAndTagPlaces) {
   CCacheTwoSlots Two_X;
   CCacheSlot *pFirst_X = static_cast<CCacheFirstHalf *>(&Two_X);
   CCacheSlot *pSecond_X = static_cast<CCacheSecondHalf *>(&Two_X);
+  for (CHandleTag *pMade : std::initializer_list<CHandleTag *>{&Plain_X, &Sdi_X, &Shifted_X, &Impostor_X, pFirst_X,
+                                                               pSecond_X})
+    pMade->ListHandle();
   ASSERT_NE(static_cast<void *>(static_cast<CCacheSlot *>(&Shifted_X)), static_cast<void *>(&Shifted_X));
   ASSERT_NE(pFirst_X, pSecond_X);
   const std::vector<std::pair<void *, CCacheSlot *>> Cases = {
@@ -80,6 +84,7 @@ TEST(TaggedHandleCache, AnswersAsTheGeneralCastAcrossClassesAndTagPlaces) {
 
 TEST(TaggedHandleCache, AClosedHandleOfTheKeptClassIsRefused) {
   auto pSlot_X = std::make_unique<CCacheSlot>();
+  pSlot_X->ListHandle();
   void *Handle = pSlot_X->GetHandle();
   ASSERT_EQ(ValidateTaggedHandleCached<CCacheSlot>(Handle, SLOT_HANDLE), pSlot_X.get());
   pSlot_X.reset();
@@ -89,6 +94,8 @@ TEST(TaggedHandleCache, AClosedHandleOfTheKeptClassIsRefused) {
 TEST(TaggedHandleCache, EachThreadKeepsItsOwnClass) {
   CCacheSlot Plain_X;
   CCacheShiftedSlot Shifted_X;
+  Plain_X.ListHandle();
+  Shifted_X.ListHandle();
   ASSERT_EQ(ValidateTaggedHandleCached<CCacheSlot>(Plain_X.GetHandle(), SLOT_HANDLE), &Plain_X);
   std::vector<std::thread> Threads;
   std::vector<int> pWrong_i(4, 0);

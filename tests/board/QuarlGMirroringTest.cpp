@@ -22,7 +22,9 @@ class CQuarlGTestBoard : public CBoard {
 public:
   explicit CQuarlGTestBoard(bool Mirroring_B)
       : CBoard(BoardDescription(), CDriverDescription(QUARLG_DRIVER_NAME, 0x06020001, 12, QUARLG_DRIVER_NAME)),
-        mMirroring_B(Mirroring_B) {}
+        mMirroring_B(Mirroring_B) {
+    ListHandle(LIST_ONLY);
+  }
   ~CQuarlGTestBoard() override { CloseBoard(); }
 
   uint32_t GetBoardTime(int64_t *, uint32_t *) override { return ZEPERR_NOTSUPPORTED; }

@@ -61,7 +61,10 @@ public:
   static constexpr const char *DRIVER_NAME = "kavra-quarlk";
 
   explicit CTestBoard(uint32_t FamilyIndex_UL = 0)
-      : CBoard(MakeDescription(FamilyIndex_UL), CDriverDescription(DRIVER_NAME, 0x06020001, 1, DRIVER_NAME)) {}
+      : CBoard(MakeDescription(FamilyIndex_UL), CDriverDescription(DRIVER_NAME, 0x06020001, 1, DRIVER_NAME)) {
+    // The tests open it themselves and hand its handle out at once.
+    ListHandle(LIST_ONLY);
+  }
   ~CTestBoard() override { CloseBoard(); }
 
   // Component factories of the test: called on every open.

@@ -79,7 +79,8 @@ TEST_F(GatewayTest, FactoryCountsGatewaysApartFromBoards) {
   std::unique_ptr<CGateway> pGateway;
   EXPECT_EQ(ZEPERR_NOERROR, CGatewayFactory::Instance().CreateBoardInstance(1, &pGateway));
   ASSERT_NE(nullptr, pGateway);
-  EXPECT_EQ(pGateway.get(), CGateway::ValidateHandle(pGateway->GetHandle()));
+  // Not a handle until the open that made it lists it.
+  EXPECT_EQ(nullptr, CGateway::ValidateHandle(pGateway->GetHandle()));
   EXPECT_EQ(nullptr, pGateway->GetGatewayDrvIF()); // constructed only
   EXPECT_EQ(ZEPERR_NOTFOUND, CGatewayFactory::Instance().CreateBoardInstance(2, &pGateway));
   EXPECT_EQ(nullptr, pGateway);

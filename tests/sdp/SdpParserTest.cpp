@@ -98,6 +98,9 @@ TEST(SdpModel, OccurrencesKeepTheirOrderPerFieldType) {
 TEST(SdpModel, DestroyedParserIsNoLongerAHandle) {
   alignas(CSdpParser) unsigned char pStorage_UC[sizeof(CSdpParser)];
   CSdpParser *pParser = new (pStorage_UC) CSdpParser;
+  // A handle only once the call that made it has listed it.
+  EXPECT_EQ(CSdpParser::ValidateHandle(pStorage_UC), nullptr);
+  pParser->ListHandle();
   EXPECT_EQ(CSdpParser::ValidateHandle(pStorage_UC), pParser);
   pParser->~CSdpParser();
   EXPECT_EQ(CSdpParser::ValidateHandle(pStorage_UC), nullptr);
