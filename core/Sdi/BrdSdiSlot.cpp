@@ -78,12 +78,14 @@ bool CBrdSdiSlot::ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL) {
   return (GetSdiDataTypeFromSdiBufferType(BufferType_UL) & Muted_UL) == 0;
 }
 
+// Asked at every buffer request: a setting is read only when the buffer type
+// depends on it (a video buffer, the usual request, reads the stream's type
+// and mode alone).
 bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   if (b > LAST_BUFFER_TYPE || !ValidBufferTypeAndMutedDataMask(b))
     return false;
-  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
-  uint32_t Type_UL = mpSdiStream->GetStreamType();
-  uint32_t Mode_UL = mpSdiStream->GetProcMode();
+  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  const uint32_t Mode_UL = mpSdiStream->GetProcMode();
   if ((IsVideoType(b) && !VideoMode(Mode_UL)) || (IsRawType(b) && !RawMode(Mode_UL)) ||
       (IsThumbnailType(b) && !ThumbnailMode(Mode_UL)))
     return false;
@@ -92,30 +94,37 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   if (AncBufferType(b) && (mAnc_X.HasAncPacketBeenInserted() || !AncMode(Mode_UL) || IsSwModifyStream(Type_UL) ||
                            !ValidSampleType(BufferTypeToSampleType(b))))
     return false;
-  uint32_t Std_UL = pExt->GetVidStd(Type_UL);
-  bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL || IsNtsc(Std_UL);
-  if (Sd_B && IsAncYType(b))
-    return false;
-  uint32_t Interface_UL = pExt->GetInterface(Type_UL);
-  bool Coupled_B = IsCoupledStream(Type_UL), Coupled4K_B = Is4KCoupledStream(Type_UL);
-  bool Merged4K_B = Is4kMergedInterface(Interface_UL), DualMap1_B = IsHDDualMap1(Interface_UL, Std_UL);
-  bool LevelB_B = Is3GLevelBInterface(Interface_UL);
+  const bool Coupled_B = IsCoupledStream(Type_UL), Coupled4K_B = Is4KCoupledStream(Type_UL);
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  // Standard definition has no Y playlists.
+  if (IsAncYType(b)) {
+    const uint32_t Std_UL = pExt->GetVidStd(Type_UL);
+    if (Std_UL == ZEP_VIDEOSTD_S259M_PAL || IsNtsc(Std_UL))
+      return false;
+  }
   bool Accepted_B = true;
-  if (SLOT_COUPLED_TYPES.Has(b))
+  if (SLOT_COUPLED_TYPES.Has(b)) {
     Accepted_B = Coupled_B || Coupled4K_B;
-  else if (SLOT_SECOND_LINK_TYPES.Has(b))
-    Accepted_B = DualMap1_B || Coupled_B || Coupled4K_B || Merged4K_B;
-  else if (SLOT_QUAD_LINK_ANC_TYPES.Has(b))
-    Accepted_B = Coupled4K_B || Merged4K_B;
-  else if (SLOT_QUAD_LINK_TYPES.Has(b))
+  } else if (SLOT_QUAD_LINK_TYPES.Has(b)) {
     Accepted_B = Coupled4K_B;
-  else if (SLOT_SECOND_LINK_AUDIO_TYPES.Has(b))
-    Accepted_B = DualMap1_B || Coupled_B || Coupled4K_B || Merged4K_B || LevelB_B;
-  else if (b >= 18 && b <= 21)
-    Accepted_B = Coupled4K_B || Merged4K_B || LevelB_B;
+  } else if (SLOT_SECOND_LINK_TYPES.Has(b) || SLOT_QUAD_LINK_ANC_TYPES.Has(b) ||
+             SLOT_SECOND_LINK_AUDIO_TYPES.Has(b) || (b >= 18 && b <= 21)) {
+    // The types of the further links follow the interface.
+    const uint32_t Interface_UL = pExt->GetInterface(Type_UL);
+    const bool Merged4K_B = Is4kMergedInterface(Interface_UL);
+    if (SLOT_SECOND_LINK_TYPES.Has(b))
+      Accepted_B = IsHDDualMap1(Interface_UL, pExt->GetVidStd(Type_UL)) || Coupled_B || Coupled4K_B || Merged4K_B;
+    else if (SLOT_QUAD_LINK_ANC_TYPES.Has(b))
+      Accepted_B = Coupled4K_B || Merged4K_B;
+    else if (SLOT_SECOND_LINK_AUDIO_TYPES.Has(b))
+      Accepted_B = IsHDDualMap1(Interface_UL, pExt->GetVidStd(Type_UL)) || Coupled_B || Coupled4K_B ||
+                   Merged4K_B || Is3GLevelBInterface(Interface_UL);
+    else
+      Accepted_B = Coupled4K_B || Merged4K_B || Is3GLevelBInterface(Interface_UL);
+  }
   if (!Accepted_B)
     return false;
-  return !(IsHwProcessStream(Type_UL) && SLOT_HW_PROCESS_REFUSED_TYPES.Has(b));
+  return !(SLOT_HW_PROCESS_REFUSED_TYPES.Has(b) && IsHwProcessStream(Type_UL));
 }
 
 uint32_t CBrdSdiSlot::GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) {
@@ -255,6 +264,7 @@ uint32_t CBrdSdiSlot::GetAudioAlreadyProcessedInformation(EMBED_PROCESSED_DATA *
 
 uint32_t CBrdSdiSlot::SetAudioProcessedInformation(EMBED_PROCESSED_DATA Data_X) {
   mAudioProgress_X = Data_X;
+  mAudioProgressSet_B = true;
   const uint32_t Position_UL = static_cast<uint32_t>(Data_X.Position_LL);
   if (mpSdiStream->GetBoard()->GetTxIdxEx(mpSdiStream->GetStreamType()) != 0xFFFFFFFFu && Position_UL >= 2)
     return SetBufferFilling(ZEP_SDI_BT_ANC_C, Position_UL - 1, 0);

@@ -125,11 +125,15 @@ private:
   _ZEP_SDI_SLOTSTATUS mStatus_X{};
   EMBED_PROCESSED_DATA mAudioProgress_X{};
   CAncBrdSlot mAnc_X{*this};
-  // The sample types of the last ANC reset (kept for its room).
-  std::vector<ZEP_SAMPLETYPE> mAncSampleTypes;
-  // The valid sample types the list was built from.
-  bool mAncSampleTypesKnown_B = false;
-  uint64_t mAncSampleTypesMask_ULL = 0;
+  // The audio progress record holds a value stored since the last reset.
+  bool mAudioProgressSet_B = false;
+  // The carrier standard of the last ANC reset, for the interface and
+  // standard it was worked out for.
+  struct ANC_CARRIER {
+    bool Known_B = false;
+    uint32_t Interface_UL = 0, Std_UL = 0, Carrier_UL = 0;
+  };
+  ANC_CARRIER mCarrier_X;
   // The valid sample types (bit n: type n) for the stream, interface and
   // board setting they were worked out for: worked out again only when one
   // of these changes, not at every lock and ANC call.
@@ -167,8 +171,14 @@ private:
     uint8_t pAnswer_UB[64] = {};
     uint32_t Type_UL = 0, Interface_UL = 0, ProcMode_UL = 0, StdProperty_UL = 0, Packing_UL = 0,
              LowLatency_UL = 0;
+    // The stream type's words in the shared block, as the last whole check
+    // found them; null when it did not read them there.
+    const uint32_t *pInterface_UL = nullptr, *pDisabled_UL = nullptr, *pStdProperty_UL = nullptr,
+                   *pPacking_UL = nullptr, *pLowLatency_UL = nullptr;
   };
   ANC_CHECK_MEMO mAncCheckMemo_X;
+  // AncCheck past its usual call: every check, with its messages.
+  uint32_t AncCheckAll(int Line, ZEP_SAMPLETYPE *pSampleType);
   ANC_GEOMETRY &GetAncGeometry(uint32_t Type_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t LowLatency_UL);
   bool WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL);
 };

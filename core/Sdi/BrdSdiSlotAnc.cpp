@@ -153,13 +153,44 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
   return true;
 }
 
-// Every packet call passes here: each stream setting is read once, and what
-// follows from the settings alone (valid sample types, the standard's rows,
-// the link split) is kept for as long as the settings stay the same. The memo
-// and the geometry are the slot's: the calls reach them under its lock of
-// lines (CAncBrdSlot::HoldLines), whichever threads share the slot.
+// Every packet call passes here. The usual call, a sample type that passed
+// under the settings of the memo on a line already found valid for the
+// sub-frame, reads the five ancillary words of the shared block where the
+// memo found them (another process may change them: they are read for every
+// call) and answers from the memo; any other call takes the whole check.
 uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
-  ZEP_OPERATION;
+  ANC_CHECK_MEMO &Memo_X = mAncCheckMemo_X;
+  if (pSampleType == nullptr || Memo_X.pInterface_UL == nullptr)
+    return AncCheckAll(Line, pSampleType);
+  const uint32_t SampleIn_UL = static_cast<uint32_t>(*pSampleType);
+  if (SampleIn_UL >= 64 || (Memo_X.Passed_ULL >> SampleIn_UL & 1) == 0)
+    return AncCheckAll(Line, pSampleType);
+  const uint32_t Changed_UL =
+      (*Memo_X.pInterface_UL ^ Memo_X.Interface_UL) | *Memo_X.pDisabled_UL |
+      (*Memo_X.pStdProperty_UL ^ Memo_X.StdProperty_UL) | (*Memo_X.pPacking_UL ^ Memo_X.Packing_UL) |
+      (*Memo_X.pLowLatency_UL ^ Memo_X.LowLatency_UL);
+  if (Changed_UL != 0)
+    return AncCheckAll(Line, pSampleType);
+  ANC_GEOMETRY &Geometry_X = mAncGeometry_X;
+  const uint32_t Subframe_UL = CDmaSlot::GetSlotSubframeIndex();
+  if (Geometry_X.ValidLine_i == 0 || Geometry_X.ValidLine_i != Line || Geometry_X.ValidSubframe_UL != Subframe_UL) {
+    if (Geometry_X.LinesSubframe_UL != Subframe_UL || Line < 0 ||
+        static_cast<size_t>(Line) >= Geometry_X.LineState_UB.size() || Geometry_X.LineState_UB[Line] != 1)
+      return AncCheckAll(Line, pSampleType);
+    Geometry_X.ValidLine_i = Line;
+    Geometry_X.ValidSubframe_UL = Subframe_UL;
+  }
+  *pSampleType = static_cast<ZEP_SAMPLETYPE>(Memo_X.pAnswer_UB[SampleIn_UL]);
+  return ZEPERR_NOERROR;
+}
+
+// Each stream setting is read once, and what follows from the settings alone
+// (valid sample types, the standard's rows, the link split) is kept for as
+// long as the settings stay the same. The memo and the geometry are the
+// slot's: the calls reach them under its lock of lines
+// (CAncBrdSlot::HoldLines), whichever threads share the slot.
+uint32_t CBrdSdiSlot::AncCheckAll(int Line, ZEP_SAMPLETYPE *pSampleType) {
+  ZEP_REPORT_AS("AncCheck");
   if (!pSampleType)
     return ZEPERR_INVALIDPOINTER;
   ANC_CHECK_MEMO &Memo_X = mAncCheckMemo_X;
@@ -170,7 +201,22 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   const uint32_t ProcMode_UL = Passed_B ? Memo_X.ProcMode_UL : mpSdiStream->GetProcMode();
   // The settings live in the board's shared block, where another process
   // may change them: they are read again for every packet, together.
-  const CSdiBrdExt::ANC_SETTINGS Settings_X = mpSdiStream->GetSdiBrdExt()->GetAncSettings(Type_UL);
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  const CSdiBrdExt::ANC_SETTINGS Settings_X = pExt->GetAncSettings(Type_UL);
+  // Where the words are, for the calls that follow (none when the settings
+  // are not read from the block directly: those calls take this way too).
+  const STREAMINGBRDEXT_SHAREDINFO *pStreaming_X = pExt->GetSharedInfo();
+  const SDIBRDEXT_SHAREDINFO *pSdi_X = pExt->GetSdiSharedInfo();
+  if (pSdi_X != nullptr && pStreaming_X != nullptr && Type_UL < SDIBRDEXT_NB_STREAM_TYPES &&
+      Type_UL < STREAMINGBRDEXT_NB_STREAM_TYPES) {
+    Memo_X.pInterface_UL = &pSdi_X->pInterface_E[Type_UL];
+    Memo_X.pDisabled_UL = &pSdi_X->pAncHandlingDisabled_B[Type_UL];
+    Memo_X.pStdProperty_UL = &pSdi_X->pVideoStd_E[Type_UL];
+    Memo_X.pPacking_UL = &pStreaming_X->pBufferPack_E[Type_UL];
+    Memo_X.pLowLatency_UL = &pStreaming_X->pLowLatencyMode_E[Type_UL];
+  } else {
+    Memo_X.pInterface_UL = nullptr;
+  }
   const uint32_t Interface_UL = Settings_X.Interface_UL;
   const uint32_t Disabled_UL = Settings_X.Disabled_UL;
   const uint32_t StdProperty_UL = Settings_X.StdProperty_UL;
@@ -318,33 +364,38 @@ uint32_t CBrdSdiSlot::GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLas
   return ZEPERR_NOERROR;
 }
 
+// At every lock of the slot: the settings are read once (the ancillary
+// words together), and a store the slot's last use left untouched is not
+// visited (CBlankingData::ClearTypes).
 uint32_t CBrdSdiSlot::ResetAnc() {
   mAncCheckMemo_X.Passed_ULL = 0;
   const uint32_t Type_UL = mpSdiStream->GetStreamType();
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
-  mAnc_X.ResetSlot(Type_UL, mpSdiStream->GetStreamState() == STREAM_STATE_STARTED ? 1 : 0);
-  if (pExt->GetAncHandlingDisabled(Type_UL)) {
+  // Only a receive-modify-transmit slot asks whether the stream runs.
+  mAnc_X.ResetSlot(Type_UL, IsSwModifyStream(Type_UL) && mpSdiStream->GetStreamState() == STREAM_STATE_STARTED ? 1 : 0);
+  const CSdiBrdExt::ANC_SETTINGS Settings_X = pExt->GetAncSettings(Type_UL);
+  if (Settings_X.Disabled_UL) {
     mAnc_X.SetPlaylistFromUser(true);
     return ZEPERR_NOERROR;
   }
-  // The list keeps its room from slot to slot (no allocation per lock) and
-  // is built again only when the valid sample types change.
-  ValidSampleType(0); // brings the mask up to date
-  if (!mAncSampleTypesKnown_B || mAncSampleTypesMask_ULL != mValidSampleTypes_X.Mask_ULL) {
-    mAncSampleTypes.clear();
-    for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
-      if (mValidSampleTypes_X.Mask_ULL >> Sample_UL & 1)
-        mAncSampleTypes.push_back(static_cast<ZEP_SAMPLETYPE>(Sample_UL));
-    mAncSampleTypesMask_ULL = mValidSampleTypes_X.Mask_ULL;
-    mAncSampleTypesKnown_B = true;
+  ValidSampleType(0, Type_UL, Settings_X.Interface_UL); // brings the mask up to date
+  const uint32_t Std_UL = pExt->GetVidStd(Type_UL);
+  // The carrier follows from the interface and the standard alone.
+  if (!mCarrier_X.Known_B || mCarrier_X.Interface_UL != Settings_X.Interface_UL || mCarrier_X.Std_UL != Std_UL) {
+    mCarrier_X.Carrier_UL = GetCarrierVidStd(Settings_X.Interface_UL, Std_UL);
+    mCarrier_X.Interface_UL = Settings_X.Interface_UL;
+    mCarrier_X.Std_UL = Std_UL;
+    mCarrier_X.Known_B = true;
   }
-  const uint32_t Carrier_UL = GetCarrierVidStd(GetInterface(), GetVidStd());
   const int Vbi10Bits_i = pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0;
-  const uint32_t Result_UL =
-      mAnc_X.GetBlankingData().Clear(static_cast<ZEP_VIDEOSTANDARD>(Carrier_UL), Vbi10Bits_i, mAncSampleTypes, 1);
+  const uint32_t Result_UL = mAnc_X.GetBlankingData().ClearTypes(static_cast<ZEP_VIDEOSTANDARD>(mCarrier_X.Carrier_UL),
+                                                                 Vbi10Bits_i, mValidSampleTypes_X.Mask_ULL, 1);
   // The audio library starts the new buffer from its first line; with ANC
   // handling disabled the application's playlist keeps its progress.
-  mAudioProgress_X = EMBED_PROCESSED_DATA{};
+  if (mAudioProgressSet_B) {
+    mAudioProgress_X = EMBED_PROCESSED_DATA{};
+    mAudioProgressSet_B = false;
+  }
   return Result_UL;
 }
 

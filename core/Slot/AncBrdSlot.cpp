@@ -19,10 +19,15 @@ CAncBrdSlot::~CAncBrdSlot() = default;
 void CAncBrdSlot::ResetSlot(uint32_t StreamType_UL, int Started_B) {
   mInserted_B = false;
   mFromUser_B = false;
-  mCheck_B.fill(false);
-  mProcessedBytes_UL.fill(0);
-  mProcessedLine_UW.fill(0);
-  mLastLineToProcess_UW.fill(0);
+  // The tables a use of the slot wrote are cleared; a slot whose playlists
+  // nobody took or processed skips them.
+  if (mProgressWritten_B) {
+    mCheck_B.fill(false);
+    mProcessedBytes_UL.fill(0);
+    mProcessedLine_UW.fill(0);
+    mLastLineToProcess_UW.fill(0);
+    mProgressWritten_B = false;
+  }
   if (IsSwModifyStream(StreamType_UL))
     mDemuxed_B = Started_B == 0;
   else
@@ -182,6 +187,7 @@ void CAncBrdSlot::GetAlreadyProcessedInformation(uint32_t DataType_UL, uint32_t 
 void CAncBrdSlot::SetProcessedInformation(uint32_t DataType_UL, uint32_t Bytes_UL, uint16_t Line_UW) {
   if (DataType_UL >= NB_DATA_TYPES)
     return;
+  mProgressWritten_B = true;
   mProcessedBytes_UL[DataType_UL] = Bytes_UL;
   mProcessedLine_UW[DataType_UL] = Line_UW;
 }
@@ -191,8 +197,10 @@ uint16_t CAncBrdSlot::GetLastLineToProcess(uint32_t DataType_UL) {
 }
 
 void CAncBrdSlot::SetLastLineToProcess(uint32_t DataType_UL, uint16_t Line_UW) {
-  if (DataType_UL < NB_DATA_TYPES)
-    mLastLineToProcess_UW[DataType_UL] = Line_UW;
+  if (DataType_UL >= NB_DATA_TYPES)
+    return;
+  mProgressWritten_B = true;
+  mLastLineToProcess_UW[DataType_UL] = Line_UW;
 }
 
 uint32_t CAncBrdSlot::GetSlotBuffer(uint8_t **ppBuffer, uint32_t *pSize_UL, int Keep_B, uint32_t BufferType_UL,
@@ -212,8 +220,10 @@ uint32_t CAncBrdSlot::GetSlotBuffer(uint8_t **ppBuffer, uint32_t *pSize_UL, int 
     std::memcpy(*ppBuffer + Offset_UL, &Mark_UL, sizeof(Mark_UL));
   std::memcpy(*ppBuffer + Offset_UL + 4, &Value_UL, sizeof(Value_UL));
   *pSize_UL = Offset_UL + TRAILER_BYTES;
-  if (BufferType_UL < NB_BUFFER_TYPES)
+  if (BufferType_UL < NB_BUFFER_TYPES) {
+    mProgressWritten_B = true;
     mCheck_B[BufferType_UL] = true;
+  }
   mDemuxed_B = false;
   mFromUser_B = true;
   return ZEPERR_NOERROR;

@@ -127,4 +127,6 @@ private:
   std::array<uint32_t, NB_DATA_TYPES> mProcessedBytes_UL{};
   std::array<uint16_t, NB_DATA_TYPES> mProcessedLine_UW{};
   std::array<uint16_t, NB_DATA_TYPES> mLastLineToProcess_UW{};
+  // One of the four tables above holds a value written since the last reset.
+  bool mProgressWritten_B = false;
 };

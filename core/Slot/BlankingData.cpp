@@ -56,10 +56,39 @@ void CBlankingData::FreePools() {
   mOwnedPackets.clear();
 }
 
+bool CBlankingData::PoolsInUse() const {
+  if (!mOwnedPackets.empty())
+    return true;
+  // Allocation moves on to a pool's next chunk only once the current one is
+  // full: with both indexes at 0 only the first chunks may be in use.
+  for (const POOL &Pool_X : mPools)
+    if (Pool_X.PacketChunk_sz != 0 || Pool_X.ByteChunk_sz != 0 ||
+        (!Pool_X.Packets.empty() && Pool_X.Packets[0].Used_UL != 0) ||
+        (!Pool_X.Bytes.empty() && Pool_X.Bytes[0].Used_UL != 0))
+      return true;
+  return false;
+}
+
 uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std::vector<ZEP_SAMPLETYPE> &SampleTypes,
                               int PoolCount) {
-  FreePools();
+  uint64_t Listed_ULL = 0;
+  for (ZEP_SAMPLETYPE Type_E : SampleTypes) {
+    uint32_t Type_UL = static_cast<uint32_t>(Type_E);
+    if (Type_UL < NB_SAMPLE_TYPES)
+      Listed_ULL |= 1ull << Type_UL;
+  }
+  return ClearTypes(Standard, Double, Listed_ULL, PoolCount);
+}
+
+uint32_t CBlankingData::ClearTypes(ZEP_VIDEOSTANDARD Standard, int Double, uint64_t SampleTypes_ULL, int PoolCount) {
+  static_assert(NB_SAMPLE_TYPES < 64, "one bit a sample type");
+  const uint64_t Listed_ULL = SampleTypes_ULL & ((1ull << NB_SAMPLE_TYPES) - 1);
   const uint32_t Pools_UL = NonNegative(PoolCount);
+  // Nothing to put back: the tables, pools and room records stay as they are.
+  if (static_cast<uint32_t>(Standard) == mStandard_UL && Listed_ULL == mBuiltTypes_ULL && mChangedTypes_ULL == 0 &&
+      Pools_UL == mPools.size() && !PoolsInUse())
+    return ZEPERR_NOERROR;
+  FreePools();
   if (Pools_UL != mPools.size()) {
     mPools.clear();
     mPools.resize(Pools_UL);
@@ -101,12 +130,6 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
   // point into memory the next frame reuses, so they are dropped (its calls
   // answer 6) until a later Clear lists it. Only the sample types whose
   // tables change are visited.
-  uint64_t Listed_ULL = 0;
-  for (ZEP_SAMPLETYPE Type_E : SampleTypes) {
-    uint32_t Type_UL = static_cast<uint32_t>(Type_E);
-    if (Type_UL < NB_SAMPLE_TYPES)
-      Listed_ULL |= 1ull << Type_UL;
-  }
   for (uint64_t Drop_ULL = mBuiltTypes_ULL & ~Listed_ULL; Drop_ULL != 0; Drop_ULL &= Drop_ULL - 1) {
     const uint32_t Type_UL = LowestTypeBit((Drop_ULL));
     mLines[Type_UL].clear();

@@ -35,6 +35,11 @@ public:
 
   uint32_t Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std::vector<ZEP_SAMPLETYPE> &SampleTypes,
                  int PoolCount) override;
+  // Clear with the sample types as a set (bit n: type n; types from
+  // NB_SAMPLE_TYPES on are ignored). A store the last use left as Clear made
+  // it (same standard, types and pools, nothing changed or taken from a
+  // pool) is left alone: a slot whose frame nobody touched costs nothing.
+  uint32_t ClearTypes(ZEP_VIDEOSTANDARD Standard, int Double, uint64_t SampleTypes_ULL, int PoolCount);
   uint32_t AncAllocatePacketFromPool(unsigned char DataCount, ZEP_ANCPACKET **ppPacket, int Pool) override;
   uint32_t AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) override;
   uint32_t AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int InHANC, int *pCount) override;
@@ -216,6 +221,8 @@ private:
   PACKET_ROOM *RoomOf(const ZEP_ANCPACKET *pPacket_X);
   unsigned char *TakeBytes(POOL &Pool_X, uint32_t Size_UL);
   void FreePools();
+  // A packet, user words or a heap packet was taken since the last Clear.
+  bool PoolsInUse() const;
 
   std::array<std::vector<LINE_RECORD>, NB_SAMPLE_TYPES> mLines;
   // Per sample type, the lines changed since the last Clear: only those are

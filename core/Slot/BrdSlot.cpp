@@ -6,6 +6,8 @@
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Stream/BrdStream.h"
 
+CBrdStream *CSlot::GetBrdStreamOfSlot() { return dynamic_cast<CBrdStream *>(GetStream()); }
+
 // A stop or close of the stream waits for the calls inside its slots.
 CBrdSlot::CBrdSlot(CBrdStream *pStream, uint32_t Index_UL)
     : CDmaSlot(*pStream->GetDrvIF(), Index_UL, pStream), mpStream(pStream) {

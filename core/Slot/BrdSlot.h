@@ -27,6 +27,7 @@ public:
 
   CStream *GetStream() override;
   CBrdStream *GetBrdStream() const { return mpStream; }
+  CBrdStream *GetBrdStreamOfSlot() override { return mpStream; }
   uint32_t GetSlotStatus(void **ppStatus) override;
   uint32_t GetSlotSystemTime(int64_t *pTime_LL) override;
   uint32_t GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;

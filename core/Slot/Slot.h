@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CStream;
+class CBrdStream;
 
 class CSlot : public Trelvane::Api::CHandleTag {
 public:
@@ -31,6 +32,9 @@ public:
   virtual void *GetUserData() = 0;
   virtual void SetUserData(void *pData) = 0;
   virtual CStream *GetStream() = 0;
+  // GetStream when it is a board stream, else null: asked at every slot
+  // call, answered by a board slot without a run-time cast.
+  virtual CBrdStream *GetBrdStreamOfSlot();
   virtual uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) = 0;
   virtual uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) = 0;
   // Data-block low latency: bytes of a buffer the board filled so far (RX)

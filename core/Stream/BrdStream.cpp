@@ -39,7 +39,7 @@ CStreamUse CStreamUse::OfStream(void *StreamHandle) {
 CStreamUse CStreamUse::OfSlot(void *SlotHandle) {
   CStreamUse Use_X;
   Use_X.mpSlot = CSlot::ValidateHandle(SlotHandle);
-  Use_X.mpStream = Use_X.mpSlot ? dynamic_cast<CBrdStream *>(Use_X.mpSlot->GetStream()) : nullptr;
+  Use_X.mpStream = Use_X.mpSlot ? Use_X.mpSlot->GetBrdStreamOfSlot() : nullptr;
   return Use_X;
 }
 

@@ -4,6 +4,7 @@
 #include "core/QuietTest.h"
 #include "core/Slot/BlankingData.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -567,6 +568,62 @@ TEST_F(BlankingDataTest, ClearPutsBackChangedLinesAndReusesThePools) {
   ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
   EXPECT_TRUE(Dids(500, ZEP_SAMPLE_C).empty());
   EXPECT_EQ(Room, FullPackets(500, ZEP_SAMPLE_C));
+}
+
+// A store the last use left as the previous Clear made it is not visited;
+// any use at all (a packet or VBI room taken, a line changed, a heap packet
+// kept) is taken back, the pool starting again at its first packet and words.
+TEST_F(BlankingDataTest, ClearAfterAnyUseTakesBackWhatTheUseTook) {
+  ZEP_ANCPACKET *pFirst = Packet(1, 4, true);
+  ASSERT_NE(nullptr, pFirst);
+  const uint16_t *pFirstWords = pFirst->pUserData_UW;
+  // Every sample type bit, those beyond the store's included: they are ignored.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.ClearTypes(HD, 0, ~0ull, 1));
+  struct Use {
+    const char *pName_c;
+    std::function<void()> Run;
+  };
+  const Use USES[] = {
+      {"nothing", [] {}},
+      {"a packet allocated, never inserted", [&] { Packet(2, 4, true); }},
+      {"VBI room allocated, never inserted", [&] { EXPECT_NE(nullptr, mStore.VbiAllocateLine(0)); }},
+      {"a packet appended without words",
+       [&] {
+         ZEP_ANCPACKET *p = nullptr;
+         EXPECT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(9, ZEP_SAMPLE_Y, true, 0, 0, &p));
+       }},
+      {"a packet inserted", [&] { EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, Packet(3, 4, true))); }},
+      {"a VBI line removed", [&] { EXPECT_EQ(ZEPERR_NOERROR, mStore.VbiInsertLine(20, ZEP_SAMPLE_C, nullptr)); }},
+      {"a heap packet inserted",
+       [&] {
+         ZEP_ANCPACKET *p = nullptr;
+         ASSERT_EQ(ZEPERR_NOERROR, CBlankingData::AncAllocatePacketDynamically(2, &p));
+         p->InHANC_B = 1;
+         EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(10, ZEP_SAMPLE_C, -1, p));
+       }},
+  };
+  for (const Use &U : USES) {
+    SCOPED_TRACE(U.pName_c);
+    U.Run();
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.ClearTypes(HD, 0, ~0ull, 1));
+    for (int Line : {9, 10})
+      for (ZEP_SAMPLETYPE Type : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C})
+        EXPECT_TRUE(Dids(Line, Type).empty()) << Line;
+    ZEP_ANCPACKET *pAgain = Packet(4, 4, true);
+    EXPECT_EQ(pFirst, pAgain);
+    EXPECT_EQ(pFirstWords, pAgain ? pAgain->pUserData_UW : nullptr);
+    // A packet of the cleared use may not claim the words of the new one.
+    pAgain->DataCount_UB = 5;
+    EXPECT_EQ(ZEPERR_BADARG, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, pAgain));
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.ClearTypes(HD, 0, ~0ull, 1));
+  }
+  // Another standard, or fewer sample types, rebuild the tables.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.ClearTypes(ZEP_VIDEOSTD_S259M_PAL, 0, ~0ull, 1));
+  EXPECT_EQ(625, mStore.GetTotalNumberOfLines());
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.ClearTypes(ZEP_VIDEOSTD_S259M_PAL, 0, 1ull << ZEP_SAMPLE_C, 1));
+  int Count = 0;
+  EXPECT_EQ(ZEPERR_BADARG, mStore.AncGetNbPackets(9, ZEP_SAMPLE_Y, &Count));
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(9, ZEP_SAMPLE_C, &Count));
 }
 
 TEST_F(BlankingDataTest, HeapPacketsBelongToTheStoreOnceInserted) {

@@ -306,6 +306,47 @@ TEST_F(AncSlotTest, CallsCheckHandlesPointersLinesAndStreams) {
   ZEP_UnlockSlotHandle(VideoSlot);
 }
 
+// The stream's words in the board's shared block may be changed by another
+// process between two packet calls of a slot: each call answers for the
+// words as they are when it runs, and the words put back give the first
+// answers again.
+TEST_F(AncSlotTest, PacketCallsFollowTheSharedSettingsOfTheirTime) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0));
+  void *RxSlot = LoopOneFrame([&](void *TxSlot) { Insert(TxSlot, {9, ZEP_SAMPLE_Y, true, 0x61, 0x01, Ramp(1, 0)}); });
+  ASSERT_NE(nullptr, RxSlot);
+  SDIBRDEXT_SHAREDINFO &Sdi = *Ext().GetSdiSharedInfo();
+  STREAMINGBRDEXT_SHAREDINFO &Streaming = *Ext().GetSharedInfo();
+  struct Row {
+    const char *pName_c;
+    uint32_t *pWord_UL;
+    uint32_t Value_UL;
+    int Line;
+    uint32_t Expected_UL;
+  };
+  const Row ROWS[] = {
+      {"ANC handling disabled", &Sdi.pAncHandlingDisabled_B[ZEP_ST_RX0], 1, 9, ZEPERR_INVALIDSTREAM},
+      {"a standard of 625 lines", &Sdi.pVideoStd_E[ZEP_ST_RX0], ZEP_VIDEOSTD_S259M_PAL, 1125, ZEPERR_BADARG},
+      {"half-frame latency", &Streaming.pLowLatencyMode_E[ZEP_ST_RX0], 1, 1125, ZEPERR_BADARG},
+  };
+  int32_t Count = -1;
+  for (const Row &R : ROWS) {
+    SCOPED_TRACE(R.pName_c);
+    // Twice each way: the second call is the one a memo of the first would answer.
+    for (int i = 0; i < 2; i++) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(RxSlot, R.Line, ZEP_SAMPLE_Y, &Count)) << ErrorText();
+      EXPECT_EQ(R.Line == 9 ? 1 : 0, Count);
+    }
+    const uint32_t Kept_UL = *R.pWord_UL;
+    *R.pWord_UL = R.Value_UL;
+    for (int i = 0; i < 2; i++)
+      EXPECT_EQ(R.Expected_UL, ZEP_SlotAncGetNbPackets(RxSlot, R.Line, ZEP_SAMPLE_Y, &Count));
+    *R.pWord_UL = Kept_UL;
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(RxSlot, 9, ZEP_SAMPLE_Y, &Count)) << ErrorText();
+  EXPECT_EQ(1, Count);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
+
 // A packet whose count the program raised after allocating it would have
 // the playlist writer read past its words: it is refused. Its words are
 // made the last of the pool's first 32 KiB so that a read past them leaves
