@@ -500,6 +500,7 @@ void WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL,
   uint32_t Written_UL = 0;
   uint64_t Next_ULL = *pNext_ULL;
   const uint8_t Did_UB = HD_DATA_DIDS[g & 7];
+  const uint64_t HeadEcc_ULL = HdHeadEcc(g);
   for (uint32_t r = 0; r < Lines_UL; r++) {
     const uint32_t Count_UL = pCount_UB[r * AUDIO_MAX_GROUPS];
     ZEP_ANCPACKET *const *pp = ppPackets + pFirst_UW[r * AUDIO_MAX_GROUPS];
@@ -515,8 +516,8 @@ void WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL,
       const uint32_t k = Read_UL - H.BatchStart_UL;
       Read_UL++;
       Position_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
-      ZEPI_BuildHdDataWords(g, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), H.ppWords_UL[k],
-                            H.pEcc_ULL[k], p->pUserData_UW);
+      HdDataWords(HeadEcc_ULL, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), H.ppWords_UL[k],
+                  H.pEcc_ULL[k], p->pUserData_UW);
     }
     Written_UL += Count_UL;
   }
