@@ -233,17 +233,16 @@ inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_U
 }
 #endif
 
-// The 24 user words of a data packet of group g (data block number Dbn):
-// the two clock bytes (Clock_UL, the first in the low byte), the four
-// channel words, then the six ECC words, each with its parity bits;
-// ChannelsEcc_ULL is HdChannelsEcc of the channel words. Inline: the
-// embedding makes one for every sample.
 // The ECC share of group g's row and of the data count (24), the same for
 // every data packet of the group.
 inline uint64_t HdHeadEcc(uint32_t Group_UL) {
   return AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ 24 * AudioEcc_NS::TABLE.pPattern_ULL[1];
 }
-// The same words from HdHeadEcc of the group.
+// The 24 user words of a data packet of the group whose HdHeadEcc is
+// HeadEcc_ULL (data block number Dbn): the two clock bytes (Clock_UL, the
+// first in the low byte), the four channel words, then the six ECC words,
+// each with its parity bits; ChannelsEcc_ULL is HdChannelsEcc of the channel
+// words. Inline: the embedding makes one for every sample.
 inline void HdDataWords(uint64_t HeadEcc_ULL, uint32_t Dbn_UL, uint32_t Clock_UL, const uint32_t *pChannelWords_UL,
                         uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
   const uint64_t *P = AudioEcc_NS::TABLE.pPattern_ULL;
@@ -273,6 +272,7 @@ inline void HdDataWords(uint64_t HeadEcc_ULL, uint32_t Dbn_UL, uint32_t Clock_UL
     pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
 #endif
 }
+// The same for group g.
 inline void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL,
                                   const uint32_t *pChannelWords_UL, uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
   HdDataWords(HdHeadEcc(Group_UL), Dbn_UL, Clock_UL, pChannelWords_UL, ChannelsEcc_ULL, pWords_UW);
