@@ -488,6 +488,46 @@ inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPAC
   ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, H.ppWords_UL[k], H.pEcc_ULL[k], p->pUserData_UW);
 }
 
+// Group g's packets of a run of lines, from the buffers known to hold
+// them: pCount_UB[r * AUDIO_MAX_GROUPS] packets on line r (which starts at
+// pLineStart_ULL[r]), from ppPackets[pFirst_UW[r * AUDIO_MAX_GROUPS]] on.
+// The group's numbers live in locals meanwhile: the packets' bytes written
+// in between could otherwise be taken to change them.
+void WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL, uint64_t SampleDur_ULL,
+                uint64_t LineDur_ULL, uint32_t Lines_UL, const uint64_t *pLineStart_ULL, const uint8_t *pCount_UB,
+                const uint16_t *pFirst_UW, ZEP_ANCPACKET *const *ppPackets) {
+  uint32_t Dbn_UL = G.Reserved1_UL, Position_UL = G.Reserved2_UL, Read_UL = H.Read_UL;
+  uint32_t Written_UL = 0;
+  uint64_t Next_ULL = *pNext_ULL;
+  const uint8_t Did_UB = HD_DATA_DIDS[g & 7];
+  const uint64_t HeadEcc_ULL = HdHeadEcc(g);
+  for (uint32_t r = 0; r < Lines_UL; r++) {
+    const uint32_t Count_UL = pCount_UB[r * AUDIO_MAX_GROUPS];
+    ZEP_ANCPACKET *const *pp = ppPackets + pFirst_UW[r * AUDIO_MAX_GROUPS];
+    for (uint32_t i = 0; i < Count_UL; i++, Next_ULL += SampleDur_ULL) {
+      ZEP_ANCPACKET *p = pp[i];
+      Dbn_UL = NextDbn(Dbn_UL);
+      p->DID_UB = Did_UB;
+      p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+      if (Read_UL == H.BatchEnd_UL) {
+        H.Read_UL = Read_UL;
+        FillHdBatch(H, Position_UL);
+      }
+      const uint32_t k = Read_UL - H.BatchStart_UL;
+      Read_UL++;
+      Position_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
+      HdDataWords(HeadEcc_ULL, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), H.ppWords_UL[k],
+                  H.pEcc_ULL[k], p->pUserData_UW);
+    }
+    Written_UL += Count_UL;
+  }
+  G.Reserved1_UL = Dbn_UL;
+  G.Reserved2_UL = Position_UL;
+  H.Read_UL = Read_UL;
+  H.Inserted_UL += Written_UL;
+  *pNext_ULL = Next_ULL;
+}
+
 uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
                  uint32_t First_UL, uint32_t Last_UL, int Switch_i, int Second_i) {
   ZEP_HELPER;
@@ -647,9 +687,13 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       uint32_t Run_UL = End_UL - Line_UL + 1;
       Run_UL = Run_UL < SureLines_UL ? Run_UL : SureLines_UL;
       Run_UL = Run_UL < HD_RUN_LINES ? Run_UL : HD_RUN_LINES;
-      uint8_t pGroupOf_UB[HD_RUN_PACKETS], pLineOf_UB[HD_RUN_PACKETS], pCount_UB[HD_RUN_LINES];
+      // Packets of active group a on line r of the run, and where the first
+      // of them is among the run's packets (a line's groups in order).
+      uint8_t ppOfGroup_UB[HD_RUN_LINES][AUDIO_MAX_GROUPS], pCount_UB[HD_RUN_LINES];
+      uint16_t ppFirst_UW[HD_RUN_LINES][AUDIO_MAX_GROUPS];
       uint64_t pLineStart_ULL[HD_RUN_LINES], pNextOfRun_ULL[AUDIO_MAX_GROUPS];
-      std::memcpy(pNextOfRun_ULL, pNext_ULL, sizeof(pNextOfRun_ULL));
+      for (uint32_t a = 0; a < Active_UL; a++)
+        pNextOfRun_ULL[a] = pNext_ULL[pActive_UL[a]];
       uint32_t Total_UL = 0;
       for (uint32_t r = 0; r < Run_UL; r++) {
         pLineStart_ULL[r] = LineTime_ULL + r * LineDur_ULL;
@@ -658,14 +702,16 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         for (uint32_t a = 0; a < Active_UL; a++) {
           const uint32_t g = pActive_UL[a];
           const uint64_t SampleDur_ULL = pSampleDur_ULL[g];
-          const uint32_t Group_UL = Total_UL;
-          uint64_t Next_ULL = pNextOfRun_ULL[g];
-          for (uint32_t k = pMaxPerLine_UL[g]; k > 0; k--, Next_ULL += SampleDur_ULL) {
-            pGroupOf_UB[Total_UL] = static_cast<uint8_t>(g);
-            pLineOf_UB[Total_UL] = static_cast<uint8_t>(r);
-            Total_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
-          }
-          pNextOfRun_ULL[g] += (Total_UL - Group_UL) * SampleDur_ULL;
+          // The samples come in time order: those before the line's end are
+          // the first ones (counted without a branch on each).
+          uint64_t Next_ULL = pNextOfRun_ULL[a];
+          uint32_t Count_UL = 0;
+          for (uint32_t k = pMaxPerLine_UL[g]; k > 0; k--, Next_ULL += SampleDur_ULL)
+            Count_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
+          ppOfGroup_UB[r][a] = static_cast<uint8_t>(Count_UL);
+          ppFirst_UW[r][a] = static_cast<uint16_t>(Total_UL);
+          Total_UL += Count_UL;
+          pNextOfRun_ULL[a] += Count_UL * SampleDur_ULL;
         }
         pCount_UB[r] = static_cast<uint8_t>(Total_UL - Before_UL);
       }
@@ -673,22 +719,19 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       const uint32_t Done_UL = ZEPI_BlankingDataAppendNewPacketLines(Ctx.pStore, static_cast<int>(Line_UL),
                                                                      ZEP_SAMPLE_C, 1, 24, Run_UL, pCount_UB, ppRun_X);
       if (Done_UL != 0) {
-        uint32_t Made_UL = 0;
-        for (uint32_t r = 0; r < Done_UL; r++)
-          Made_UL += pCount_UB[r];
-        for (uint32_t i = 0; i < Made_UL; i++) {
-          const uint32_t g = pGroupOf_UB[i];
-          HD_GROUP &H = pHd_X[g];
-          WriteHdPacket(Ctx.pGroups_X[g], g, H, ppRun_X[i],
-                        HdClock(pNext_ULL[g], pLineStart_ULL[pLineOf_UB[i]], LineDur_ULL));
-          H.Inserted_UL++;
-          pNext_ULL[g] += pSampleDur_ULL[g];
+        // Group by group, each group's state kept at hand for its packets.
+        for (uint32_t a = 0; a < Active_UL; a++) {
+          const uint32_t g = pActive_UL[a];
+          WriteHdRun(Ctx.pGroups_X[g], g, pHd_X[g], &pNext_ULL[g], pSampleDur_ULL[g], LineDur_ULL, Done_UL,
+                     pLineStart_ULL, &ppOfGroup_UB[0][a], &ppFirst_UW[0][a], ppRun_X);
         }
-        const uint32_t LastCount_UL = pCount_UB[Done_UL - 1];
+        uint8_t *pLastOf_UB = pPendingGroupOf_UB;
+        for (uint32_t a = 0; a < Active_UL; a++)
+          for (uint32_t k = ppOfGroup_UB[Done_UL - 1][a]; k > 0; k--)
+            *pLastOf_UB++ = static_cast<uint8_t>(pActive_UL[a]);
         PendingLine_UL = Line_UL + Done_UL - 1;
         PendingTime_ULL = pLineStart_ULL[Done_UL - 1];
-        PendingTotal_UL = LastCount_UL;
-        std::memcpy(pPendingGroupOf_UB, pGroupOf_UB + Made_UL - LastCount_UL, LastCount_UL);
+        PendingTotal_UL = pCount_UB[Done_UL - 1];
         SureLines_UL -= Done_UL;
         LineTime_ULL += Done_UL * LineDur_ULL;
         Line_UL += Done_UL - 1;

@@ -29,11 +29,13 @@ struct EXTRACT_CONTEXT {
   // HD: how each channel writes its samples, set once per call.
   struct HD_CHANNEL {
     uint8_t Used_B;
-    uint8_t Format_UB;
     uint8_t Bytes_UB;
     uint8_t Buffer_UB;  // the channel whose buffer it writes into
     uint8_t Room_B;     // the buffer is there and may hold a sample
-    uint32_t Limit_UL;  // then the sample fits while it holds at most this many bytes
+    uint8_t Shift_UB;   // the sample is the channel word shifted right by this
+    uint8_t Gather_B;   // and its C and U bits go into the blocks (not for an AES frame)
+    uint32_t Mask_UL;   // then masked with this
+    uint32_t Limit_UL;  // the sample fits while the buffer holds at most this many bytes
   } pppHd_X[AUDIO_MAX_GROUPS][4];
 };
 
@@ -47,8 +49,15 @@ void PrepareHdChannels(EXTRACT_CONTEXT &Ctx) {
       EXTRACT_CONTEXT::HD_CHANNEL &H = Ctx.pppHd_X[g][c];
       const uint32_t Format_E = Chn_X.BufferFormat_E;
       H.Used_B = Chn_X.Mode_E != ZEP_AM_UNUSED ? 1 : 0;
-      H.Format_UB = static_cast<uint8_t>(Format_E);
       H.Bytes_UB = static_cast<uint8_t>(Format_E == ZEP_AF_AESFRAME ? 4 : Format_E == ZEP_AF_16 ? 2 : 3);
+      // The channel word holds a0..a23 from bit 4: 16 bits keep the top two
+      // bytes, 20 bits clear a0..a3; an AES frame is the word as it is.
+      H.Gather_B = Format_E == ZEP_AF_AESFRAME ? 0 : 1;
+      H.Shift_UB = static_cast<uint8_t>(Format_E == ZEP_AF_AESFRAME ? 0 : Format_E == ZEP_AF_16 ? 12 : 4);
+      H.Mask_UL = Format_E == ZEP_AF_AESFRAME ? 0xFFFFFFFFu
+                  : Format_E == ZEP_AF_16     ? 0xFFFFu
+                  : Format_E == ZEP_AF_20     ? 0xFFFFF0u
+                                              : 0xFFFFFFu;
       H.Buffer_UB = static_cast<uint8_t>((Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) ? c - 1 : c);
       const uint32_t Capacity_UL = Ctx.pppState_X[g][H.Buffer_UB].Capacity_UL;
       H.Room_B = Capacity_UL >= H.Bytes_UB && G.pChannel_X[H.Buffer_UB].pData != nullptr ? 1 : 0;
@@ -274,12 +283,28 @@ uint32_t PutPcmSample(uint32_t Format_E, uint32_t Sample_UL, uint8_t *pBytes_UB)
   return 3;
 }
 
+// The four channel words of an HD/3G data packet (user words 2 to 17), the
+// low byte of each user word in turn, the first in the low byte.
+inline void HdChannelWords(const uint16_t *w, uint32_t *pWords_UL) {
+#if defined(__SSE2__)
+  const __m128i Low = _mm_set1_epi16(0xFF);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 2)), Low);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 10)), Low);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UL), _mm_packus_epi16(a, b));
+#else
+  for (uint32_t c = 0; c < 4; c++)
+    pWords_UL[c] = (w[2 + 4 * c] & 0xFFu) | (w[3 + 4 * c] & 0xFFu) << 8 | (w[4 + 4 * c] & 0xFFu) << 16 |
+                   (w[5 + 4 * c] & 0xFFu) << 24;
+#endif
+}
+
 // One HD/3G audio data packet of group g: each channel's sample into the
 // buffer it writes into, its C and U bits into the blocks being gathered.
 uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
   ZEP_HELPER;
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
-  const uint16_t *w = p->pUserData_UW;
+  alignas(16) uint32_t pWords_UL[4];
+  HdChannelWords(p->pUserData_UW, pWords_UL);
   for (uint32_t c = 0; c < 4; c++) {
     const EXTRACT_CONTEXT::HD_CHANNEL &H = Ctx.pppHd_X[g][c];
     if (!H.Used_B)
@@ -290,30 +315,21 @@ uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *
       DBG_INFO("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
       return ZEPERR_BUFFERTOOSMALL;
     }
-    const uint32_t w0 = w[2 + 4 * c] & 0xFF, w1 = w[3 + 4 * c] & 0xFF, w2 = w[4 + 4 * c] & 0xFF,
-                   w3 = w[5 + 4 * c] & 0xFF;
+    const uint32_t Word_UL = pWords_UL[c];
+    const uint32_t Sample_UL = (Word_UL >> H.Shift_UB) & H.Mask_UL;
     uint8_t *pOut_UB = Buffer_X.pData + Size_UL;
     Buffer_X.DataSize_UL = Size_UL + H.Bytes_UB;
-    switch (H.Format_UB) {
-    case ZEP_AF_AESFRAME:
-      pOut_UB[0] = static_cast<uint8_t>(w0);
-      pOut_UB[1] = static_cast<uint8_t>(w1);
-      pOut_UB[2] = static_cast<uint8_t>(w2);
-      pOut_UB[3] = static_cast<uint8_t>(w3);
+    pOut_UB[0] = static_cast<uint8_t>(Sample_UL);
+    pOut_UB[1] = static_cast<uint8_t>(Sample_UL >> 8);
+    if (H.Bytes_UB > 2)
+      pOut_UB[2] = static_cast<uint8_t>(Sample_UL >> 16);
+    if (H.Bytes_UB > 3)
+      pOut_UB[3] = static_cast<uint8_t>(Sample_UL >> 24);
+    if (!H.Gather_B)
       continue;
-    // The 24 bits a0..a23: 16 bits keep the top two bytes, 20 bits clear a0..a3.
-    case ZEP_AF_16:
-      pOut_UB[0] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
-      pOut_UB[1] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
-      break;
-    default:
-      pOut_UB[0] = static_cast<uint8_t>((H.Format_UB == ZEP_AF_20 ? 0 : w0 >> 4) | w1 << 4);
-      pOut_UB[1] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
-      pOut_UB[2] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
-      break;
-    }
-    const uint32_t Z_UL = (w[2 + 4 * (c & 2)] >> 3) & 1;
-    const uint32_t C_UL = (w3 >> 6) & 1, U_UL = (w3 >> 5) & 1;
+    // Z rides on the pair's first channel word.
+    const uint32_t Z_UL = (pWords_UL[c & 2] >> 3) & 1;
+    const uint32_t C_UL = (Word_UL >> 30) & 1, U_UL = (Word_UL >> 29) & 1;
     CHANNEL_STATE &S = Ctx.pppState_X[g][c];
     const uint32_t Position_UL = S.Position_UL;
     if (Z_UL || Position_UL >= AUDIO_CS_BLOCK_BITS) {

@@ -233,17 +233,22 @@ inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_U
 }
 #endif
 
-// The 24 user words of a data packet of group g (data block number Dbn):
-// the two clock bytes (Clock_UL, the first in the low byte), the four
-// channel words, then the six ECC words, each with its parity bits;
-// ChannelsEcc_ULL is HdChannelsEcc of the channel words. Inline: the
-// embedding makes one for every sample.
-inline void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL,
-                                  const uint32_t *pChannelWords_UL, uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
+// The ECC share of group g's row and of the data count (24), the same for
+// every data packet of the group.
+inline uint64_t HdHeadEcc(uint32_t Group_UL) {
+  return AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ 24 * AudioEcc_NS::TABLE.pPattern_ULL[1];
+}
+// The 24 user words of a data packet of the group whose HdHeadEcc is
+// HeadEcc_ULL (data block number Dbn): the two clock bytes (Clock_UL, the
+// first in the low byte), the four channel words, then the six ECC words,
+// each with its parity bits; ChannelsEcc_ULL is HdChannelsEcc of the channel
+// words. Inline: the embedding makes one for every sample.
+inline void HdDataWords(uint64_t HeadEcc_ULL, uint32_t Dbn_UL, uint32_t Clock_UL, const uint32_t *pChannelWords_UL,
+                        uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
   const uint64_t *P = AudioEcc_NS::TABLE.pPattern_ULL;
-  // The data block number and the data count (24) start the code word.
-  const uint64_t Ecc_ULL = AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ (Dbn_UL & 0xFF) * P[0] ^ 24 * P[1] ^
-                           (Clock_UL & 0xFF) * P[2] ^ ((Clock_UL >> 8) & 0xFF) * P[3] ^ ChannelsEcc_ULL;
+  // The data block number starts the code word.
+  const uint64_t Ecc_ULL = HeadEcc_ULL ^ (Dbn_UL & 0xFF) * P[0] ^ (Clock_UL & 0xFF) * P[2] ^
+                           ((Clock_UL >> 8) & 0xFF) * P[3] ^ ChannelsEcc_ULL;
 #if defined(__SSE2__)
   __m128i Low, High;
   AudioWords8x16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pChannelWords_UL)), &Low, &High);
@@ -266,6 +271,11 @@ inline void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t C
   for (int i = 0; i < 6; i++)
     pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
 #endif
+}
+// The same for group g.
+inline void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL,
+                                  const uint32_t *pChannelWords_UL, uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
+  HdDataWords(HdHeadEcc(Group_UL), Dbn_UL, Clock_UL, pChannelWords_UL, ChannelsEcc_ULL, pWords_UW);
 }
 
 // The engines.
