@@ -97,8 +97,12 @@ uint32_t ZEP_CloseSDPParserHandle(void *SdpHandle) {
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else {
-    std::unique_ptr<CSdpParser> Owned(pParser);
-    Result_UL = ZEPERR_NOERROR;
+    // Calls of other threads inside the parser leave before it goes.
+    Result_UL = Trelvane::Api::CloseObject(*pParser, SdpHandle, Trelvane::Api::SDP_PARSER_HANDLE, INVALID_SDP_HANDLE,
+                                           [&] {
+                                             delete pParser;
+                                             return uint32_t(ZEPERR_NOERROR);
+                                           });
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

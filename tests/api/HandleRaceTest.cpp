@@ -15,6 +15,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 
 #include "ZephrinHD_PcieBenchmark.h"
+#include "ZephrinHD_Sdp.h"
 
 #include <algorithm>
 #include <atomic>
@@ -774,6 +775,34 @@ TEST_P(GatewayCallRaceTest, RacingTheGatewayClose) {
     void *G = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenGatewayHandle(0, &G)) << ErrorText();
     const RACE_END End_X = Race([&] { return Row_X.Call(G); }, [&] { return ZEP_CloseGatewayHandle(G); }, 2);
+    EXPECT_TRUE(End_X.Started_B);
+    EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
+  }
+}
+
+// A parser's calls while another thread closes it: the close waits for the
+// call inside, and a call after it answers 8.
+class SdpParserRaceTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_EQ(1, ZEPI_Create_ZephrinHD()); }
+  void TearDown() override { ZEPI_Destroy_ZephrinHD(); }
+};
+
+TEST_F(SdpParserRaceTest, RacingTheParserClose) {
+  const char pText_c[] = "v=0\r\no=- 1 1 IN IP4 10.0.0.1\r\ns=race\r\nt=0 0\r\n"
+                         "m=video 5000 RTP/AVP 96\r\na=rtpmap:96 raw/90000\r\n";
+  for (int Round_i = 0; Round_i < 64; ++Round_i) {
+    SCOPED_TRACE("round " + std::to_string(Round_i));
+    void *P = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenSDPParserHandle(pText_c, 0, &P)) << ErrorText();
+    const RACE_END End_X = Race(
+        [&] {
+          char pBuffer_c[512];
+          uint32_t Size_UL = sizeof(pBuffer_c);
+          return ZEP_GetSDPBuffer(P, pBuffer_c, &Size_UL);
+        },
+        [&] { return ZEP_CloseSDPParserHandle(P); }, 2);
     EXPECT_TRUE(End_X.Started_B);
     EXPECT_EQ(ZEPERR_NOERROR, End_X.Closer_UL) << ErrorText();
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, End_X.After_UL);
