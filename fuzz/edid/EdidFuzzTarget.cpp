@@ -52,9 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData_UB, size_t Size) {
   static const std::unique_ptr<ZEP_EDID_DATA> pSecond_X = std::make_unique<ZEP_EDID_DATA>();
 
   // Every length is tried as it is (the frame refuses most), then as whole
-  // blocks: short inputs padded with zeros, long ones cut.
+  // blocks: short inputs padded with zeros, long ones cut. An input of whole
+  // blocks is those blocks: it is decoded once, below (each decoding first
+  // clears the record's megabytes).
   const uint32_t Length_UL = static_cast<uint32_t>(Size > 259 * 128 ? 259 * 128 : Size);
-  EdidParser_NS::Parse(pData_UB, Length_UL, pFirst_X.get());
+  if (Length_UL < 128 || Length_UL % 128 != 0)
+    EdidParser_NS::Parse(pData_UB, Length_UL, pFirst_X.get());
   std::vector<uint8_t> Blocks(pData_UB, pData_UB + Length_UL);
   Blocks.resize(Blocks.size() < 128 ? 128 : Blocks.size() - Blocks.size() % 128, 0);
 

@@ -245,6 +245,13 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
       return DRV_STS_SUCCESS;
     if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.Device_UL, *pEvent_X, TimeoutMs_ULL))
       return -ETIMEDOUT;
+    // On the virtual clock that only the control calls move, an event of no
+    // interrupt source and no queue is set by a request alone (a set, a DMA
+    // completing at once): a timed wait on one not set is a pause on the
+    // driver's clock, which that clock lets pass at once, without moving.
+    if (Timed_B && !pShared_X->RealClock_UL && !pShared_X->AutoAdvance_UL && pEvent_X->Mask_ULL == 0 &&
+        !SimStream_NS::IsQueueEvent(pShared_X, pEvent_X->Handle_ULL))
+      return -ETIMEDOUT;
     if (!pShared_X->RealClock_UL && pShared_X->AutoAdvance_UL) {
       // A frame of this event's queues still being written by another thread
       // sets the event when it is in: the clock waits for it.

@@ -83,6 +83,42 @@ TEST_F(DriverEvents, InterruptsSetAssociatedEventsInTheDeferredMask) {
   EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&WithoutDpc_X, 0));
 }
 
+// A timed wait on an event that only a request sets (no interrupt source, no
+// queue) is a pause on the driver's clock: the virtual clock that only the
+// test moves lets it pass at once and stays where it was. An event of an
+// interrupt source (a frame the test may raise meanwhile), and any event on
+// the real clock, waits its time-out in real time.
+TEST_F(DriverEvents, TimedWaitOnAnEventOnlyARequestSetsPassesAtOnceOnTheVirtualClock) {
+  struct CASE {
+    const char *pName_c;
+    uint64_t Mask_ULL;
+    bool RealClock_B, AtOnce_B;
+  };
+  for (const CASE &C_X : {CASE{"no source, virtual clock", 0, false, true},
+                          CASE{"an interrupt source, virtual clock", 0x1, false, false},
+                          CASE{"no source, real clock", 0, true, false}}) {
+    SCOPED_TRACE(C_X.pName_c);
+    DRVEVENT Event_X;
+    ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, C_X.Mask_ULL, 1, nullptr));
+    UseRealClock(C_X.RealClock_B);
+    const uint64_t ClockNs_ULL = LocalClockNs();
+    const auto Start_X = std::chrono::steady_clock::now();
+    EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, C_X.AtOnce_B ? 60000 : 50));
+    const auto Elapsed_X = std::chrono::steady_clock::now() - Start_X;
+    if (C_X.AtOnce_B) {
+      EXPECT_LT(Elapsed_X, std::chrono::seconds(20));
+      EXPECT_EQ(ClockNs_ULL, LocalClockNs());
+      // Set, it answers as before.
+      EXPECT_EQ(0u, mpDrvIF_X->SetDrvEvent(&Event_X));
+      EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 60000));
+    } else {
+      EXPECT_GE(Elapsed_X, std::chrono::milliseconds(50));
+    }
+    UseRealClock(false);
+    EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
+  }
+}
+
 TEST_F(DriverEvents, RemovalEndsAWait) {
   DRVEVENT Event_X;
   ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));

@@ -8,6 +8,7 @@
 #include "driver/Scp/ScpTestSupport.h"
 #include "sim/control/SimDvControl.h"
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
 
@@ -87,6 +88,27 @@ TEST_F(ScpDv, EdidWrittenIsReadBackByteForByte) {
   ASSERT_EQ(0u, Hdmi_X.Rx_ReadEdid(1, Read_X.data(), &Size_UL, 512));
   EXPECT_EQ(256u, Size_UL);
   EXPECT_EQ(Written_X, std::vector<uint8_t>(Read_X.begin(), Read_X.begin() + 256));
+}
+
+// The written PROM settles for half a second before it is read back: a pause
+// on the driver's clock (a timed wait on an event nothing sets), which the
+// simulator's virtual clock lets pass at once; without the read-back there is
+// no pause.
+TEST_F(ScpDv, EdidVerificationSettlesOnTheDriversClock) {
+  CScpDvHdmiIF Hdmi_X(mpDrvIF_X.get(), MAILBOX_ONLY);
+  const std::vector<uint8_t> Written_X = Edid(2, 0x10, 1);
+  for (int Verify_i : {1, 0}) {
+    SCOPED_TRACE(Verify_i);
+    ClearRequestLog();
+    const auto Start_X = std::chrono::steady_clock::now();
+    ASSERT_EQ(0u, Hdmi_X.Rx_WriteEdid(1, Written_X.data(), 256, 512, Verify_i, nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start_X, std::chrono::milliseconds(400));
+    size_t Pauses_sz = 0;
+    for (const CSimRequestLogEntry &Entry_X : RequestLog())
+      Pauses_sz += Entry_X.Code_UL == IOCTL_EVENT && Entry_X.pWord_UL[3] == IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT &&
+                   Entry_X.pWord_UL[0] == CScpDvIF::SCPDV_EDID_VERIFY_DELAY_MS;
+    EXPECT_EQ(Verify_i == 1 ? 1u : 0u, Pauses_sz);
+  }
 }
 
 TEST_F(ScpDv, EdidReadReportsWhatTheBufferHoldsAndNeverCopiesPastTheAnswer) {

@@ -1100,17 +1100,18 @@ TEST_F(QuarlMbTest, ChannelsRunAtTheRateOfTheirVideoDescription) {
 
 // A receiver of the generated input runs once its start is over: the start
 // writes the receiver's command word last, a second after the essence
-// configuration, so the first set was captured after that second of board
-// time and nothing was dropped meanwhile. The library sleeps that second,
-// which the virtual clock does not see: there a second thread moves the
-// clock by it once the start applied the receiver's video description. On
-// the real clock only the order is checked: a slow host delays the first
-// set, never brings it earlier.
+// configuration. That second is a pause on the driver's clock. The virtual
+// clock lets it pass at once and stays where it is: there the pause (the
+// timed wait of a second) must come before the command word, and nothing is
+// dropped. On the real clock the
+// first set was captured after that second of board time (a slow host delays
+// it, never brings it earlier).
 TEST_F(QuarlMbTest, AReceiverRunsOnlyOnceItsStartIsOver) {
   using namespace SimQuarlMb_NS;
-  constexpr uint64_t SECOND_NS = 1000000000, FRAME_NS = 20000000;
+  constexpr uint64_t FRAME_NS = 20000000;
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlmb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const uint32_t Command_UL = Board().GetQuarlMbDrvIF()->GetRXCMDIdx(0);
   for (const bool Real_B : {false, true}) {
     SCOPED_TRACE(Real_B ? "real clock" : "virtual clock");
     void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
@@ -1119,28 +1120,35 @@ TEST_F(QuarlMbTest, AReceiverRunsOnlyOnceItsStartIsOver) {
     int64_t Before_LL = 0, First_LL = 0;
     uint32_t Hz_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardHardwareTimestamp(mBoard, &Before_LL, &Hz_UL)) << ErrorText();
-    std::thread Second_X([Real_B] {
-      const auto End_X = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!Real_B && Decoded(RxEssenceStore(0, ESSENCE_VIDEO), ESSENCE_STATE) != RECORD_APPLIED &&
-             std::chrono::steady_clock::now() < End_X)
-        usleep(1000);
-      if (!Real_B)
-        SimControl_NS::AdvanceClockNs(SECOND_NS);
-    });
-    const uint32_t Start_UL = ZEP_StartStream(Rx);
-    Second_X.join();
-    ASSERT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
     uint32_t Dropped_UL = 0;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL)) << ErrorText();
     if (!Real_B) {
+      EXPECT_EQ(RECORD_APPLIED, Decoded(RxEssenceStore(0, ESSENCE_VIDEO), ESSENCE_STATE));
       EXPECT_EQ(0u, Dropped_UL);
+      // The order of the start's requests: the second's pause, then the
+      // receiver's command word (its last write).
+      int64_t Pause_i = -1, Command_i = -1, Index_i = 0;
+      for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog()) {
+        if (E_X.Code_UL == IOCTL_EVENT && E_X.pWord_UL[3] == IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT && E_X.pWord_UL[0] == 1000)
+          Pause_i = Index_i;
+        if (E_X.Code_UL == IOCTL_SHADOW_REGISTER && E_X.pWord_UL[1] == SHADOWREG_OP_SET && E_X.pWord_UL[2] == Command_UL)
+          Command_i = Index_i;
+        ++Index_i;
+      }
+      ASSERT_GE(Pause_i, 0) << "no pause of a second";
+      EXPECT_LT(Pause_i, Command_i) << "the receiver's command word came before its second";
       SimControl_NS::AdvanceClockNs(2 * FRAME_NS);
     }
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &First_LL, &Hz_UL)) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-    EXPECT_LE(Before_LL + int64_t{Hz_UL}, First_LL) << "captured during the start";
+    if (Real_B)
+      EXPECT_LE(Before_LL + int64_t{Hz_UL}, First_LL) << "captured during the start";
+    else
+      EXPECT_LE(Before_LL, First_LL);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
     SimControl_NS::UseRealClock(false);

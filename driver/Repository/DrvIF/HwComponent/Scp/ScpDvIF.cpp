@@ -2,8 +2,8 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Display/HdmiInfoframeRecords.h"
-#include "Repository/OS/OsServices.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpDvProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <cstring>
@@ -135,7 +135,8 @@ uint32_t CScpDvIF::Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, u
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   if (Verify_i) {
-    MilliSleep(SCPDV_EDID_VERIFY_DELAY_MS);
+    // The PROM's write settles on the driver's clock.
+    mpDrvIF_X->PauseMs(SCPDV_EDID_VERIFY_DELAY_MS);
     Status_UL = Rx_VerifyEdid(Channel_UB, pBuffer_UB, Size_UL, MaxSize_UL, pBuffers_X);
     if (Status_UL != DRV_STS_SUCCESS) {
       ZEP_ERROR("%s failed", __func__);
