@@ -51,8 +51,8 @@ CApiCallGate::CApiCallGate() {
     THREAD_RECORD &Record_X = MyThreadRecord();
     for (;;) {
       // Said before the gate is read: a close that follows sees this call.
-      Record_X.InsideGate_UL.store(1, std::memory_order_seq_cst);
-      if (!GL_GateClosed_B.load(std::memory_order_seq_cst))
+      PublishWord(Record_X.InsideGate_UL, uint32_t(1));
+      if (!GL_GateClosed_B.load(std::memory_order_acquire))
         break;
       Record_X.InsideGate_UL.store(0, std::memory_order_seq_cst);
       Notify();
@@ -79,6 +79,8 @@ CApiCallGate::~CApiCallGate() {
 bool CloseApiCallGate(uint32_t TimeoutMs_UL) {
   GL_GateClosed_B.store(true, std::memory_order_seq_cst);
   TL_Closer_B = true;
+  // Every call that did not see the gate closed has said it is inside.
+  FenceBeforeReadingWords();
   // The closing thread's own calls (an exit from inside a call) are not
   // waited for. A leaving call's word is read within a millisecond, whether
   // or not its signal came first.

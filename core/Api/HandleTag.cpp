@@ -1,7 +1,10 @@
 #include "core/Api/HandleTag.h"
 #include "core/Components/CallbackThreads.h"
 
+#include <linux/membarrier.h>
 #include <sanitizer/asan_interface.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -42,6 +45,39 @@ std::atomic<uint64_t> GL_LastThreadNo_ULL{0};
 
 } // namespace
 
+namespace {
+
+// Registers the process for the kernel's barrier on every thread; false when
+// the kernel lacks it (or forbids it).
+bool RegisterWaiterFences() {
+#if defined(ZEPHRINHD_FULL_FENCES_ONLY) || !defined(SYS_membarrier)
+  return false;
+#else
+  const long Commands_l = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+  if (Commands_l < 0 || (Commands_l & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+    return false;
+  return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#endif
+}
+
+} // namespace
+
+bool GL_WaiterFences_B = RegisterWaiterFences();
+
+void FenceBeforeReadingWords() {
+#if !defined(ZEPHRINHD_FULL_FENCES_ONLY) && defined(SYS_membarrier)
+  if (GL_WaiterFences_B) {
+    // A child made by fork may have to register again.
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+      return;
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 &&
+        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+      return;
+  }
+#endif
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
 THREAD_RECORD *FirstThreadRecord() { return GL_pFirstRecord.load(std::memory_order_acquire); }
 
 THREAD_RECORD &ClaimThreadRecord() {
@@ -71,17 +107,17 @@ namespace {
 
 uint64_t MyThreadNo() {
   if (TL_ThreadNo_ULL == 0)
-    TL_ThreadNo_ULL = GL_LastThreadNo_ULL.fetch_add(1, std::memory_order_relaxed) % ((uint64_t(1) << 30) - 1) + 1;
+    TL_ThreadNo_ULL = GL_LastThreadNo_ULL.fetch_add(1, std::memory_order_relaxed) % ((uint64_t(1) << 27) - 1) + 1;
   return TL_ThreadNo_ULL;
 }
 
 // A handle check: from its start to its end the thread's count is odd.
-// Started with a full barrier, so that what the check reads of the set comes
-// after it in every thread's view.
+// What the check reads of the set comes after the odd count in every
+// thread's view (PublishWord; a removal fences before it reads the counts).
 __thread uint64_t TL_Checks_ULL = 0;
 inline THREAD_RECORD &BeginCheck() {
   THREAD_RECORD &Record_X = MyThreadRecord();
-  Record_X.Checks_ULL.store(++TL_Checks_ULL, std::memory_order_seq_cst);
+  PublishWord(Record_X.Checks_ULL, ++TL_Checks_ULL);
   return Record_X;
 }
 // Once only: a check that waits ends first (an entry keeps what it found).
@@ -94,6 +130,7 @@ inline void EndCheck(THREAD_RECORD &Record_X) {
 // may have found before an object left the set is no longer read. A check
 // never waits, so this is short.
 void WaitForChecksUnderWay() {
+  FenceBeforeReadingWords();
   const THREAD_RECORD *pMine = TL_pThreadRecord;
   for (THREAD_RECORD *pOne = FirstThreadRecord(); pOne; pOne = pOne->pNext) {
     if (pOne == pMine)
@@ -341,7 +378,12 @@ public:
   enum STATE : uint64_t { GATE_OPEN = 0, GATE_CLOSING = 1, GATE_PAUSED = 2, GATE_RESETTING = 3 };
   static constexpr uint64_t COUNT_MASK = 0xFFFFFFFFull;
   static constexpr uint32_t STATE_SHIFT = 32;
-  static constexpr uint32_t OWNER_SHIFT = 34;
+  static constexpr uint32_t ABOVE_SHIFT = 34;
+  static constexpr uint32_t OWNER_SHIFT = 37;
+  static constexpr uint64_t ONE_ABOVE = uint64_t(1) << ABOVE_SHIFT;
+  static constexpr uint64_t ABOVE_MASK = uint64_t(7) << ABOVE_SHIFT;
+  // The state, and whether a holder is taken: what sends a call the slow way.
+  static constexpr uint64_t TAKEN_MASK = (uint64_t(3) << STATE_SHIFT) | ABOVE_MASK;
 
   static STATE StateOf(uint64_t Word_ULL) { return static_cast<STATE>((Word_ULL >> STATE_SHIFT) & 3); }
   static uint64_t OwnerOf(uint64_t Word_ULL) { return Word_ULL >> OWNER_SHIFT; }
@@ -361,23 +403,71 @@ public:
     return StateOf(Word_ULL) != GATE_OPEN && OwnerOf(Word_ULL) != MyThreadNo();
   }
 
-  // One entry more (or less) in a gate and its holders. Each holder is read
-  // before the step on its gate: once an entry is given back, its gate may go.
-  // True when one of them is taken.
+  // One entry more (or less) in a gate, which counts for its holders too.
+  // True when the gate or one of its holders is taken: the one step on the
+  // gate's word reads both (a holder's taker marks the gate before it counts
+  // the entries inside). Once an entry is given back, its gate may go.
   static bool AddToChain(CEntryGate &Gate_X) {
-    bool Taken_B = false;
-    for (CEntryGate *pGate = &Gate_X; pGate; pGate = pGate->mpHolder)
-      Taken_B = StateOf(pGate->mWord_ULL.fetch_add(1, std::memory_order_seq_cst)) != GATE_OPEN || Taken_B;
-    return Taken_B;
+    return (Gate_X.mWord_ULL.fetch_add(1, std::memory_order_seq_cst) & TAKEN_MASK) != 0;
   }
   static bool TakeFromChain(CEntryGate &Gate_X) {
-    bool Taken_B = false;
-    for (CEntryGate *pGate = &Gate_X; pGate;) {
-      CEntryGate *pHolder = pGate->mpHolder;
-      Taken_B = StateOf(pGate->mWord_ULL.fetch_sub(1, std::memory_order_seq_cst)) != GATE_OPEN || Taken_B;
-      pGate = pHolder;
+    return (Gate_X.mWord_ULL.fetch_sub(1, std::memory_order_seq_cst) & TAKEN_MASK) != 0;
+  }
+
+  // The entries inside a gate and every gate it holds. Under the wait lock.
+  static uint64_t EntriesWithin(const CEntryGate &Gate_X) {
+    uint64_t Count_ULL = CountOf(Gate_X.mWord_ULL.load(std::memory_order_seq_cst));
+    for (const CEntryGate *pHeld = Gate_X.mpFirstHeld; pHeld; pHeld = pHeld->mpNextHeld)
+      Count_ULL += EntriesWithin(*pHeld);
+    return Count_ULL;
+  }
+
+  // Marks (Step_ULL: ONE_ABOVE) or unmarks (its negation) every gate Gate_X
+  // holds, at any depth, as having one more (fewer) taken holder. Under the
+  // wait lock, right after Gate_X's state changes.
+  static void MarkHeld(CEntryGate &Gate_X, uint64_t Step_ULL) {
+    for (CEntryGate *pHeld = Gate_X.mpFirstHeld; pHeld; pHeld = pHeld->mpNextHeld) {
+      pHeld->mWord_ULL.fetch_add(Step_ULL, std::memory_order_seq_cst);
+      MarkHeld(*pHeld, Step_ULL);
     }
-    return Taken_B;
+  }
+
+  // A new gate joins its holder's list, marked for each holder taken.
+  static void Join(CEntryGate &Gate_X) {
+    if (Gate_X.mpHolder == nullptr)
+      return;
+    CWaits &W = Waits();
+    std::lock_guard<std::mutex> Guard(W.Lock_X);
+    uint64_t Above_ULL = 0;
+    for (const CEntryGate *pGate = Gate_X.mpHolder; pGate; pGate = pGate->mpHolder)
+      if (StateOf(pGate->mWord_ULL.load(std::memory_order_relaxed)) != GATE_OPEN)
+        Above_ULL += ONE_ABOVE;
+    Gate_X.mWord_ULL.store(Above_ULL, std::memory_order_relaxed);
+    CEntryGate &Holder_X = *Gate_X.mpHolder;
+    Gate_X.mpNextHeld = Holder_X.mpFirstHeld;
+    if (Holder_X.mpFirstHeld)
+      Holder_X.mpFirstHeld->mpPrevHeld = &Gate_X;
+    Holder_X.mpFirstHeld = &Gate_X;
+    Gate_X.mInHolderList_B = true;
+  }
+
+  // A gate that goes leaves its holder's list; the gates it still holds (none,
+  // as objects go before their holders) are left out of its closes.
+  static void Part(CEntryGate &Gate_X) {
+    CWaits &W = Waits();
+    std::lock_guard<std::mutex> Guard(W.Lock_X);
+    for (CEntryGate *pHeld = Gate_X.mpFirstHeld; pHeld; pHeld = pHeld->mpNextHeld)
+      pHeld->mInHolderList_B = false;
+    Gate_X.mpFirstHeld = nullptr;
+    if (!Gate_X.mInHolderList_B)
+      return;
+    if (Gate_X.mpPrevHeld)
+      Gate_X.mpPrevHeld->mpNextHeld = Gate_X.mpNextHeld;
+    else
+      Gate_X.mpHolder->mpFirstHeld = Gate_X.mpNextHeld;
+    if (Gate_X.mpNextHeld)
+      Gate_X.mpNextHeld->mpPrevHeld = Gate_X.mpPrevHeld;
+    Gate_X.mInHolderList_B = false;
   }
 
   // What keeps the calling thread out of a gate: the first gate of its chain
@@ -529,9 +619,11 @@ public:
           });
           continue;
         }
-        const uint64_t Taken_ULL = (Word_ULL & COUNT_MASK) | (uint64_t(State_E) << STATE_SHIFT) | (Me_ULL << OWNER_SHIFT);
+        const uint64_t Taken_ULL =
+            (Word_ULL & (COUNT_MASK | ABOVE_MASK)) | (uint64_t(State_E) << STATE_SHIFT) | (Me_ULL << OWNER_SHIFT);
         if (!Gate_X.mWord_ULL.compare_exchange_weak(Word_ULL, Taken_ULL, std::memory_order_seq_cst))
           continue;
+        MarkHeld(Gate_X, ONE_ABOVE);
         Answer(CEntryGate::GATE_TAKEN);
         break;
       }
@@ -556,7 +648,7 @@ public:
       Waited_B = true;
     }
     W.Changed_X.wait(Guard, [&Gate_X] {
-      return CountOf(Gate_X.mWord_ULL.load(std::memory_order_seq_cst)) == OwnInside(Gate_X) + Gate_X.mParked_UL;
+      return EntriesWithin(Gate_X) == uint64_t(OwnInside(Gate_X)) + Gate_X.mParked_UL;
     });
     return CEntryGate::GATE_TAKEN;
   }
@@ -565,7 +657,9 @@ public:
     CWaits &W = Waits();
     {
       std::lock_guard<std::mutex> Guard(W.Lock_X);
-      Gate_X.mWord_ULL.fetch_and(COUNT_MASK, std::memory_order_seq_cst);
+      const uint64_t Was_ULL = Gate_X.mWord_ULL.fetch_and(COUNT_MASK | ABOVE_MASK, std::memory_order_seq_cst);
+      if (StateOf(Was_ULL) != GATE_OPEN)
+        MarkHeld(Gate_X, uint64_t(0) - ONE_ABOVE);
       Gate_X.mParked_UL = 0;
       ++Gate_X.mReopens_UL;
       ++W.Reopens_ULL;
@@ -576,7 +670,10 @@ public:
   // The calling thread's entries of a gate that goes (it closed the gate,
   // so no other thread has any) become entries of its holder: the call goes
   // on inside the holder (a stream's close goes on with its board).
+  // A holder's taker counting the entries inside never sees one moving
+  // (counted twice or not at all): the moves are made under the wait lock.
   static void Forget(CEntryGate &Gate_X) {
+    std::unique_lock<std::mutex> Guard(Waits().Lock_X, std::defer_lock);
     for (uint32_t i = TL_NbEntries_UL; i-- > 0;) {
       if (TL_ppEntries[i] != &Gate_X)
         continue;
@@ -584,6 +681,9 @@ public:
         Leave(i);
         continue;
       }
+      if (!Guard.owns_lock())
+        Guard.lock();
+      Gate_X.mpHolder->mWord_ULL.fetch_add(1, std::memory_order_seq_cst);
       Gate_X.mWord_ULL.fetch_sub(1, std::memory_order_seq_cst);
       TL_ppEntries[i] = Gate_X.mpHolder;
     }
@@ -601,7 +701,12 @@ public:
   }
 };
 
-CEntryGate::~CEntryGate() { CEntries::Forget(*this); }
+CEntryGate::CEntryGate(CEntryGate *pHolder) : mpHolder(pHolder) { CEntries::Join(*this); }
+
+CEntryGate::~CEntryGate() {
+  CEntries::Forget(*this);
+  CEntries::Part(*this);
+}
 
 CEntryGate::TAKEN CEntryGate::CloseToCalls() { return CEntries::Take(*this, CEntries::GATE_CLOSING); }
 

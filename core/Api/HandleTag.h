@@ -24,9 +24,9 @@
 // under a call that entered it.
 //
 // Nothing on a check's or an entry's way is shared by unrelated objects: the
-// set is read without a lock, an entry is one atomic step on the count of
-// each gate of its chain, and the locks and condition of the slow ways (a
-// gate that is taken) are met only when a gate is taken.
+// set is read without a lock, an entry is one atomic step on its gate's
+// word, and the locks and condition of the slow ways (a gate that is taken)
+// are met only when a gate is taken.
 //
 // Thread class: the checks, entries, closes, construction and destruction are
 // thread-safe.
@@ -82,8 +82,8 @@ enum : size_t { RETIRED_HANDLES_MAX = 1024, RETIRED_HANDLE_BYTES_MAX = 64u << 20
 
 // The calls inside an object, and what keeps further calls out. A gate may
 // have a holder: the gate of the object whose close takes this one with it.
-// Entering a gate enters its holders too, so closing a holder waits for the
-// calls inside everything it holds.
+// Closing a holder waits for the calls inside everything it holds, and a
+// call meets the gates of the whole chain it enters.
 //
 // Three ways to keep calls out, each taken by one thread at a time:
 // - a close (before the object goes): the calls of other threads that have
@@ -110,7 +110,7 @@ public:
   // and its leaving takes from each of them again (a holder set later would
   // be taken from without having been counted in, and its word would
   // borrow into its state: a gate taken by no thread, for ever).
-  explicit CEntryGate(CEntryGate *pHolder = nullptr) : mpHolder(pHolder) {}
+  explicit CEntryGate(CEntryGate *pHolder = nullptr);
   CEntryGate(const CEntryGate &) = delete;
   CEntryGate &operator=(const CEntryGate &) = delete;
   // Gives up the calling thread's own entries (a close from inside a call on
@@ -129,10 +129,19 @@ public:
 private:
   friend class CEntries;
   // The gate's word: the number of entries inside (low 32 bits), the state
-  // (2 bits) and the number of the thread that took the gate (the rest). An
-  // entry and its state check are one atomic step on it.
+  // (2 bits), how many of its holders are taken (3 bits) and the number of
+  // the thread that took the gate (the rest). An entry counts in its own
+  // gate only, and the entry and its check of the states of the whole chain
+  // are one atomic step on it: a holder's taker marks the gates it holds
+  // and counts the entries inside them.
   std::atomic<uint64_t> mWord_ULL{0};
   CEntryGate *const mpHolder;
+  // Under the registry's wait lock: the gates this one holds (a list through
+  // their sibling links); whether this gate is in its holder's list.
+  CEntryGate *mpFirstHeld = nullptr;
+  CEntryGate *mpNextHeld = nullptr;
+  CEntryGate *mpPrevHeld = nullptr;
+  bool mInHolderList_B = false;
   // Under the registry's wait lock: entries of threads that wait for this
   // gate's pause or reset to end, how many threads wait so (they go first
   // when it ends), and the count of its reopenings.
@@ -213,6 +222,40 @@ struct alignas(64) THREAD_RECORD {
   THREAD_RECORD *pNext = nullptr;
 };
 THREAD_RECORD &ClaimThreadRecord();
+
+// A record's word and the state it guards are read across threads in one
+// pattern: the calling thread stores its word, then reads the state (the
+// gate, the set of live handles); the waiting thread changes the state, then
+// reads the words. Either side needs a full barrier between its store and its
+// read. The calls pass on every call, the waiters rarely: where the kernel
+// can make every thread of the process pass a barrier on the waiter's behalf
+// (membarrier), the call's side only keeps the compiler from moving its read
+// before its store, and the waiter pays for both. Otherwise (an older kernel,
+// or the thread sanitizer, which does not see that barrier) both sides use
+// full barriers.
+#if defined(__SANITIZE_THREAD__)
+#define ZEPHRINHD_FULL_FENCES_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZEPHRINHD_FULL_FENCES_ONLY 1
+#endif
+#endif
+// Set once as the library is loaded, before any call.
+extern bool GL_WaiterFences_B;
+// The call's side: stores Value, then whatever follows reads after it.
+template <typename T> inline void PublishWord(std::atomic<T> &Word_X, T Value) {
+#ifndef ZEPHRINHD_FULL_FENCES_ONLY
+  if (__builtin_expect(GL_WaiterFences_B, 1)) {
+    Word_X.store(Value, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return;
+  }
+#endif
+  Word_X.store(Value, std::memory_order_seq_cst);
+}
+// The waiter's side: between its change of the state and its reads of the
+// words.
+void FenceBeforeReadingWords();
 extern __thread THREAD_RECORD *TL_pThreadRecord;
 inline THREAD_RECORD &MyThreadRecord() { return TL_pThreadRecord ? *TL_pThreadRecord : ClaimThreadRecord(); }
 // The first record of the list every record stays in.

@@ -237,6 +237,50 @@ TEST(HandleEntry, APauseHoldsLaterCallsBackUntilItEnds) {
   Stopper.join();
 }
 
+// An object made under a holder that is paused already (a slot a stopping
+// stream's board makes) holds the later calls on it back until the holder
+// reopens, as the objects made before the pause do; a close of the holder
+// after that still waits for the calls inside it.
+TEST(HandleEntry, AnObjectMadeUnderAPausedHolderHoldsCallsBackUntilTheHolderReopens) {
+  auto pBoard = std::make_unique<CObject>();
+  auto pStream = std::make_unique<CObject>(pBoard.get());
+  std::unique_ptr<CObject> pSlot;
+  CTestLatch Paused, Resume;
+  std::thread Stopper([&] {
+    const CApiCallGate Call_O;
+    ASSERT_NE(CheckObject(pBoard->GetHandle()), nullptr);
+    EXPECT_EQ(pBoard->PauseCalls(), CEntryGate::GATE_TAKEN);
+    pSlot = std::make_unique<CObject>(pStream.get());
+    Paused.Open();
+    Resume.Wait();
+    pBoard->ReopenToCalls();
+  });
+  ASSERT_TRUE(Paused.Wait());
+  void *Slot = pSlot->GetHandle();
+  auto Later = std::async(std::launch::async, [Slot] {
+    const CApiCallGate Call_O;
+    return CheckObject(Slot) != nullptr;
+  });
+  EXPECT_EQ(Later.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  Resume.Open();
+  EXPECT_TRUE(Later.get());
+  Stopper.join();
+
+  CCallInside Inside_O(Slot);
+  ASSERT_TRUE(Inside_O.Found());
+  std::atomic<bool> Closed_B{false};
+  std::thread Closer([&] {
+    const CApiCallGate Call_O;
+    EXPECT_EQ(pStream->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    Closed_B = true;
+  });
+  EXPECT_TRUE(NewCallsFind(pStream->GetHandle(), false));
+  EXPECT_FALSE(Closed_B.load());
+  Inside_O.Leave();
+  Closer.join();
+  EXPECT_TRUE(Closed_B.load());
+}
+
 TEST(HandleEntry, SecondCloseOrPauseOfOneObjectNeverWaitsForTheFirst) {
   auto pStream = std::make_unique<CObject>();
   void *Handle = pStream->GetHandle();
