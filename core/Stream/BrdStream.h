@@ -35,6 +35,7 @@
 #include "core/Stream/Stream.h"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <list>
@@ -149,7 +150,9 @@ public:
   uint32_t SetSlotSubframeIndex(CBrdSlot *pSlot, uint32_t Subframe_UL);
 
 protected:
-  uint32_t mMutedDataMask_UL = 0;
+  // Atomic: the capability queries read it without the stream's mutex while
+  // a start stores it again.
+  std::atomic<uint32_t> mMutedDataMask_UL{0};
   uint32_t mGpuExtAvailable_B = 0;
   uint32_t mAllocateBufferGpuExt_B = 0;
   CFairRecursiveMutex mStreamMutex;
