@@ -86,6 +86,13 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
 
   CLI::App app(std::string("Zephrin Troubleshooter (") + kVersion + ")", "");
   app.set_help_all_flag("--help-all", "Print help for all subcommands and options");
+  // A refused command line: the parser's message, then the help flag to run.
+  app.failure_message([](const CLI::App *parser, const CLI::Error &error) {
+    std::string text = std::string(error.what()) + "\n";
+    if (const CLI::Option *help = parser->get_help_ptr())
+      text += "Run with " + help->get_name() + " for more information.\n";
+    return text;
+  });
   // The version line, then whatever the rest of the command line asks for
   // (without a command, the report).
   app.add_flag_callback(

@@ -585,7 +585,7 @@ TEST_F(TroubleshooterSimTest, CommandLineTreeExitCodesAndVersion) {
                                  Refusal{{"logging", "get", "driver", "-d", "brenna"}, 105}, Refusal{{"bogus"}, 109}}) {
     r = run(refusal.words);
     EXPECT_EQ(refusal.status, r.status) << refusal.words.back();
-    EXPECT_NE(std::string::npos, r.err.find("Run with --help")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Run with --help for more information.")) << r.err;
   }
   EXPECT_FALSE(fs::exists(root_.Path() + "/etc/zephrinhd.conf"));
 }

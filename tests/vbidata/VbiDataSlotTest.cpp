@@ -7,6 +7,9 @@
 
 #include "vbidata/ZephrinHD_VbiData.h"
 
+#include "support/ApiRecordTrace.h"
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -288,6 +291,38 @@ TEST_F(VbiDataSlotTest, BadSlotHandlesGiveEight) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(VideoSlot));
   ZEP_StopStream(Video);
   ZEP_CloseStreamHandle(Video);
+}
+
+// Each slot call records the slot handle and the record pointer on entry,
+// each item ended by ";", and its result on exit.
+TEST(VbiDataSlotRecords, EnterNamesTheSlotAndTheRecord) {
+  ZEP_WSS_SLOT Wss{};
+  ZEP_CC_SLOT Cc{};
+  ZEP_OP47_SLOT Op47{};
+  const struct {
+    const char *pName_c;
+    const void *pRecord;
+    std::function<uint32_t()> Call;
+  } Cases[] = {
+      {"ZEP_SlotExtractWSS", &Wss, [&] { return ZEP_SlotExtractWSS(nullptr, &Wss); }},
+      {"ZEP_SlotEmbedClosedCaptions", &Cc, [&] { return ZEP_SlotEmbedClosedCaptions(nullptr, &Cc); }},
+      {"ZEP_SlotEmbedOP47", &Op47, [&] { return ZEP_SlotEmbedOP47(nullptr, &Op47); }},
+  };
+  for (const auto &C : Cases) {
+    uint32_t Result_UL = 0;
+    const std::string Trace = TracedApiRecords([&] { Result_UL = C.Call(); });
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, Result_UL) << C.pName_c;
+    char pEnter_c[128];
+    std::snprintf(pEnter_c, sizeof pEnter_c, "--> API:enter;ih:0x0000000000000000;p:0x%016llx;\n",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(C.pRecord)));
+    const std::string Name = std::string("[") + C.pName_c + "]";
+    const size_t Enter = Trace.find(pEnter_c);
+    const size_t Exit = Trace.find("<-- API:exit;0x00000008;\n");
+    ASSERT_NE(std::string::npos, Enter) << Trace;
+    ASSERT_NE(std::string::npos, Exit) << Trace;
+    EXPECT_NE(std::string::npos, Trace.rfind(Name, Enter)) << Trace;
+    EXPECT_LT(Enter, Exit) << Trace;
+  }
 }
 
 } // namespace

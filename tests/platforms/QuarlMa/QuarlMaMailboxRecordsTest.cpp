@@ -185,15 +185,19 @@ TEST(QuarlMaMailboxRecords, TextIsOneLineAFieldWithItsLabel) {
   Read_X.Address_UB = 0x2A;
   EXPECT_EQ("Address: 0000002ah;", Read_X.ToString("", ";"));
 
-  // Counters past 2^31 stay positive.
+  // Counters past 2^31 stay positive; an offset or drift behind the master
+  // is negative.
   QuarlMa_GET_IP_STATUS_OUT Status_X;
   Status_X.Channel_UB = 2;
   Status_X.ReceivedPackets_UL = 0x80000000;
   Status_X.PtpSyncStatus_UL = 5;
+  Status_X.PtpOffsetSeconds_UL = 0xFFFFFFFF;
+  Status_X.PtpOffsetNanoseconds_UL = static_cast<uint32_t>(-250);
+  Status_X.PtpDriftNanoseconds_UL = 0x80000000;
   EXPECT_EQ("Channel: 2|Port: 0|Sent packets: 0|Received packets: 2147483648|ARP sent packets: 0|"
             "ARP received packets: 0|ARP status: 0|PTP sent packets: 0|PTP received packets: 0|PTP sync status: 5|"
-            "PTP local timestamp (sec): 0|PTP local timestamp (nano): 0|PTP offset (sec): 0|"
-            "PTP offset (nano): 0|PTP drift (nano): 0|",
+            "PTP local timestamp (sec): 0|PTP local timestamp (nano): 0|PTP offset (sec): -1|"
+            "PTP offset (nano): -250|PTP drift (nano): -2147483648|",
             Status_X.ToString("", "|"));
 
   QuarlMa_SET_MULTICAST_CONFIG_IN Join_X;

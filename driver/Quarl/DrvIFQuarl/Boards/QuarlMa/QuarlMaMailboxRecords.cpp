@@ -13,6 +13,11 @@ uint32_t AtByte(uint8_t Value_UB, unsigned n) { return static_cast<uint32_t>(Val
 std::string Dec(const std::string &Prefix, const char *pLabel_c, uint32_t Value_UL, const std::string &Suffix) {
   return Prefix + pLabel_c + ": " + std::to_string(Value_UL) + Suffix;
 }
+// The PTP offsets and drift are signed: an offset behind the master prints
+// negative.
+std::string SignedDec(const std::string &Prefix, const char *pLabel_c, uint32_t Value_UL, const std::string &Suffix) {
+  return Prefix + pLabel_c + ": " + std::to_string(static_cast<int32_t>(Value_UL)) + Suffix;
+}
 std::string Hex(const std::string &Prefix, const char *pLabel_c, uint32_t Value_UL, const std::string &Suffix) {
   char pText_c[16];
   std::snprintf(pText_c, sizeof(pText_c), "%08xh", Value_UL);
@@ -136,8 +141,9 @@ std::string QuarlMa_GET_IP_STATUS_OUT::ToString(const std::string &P, const std:
          Dec(P, "PTP sync status", PtpSyncStatus_UL, S) +
          Dec(P, "PTP local timestamp (sec)", PtpLocalSeconds_UL, S) +
          Dec(P, "PTP local timestamp (nano)", PtpLocalNanoseconds_UL, S) +
-         Dec(P, "PTP offset (sec)", PtpOffsetSeconds_UL, S) + Dec(P, "PTP offset (nano)", PtpOffsetNanoseconds_UL, S) +
-         Dec(P, "PTP drift (nano)", PtpDriftNanoseconds_UL, S);
+         SignedDec(P, "PTP offset (sec)", PtpOffsetSeconds_UL, S) +
+         SignedDec(P, "PTP offset (nano)", PtpOffsetNanoseconds_UL, S) +
+         SignedDec(P, "PTP drift (nano)", PtpDriftNanoseconds_UL, S);
 }
 
 // ---- IP configuration ---------------------------------------------------------------------------
