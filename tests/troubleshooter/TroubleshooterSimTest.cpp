@@ -648,6 +648,16 @@ TEST(TroubleshooterSystem, DriverVersionsFromTheKernelsFilesWithoutRunningAnythi
   EXPECT_EQ("6.2.1", get_driver_version("kavra_quarla", root.Path()));
   EXPECT_EQ("6.3.0", get_driver_version("zento_brenna", root.Path()));
   EXPECT_EQ("Not found", get_driver_version("kavra_gwy", root.Path()));
+  // A folder name a shell would read as commands is only a name: the file
+  // in it is read and nothing runs.
+  const std::string odd = "x; touch ran-one; $(touch ran-two)";
+  fs::create_directories(root.Path() + "/usr/lib/modules/" + release + "/updates/dkms/" + odd);
+  std::string other("\x7f" "ELF....", 8);
+  other += std::string("\0version=6.4.0\0", 15);
+  root.Write("usr/lib/modules/" + release + "/updates/dkms/" + odd + "/kavra-gwy.ko", other);
+  EXPECT_EQ("6.4.0", get_driver_version("kavra_gwy", root.Path()));
+  EXPECT_FALSE(fs::exists("ran-one"));
+  EXPECT_FALSE(fs::exists("ran-two"));
   // Loaded without a version file: empty.
   root.Write("proc/modules", "kavra_gwy 1 0 - Live 0x0\n");
   EXPECT_EQ("", get_driver_version("kavra_gwy", root.Path()));
