@@ -579,7 +579,7 @@ inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPAC
 // packets on the run's first Lines_UL lines. The packets written.
 // The group's numbers live in locals meanwhile: the packets' bytes written
 // in between could otherwise be taken to change them.
-uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL, uint64_t SampleDur_ULL,
+__attribute__((noinline)) uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL, uint64_t SampleDur_ULL,
                     uint64_t LineDur_ULL, uint32_t Lines_UL, const uint64_t *pLineStart_ULL, const uint8_t *pLineOf_UB,
                     const uint8_t *pPlace_UB, uint32_t Listed_UL, const uint16_t *pStart_UW,
                     ZEP_ANCPACKET *const *ppPackets) {
