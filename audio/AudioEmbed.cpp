@@ -137,11 +137,13 @@ uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL,
       const bool Owns_B = Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
       if (!Owns_B)
         continue;
+      // The bytes a frame takes, only asked of an empty buffer.
       const bool Pair34_B = Sd_B && c >= 2;
-      const uint32_t Required_UL =
-          AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
-          AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
-                             Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B, Second_B);
+      uint32_t Required_UL = 0;
+      if (Chn_X.DataSize_UL == 0)
+        Required_UL = AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
+                      AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
+                                     Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B, Second_B);
       if (Chn_X.DataSize_UL == 0 && Required_UL != 0) {
         Chn_X.DataSize_UL = Required_UL;
         ZEP_ERROR("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
@@ -579,37 +581,47 @@ inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPAC
 // packets on the run's first Lines_UL lines. The packets written.
 // The group's numbers live in locals meanwhile: the packets' bytes written
 // in between could otherwise be taken to change them.
-__attribute__((noinline)) uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL, uint64_t SampleDur_ULL,
-                    uint64_t LineDur_ULL, uint32_t Lines_UL, const uint64_t *pLineStart_ULL, const uint8_t *pLineOf_UB,
-                    const uint8_t *pPlace_UB, uint32_t Listed_UL, const uint16_t *pStart_UW,
-                    ZEP_ANCPACKET *const *ppPackets) {
-  uint32_t Dbn_UL = G.Reserved1_UL, Position_UL = G.Reserved2_UL, Read_UL = H.Read_UL;
+__attribute__((noinline)) uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL,
+                                              uint64_t SampleDur_ULL, uint64_t LineDur_ULL, uint32_t Lines_UL,
+                                              const uint64_t *pLineStart_ULL, const uint8_t *pLineOf_UB,
+                                              const uint8_t *pPlace_UB, uint32_t Listed_UL, const uint16_t *pStart_UW,
+                                              ZEP_ANCPACKET *const *ppPackets) {
+  // The packets on the lines made (the list is in line order).
+  uint32_t Count_UL = Listed_UL;
+  while (Count_UL > 0 && pLineOf_UB[Count_UL - 1] >= Lines_UL)
+    Count_UL--;
+  uint32_t Dbn_UL = G.Reserved1_UL, Read_UL = H.Read_UL;
+  const uint32_t Position_UL = G.Reserved2_UL, First_UL = H.Read_UL;
   uint64_t Next_ULL = *pNext_ULL;
   const uint8_t Did_UB = HD_DATA_DIDS[g & 7];
   const uint64_t HeadEcc_ULL = HdHeadEcc(g);
-  uint32_t i = 0;
-  for (; i < Listed_UL && pLineOf_UB[i] < Lines_UL; i++, Next_ULL += SampleDur_ULL) {
-    const uint32_t r = pLineOf_UB[i];
-    ZEP_ANCPACKET *p = ppPackets[pStart_UW[r] + pPlace_UB[i]];
-    Dbn_UL = NextDbn(Dbn_UL);
-    p->DID_UB = Did_UB;
-    p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+  // A batch at a time: the block position only matters where a batch
+  // starts and at the end.
+  for (uint32_t i = 0; i < Count_UL;) {
     if (Read_UL == H.BatchEnd_UL) {
       H.Read_UL = Read_UL;
-      FillHdBatch(H, Position_UL);
+      FillHdBatch(H, (Position_UL + Read_UL - First_UL) % AUDIO_CS_BLOCK_BITS);
     }
-    const uint32_t k = Read_UL - H.BatchStart_UL;
-    Read_UL++;
-    Position_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
-    HdDataWords(HeadEcc_ULL, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), H.ppWords_UL[k],
-                H.pEcc_ULL[k], p->pUserData_UW);
+    const uint32_t Batch_UL = H.BatchEnd_UL - Read_UL < Count_UL - i ? H.BatchEnd_UL - Read_UL : Count_UL - i;
+    const uint32_t (*ppWords_UL)[4] = H.ppWords_UL + (Read_UL - H.BatchStart_UL);
+    const uint64_t *pEcc_ULL = H.pEcc_ULL + (Read_UL - H.BatchStart_UL);
+    Read_UL += Batch_UL;
+    for (uint32_t k = 0; k < Batch_UL; k++, i++, Next_ULL += SampleDur_ULL) {
+      const uint32_t r = pLineOf_UB[i];
+      ZEP_ANCPACKET *p = ppPackets[pStart_UW[r] + pPlace_UB[i]];
+      Dbn_UL = NextDbn(Dbn_UL);
+      p->DID_UB = Did_UB;
+      p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+      HdDataWords(HeadEcc_ULL, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), ppWords_UL[k],
+                  pEcc_ULL[k], p->pUserData_UW);
+    }
   }
   G.Reserved1_UL = Dbn_UL;
-  G.Reserved2_UL = Position_UL;
+  G.Reserved2_UL = (Position_UL + Read_UL - First_UL) % AUDIO_CS_BLOCK_BITS;
   H.Read_UL = Read_UL;
-  H.Inserted_UL += i;
+  H.Inserted_UL += Count_UL;
   *pNext_ULL = Next_ULL;
-  return i;
+  return Count_UL;
 }
 
 uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
