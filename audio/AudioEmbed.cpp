@@ -603,6 +603,12 @@ __attribute__((noinline)) uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_
       FillHdBatch(H, (Position_UL + Read_UL - First_UL) % AUDIO_CS_BLOCK_BITS);
     }
     const uint32_t Batch_UL = H.BatchEnd_UL - Read_UL < Count_UL - i ? H.BatchEnd_UL - Read_UL : Count_UL - i;
+    if (Batch_UL == 0) {
+      // The run asked for more packets than the buffers hold (never, as the
+      // run is cut to the lines they surely fill): the rest stay unwritten.
+      Count_UL = i;
+      break;
+    }
     const uint32_t (*ppWords_UL)[4] = H.ppWords_UL + (Read_UL - H.BatchStart_UL);
     const uint64_t *pEcc_ULL = H.pEcc_ULL + (Read_UL - H.BatchStart_UL);
     Read_UL += Batch_UL;
