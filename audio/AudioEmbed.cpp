@@ -6,8 +6,13 @@
 
 #include "Repository/Video/SdiVideoStdConvert.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define AUDIO_SHUFFLE_READS 1
+#endif
 
 namespace {
 
@@ -132,11 +137,13 @@ uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL,
       const bool Owns_B = Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
       if (!Owns_B)
         continue;
+      // The bytes a frame takes, only asked of an empty buffer.
       const bool Pair34_B = Sd_B && c >= 2;
-      const uint32_t Required_UL =
-          AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
-          AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
-                             Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B, Second_B);
+      uint32_t Required_UL = 0;
+      if (Chn_X.DataSize_UL == 0)
+        Required_UL = AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
+                      AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
+                                     Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B, Second_B);
       if (Chn_X.DataSize_UL == 0 && Required_UL != 0) {
         Chn_X.DataSize_UL = Required_UL;
         ZEP_ERROR("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
@@ -225,6 +232,7 @@ struct HD_GROUP {
   uint32_t pMask_UL[4];      // and masked
   uint8_t pBytes_UB[4];      // bytes of one sample (2, 3 or 4)
   uint8_t pAes_UB[4];        // the sample is a subframe image, sent as it is
+  uint8_t pShuffled_UB[4];   // four samples a 16-byte read, put in place by a byte shuffle
   const uint8_t *pEnd[4];    // the end of the bytes given in the channel's buffer
   alignas(16) uint32_t pAudioBits_UL[4]; // the audio bits of a PCM channel's word
   uint32_t pStart_UL[4];     // per buffer channel: bytes consumed before the call
@@ -243,6 +251,9 @@ struct HD_GROUP {
   // the block's first HD_BATCH positions again after its end, so that a
   // batch reads them in a row.
   alignas(16) uint32_t ppFlags_UL[4][AUDIO_CS_BLOCK_BITS + HD_BATCH];
+  // Per shuffled channel: where each byte of four words comes from in the
+  // bytes of four samples (0x80: a zero byte).
+  alignas(16) uint8_t ppShuffle_UB[4][16];
 };
 
 // The flag bytes of a channel word for the four bits of a nibble of the
@@ -274,6 +285,7 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     H.pMask_UL[c] = 0xFFFFFF;
     H.pBytes_UB[c] = static_cast<uint8_t>(AudioSampleBytes(Chn_X.BufferFormat_E));
     H.pAes_UB[c] = Chn_X.BufferFormat_E == ZEP_AF_AESFRAME ? 1 : 0;
+    H.pShuffled_UB[c] = 0;
     if (Chn_X.BufferFormat_E == ZEP_AF_AESFRAME)
       H.pMask_UL[c] = 0xFFFFFFFF;
     else if (Chn_X.BufferFormat_E == ZEP_AF_16)
@@ -317,6 +329,18 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     if (H.pAes_UB[c])
       continue;
     H.pAudioBits_UL[c] = 0xFFFFFFu << 4;
+    // Four samples in 16 bytes: word j takes sample j's bytes, moved up a
+    // byte for 16-bit samples as the shift does.
+    const uint32_t Bytes_UL = H.pBytes_UB[c], Step_UL = H.pStep_UL[c], Up_UL = H.pShift_UL[c] / 8;
+    if (3 * Step_UL + Bytes_UL <= 16) {
+      H.pShuffled_UB[c] = 1;
+      for (uint32_t d = 0; d < 16; d++) {
+        const uint32_t j = d / 4, Byte_UL = d % 4;
+        H.ppShuffle_UB[c][d] = Byte_UL >= Up_UL && Byte_UL - Up_UL < Bytes_UL
+                                   ? static_cast<uint8_t>(j * Step_UL + Byte_UL - Up_UL)
+                                   : 0x80;
+      }
+    }
     // U and C of four positions at a time, each with its share of the parity.
     uint32_t *pFlags_UL = H.ppFlags_UL[c];
     for (uint32_t Nibble_UL = 0; Nibble_UL < AUDIO_CS_BLOCK_BITS / 4; Nibble_UL++) {
@@ -339,6 +363,62 @@ inline uint32_t HdPcmWord(uint32_t Value_UL, uint32_t Z_UL, uint32_t U_UL, uint3
   return (Value_UL & 0xFFFFFF) << 4 | Z_UL << 3 | (U_UL << 5 | C_UL << 6 | Parity_UL << 7) << 24;
 }
 
+// Whether a whole batch of 16-, 20- and 24-bit samples is read with byte
+// shuffles (SSSE3): on where the processor has them.
+std::atomic<bool> &ShuffleReads() {
+#if defined(AUDIO_SHUFFLE_READS)
+  static std::atomic<bool> On_B{(__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0)};
+#else
+  static std::atomic<bool> On_B{false};
+#endif
+  return On_B;
+}
+
+#if defined(AUDIO_SHUFFLE_READS)
+// The words of a whole batch when every channel's samples can be shuffled
+// in place with 16-byte reads that stay within its buffer: four packets of
+// a channel at a time, then turned into rows of four channels. False (and
+// nothing written) otherwise.
+__attribute__((target("ssse3"))) bool FillHdWordsShuffled(HD_GROUP &H, uint32_t Position_UL) {
+  const uint8_t *pIn_UB[4];
+  for (uint32_t c = 0; c < 4; c++) {
+    if (H.pBase[c] == nullptr || !H.pShuffled_UB[c])
+      return false;
+    pIn_UB[c] = H.pBase[c] + static_cast<size_t>(H.Read_UL) * H.pStep_UL[c];
+    if (static_cast<size_t>(H.pEnd[c] - pIn_UB[c]) < static_cast<size_t>(12) * H.pStep_UL[c] + 16)
+      return false;
+  }
+  __m128i pShuffle[4], pMask[4];
+  const uint32_t *pFlags_UL[4];
+  size_t pQuad_sz[4];
+#pragma GCC unroll 4
+  for (uint32_t c = 0; c < 4; c++) {
+    pShuffle[c] = _mm_load_si128(reinterpret_cast<const __m128i *>(H.ppShuffle_UB[c]));
+    pMask[c] = _mm_set1_epi32(static_cast<int>(H.pMask_UL[c]));
+    pFlags_UL[c] = H.ppFlags_UL[c] + Position_UL;
+    pQuad_sz[c] = static_cast<size_t>(4) * H.pStep_UL[c];
+  }
+#pragma GCC unroll 4
+  for (uint32_t q = 0; q < 4; q++) {
+    __m128i pV[4];
+#pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; c++) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pIn_UB[c] + q * pQuad_sz[c]));
+      x = _mm_slli_epi32(_mm_and_si128(_mm_shuffle_epi8(x, pShuffle[c]), pMask[c]), 4);
+      pV[c] = _mm_or_si128(x, _mm_loadu_si128(reinterpret_cast<const __m128i *>(pFlags_UL[c] + 4 * q)));
+    }
+    const __m128i t0 = _mm_unpacklo_epi32(pV[0], pV[1]), t1 = _mm_unpacklo_epi32(pV[2], pV[3]);
+    const __m128i t2 = _mm_unpackhi_epi32(pV[0], pV[1]), t3 = _mm_unpackhi_epi32(pV[2], pV[3]);
+    __m128i *pRow = reinterpret_cast<__m128i *>(H.ppWords_UL[4 * q]);
+    _mm_store_si128(pRow, _mm_unpacklo_epi64(t0, t1));
+    _mm_store_si128(pRow + 1, _mm_unpackhi_epi64(t0, t1));
+    _mm_store_si128(pRow + 2, _mm_unpacklo_epi64(t2, t3));
+    _mm_store_si128(pRow + 3, _mm_unpackhi_epi64(t2, t3));
+  }
+  return true;
+}
+#endif
+
 // The channel words of the next packets of the call (from packet Read_UL,
 // whose block position is Position_UL), from the buffers known to hold
 // them, and their ECC shares.
@@ -346,7 +426,13 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
   const uint32_t Count_UL = H.Packets_UL - H.Read_UL < HD_BATCH ? H.Packets_UL - H.Read_UL : HD_BATCH;
   H.BatchStart_UL = H.Read_UL;
   H.BatchEnd_UL = H.Read_UL + Count_UL;
-  for (uint32_t c = 0; c < 4; c++) {
+#if defined(AUDIO_SHUFFLE_READS)
+  const bool Shuffled_B = Count_UL == HD_BATCH && ShuffleReads().load(std::memory_order_relaxed) &&
+                          FillHdWordsShuffled(H, Position_UL);
+#else
+  const bool Shuffled_B = false;
+#endif
+  for (uint32_t c = 0; c < 4 && !Shuffled_B; c++) {
     if (H.pBase[c] == nullptr) {
       // A pair's block starts (Z) ride on its first channel's words: an
       // unused first channel still marks them for a used second one, whose
@@ -489,43 +575,59 @@ inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPAC
 }
 
 // Group g's packets of a run of lines, from the buffers known to hold
-// them: pCount_UB[r * AUDIO_MAX_GROUPS] packets on line r (which starts at
-// pLineStart_ULL[r]), from ppPackets[pFirst_UW[r * AUDIO_MAX_GROUPS]] on.
+// them: its packet i goes on line pLineOf_UB[i] of the run (which starts at
+// pLineStart_ULL[r] and whose packets start at ppPackets[pStart_UW[r]]), at
+// place pPlace_UB[i] among the line's packets, for the first Listed_UL
+// packets on the run's first Lines_UL lines. The packets written.
 // The group's numbers live in locals meanwhile: the packets' bytes written
 // in between could otherwise be taken to change them.
-void WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL, uint64_t SampleDur_ULL,
-                uint64_t LineDur_ULL, uint32_t Lines_UL, const uint64_t *pLineStart_ULL, const uint8_t *pCount_UB,
-                const uint16_t *pFirst_UW, ZEP_ANCPACKET *const *ppPackets) {
-  uint32_t Dbn_UL = G.Reserved1_UL, Position_UL = G.Reserved2_UL, Read_UL = H.Read_UL;
-  uint32_t Written_UL = 0;
+__attribute__((noinline)) uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, uint64_t *pNext_ULL,
+                                              uint64_t SampleDur_ULL, uint64_t LineDur_ULL, uint32_t Lines_UL,
+                                              const uint64_t *pLineStart_ULL, const uint8_t *pLineOf_UB,
+                                              const uint8_t *pPlace_UB, uint32_t Listed_UL, const uint16_t *pStart_UW,
+                                              ZEP_ANCPACKET *const *ppPackets) {
+  // The packets on the lines made (the list is in line order).
+  uint32_t Count_UL = Listed_UL;
+  while (Count_UL > 0 && pLineOf_UB[Count_UL - 1] >= Lines_UL)
+    Count_UL--;
+  uint32_t Dbn_UL = G.Reserved1_UL, Read_UL = H.Read_UL;
+  const uint32_t Position_UL = G.Reserved2_UL, First_UL = H.Read_UL;
   uint64_t Next_ULL = *pNext_ULL;
   const uint8_t Did_UB = HD_DATA_DIDS[g & 7];
   const uint64_t HeadEcc_ULL = HdHeadEcc(g);
-  for (uint32_t r = 0; r < Lines_UL; r++) {
-    const uint32_t Count_UL = pCount_UB[r * AUDIO_MAX_GROUPS];
-    ZEP_ANCPACKET *const *pp = ppPackets + pFirst_UW[r * AUDIO_MAX_GROUPS];
-    for (uint32_t i = 0; i < Count_UL; i++, Next_ULL += SampleDur_ULL) {
-      ZEP_ANCPACKET *p = pp[i];
+  // A batch at a time: the block position only matters where a batch
+  // starts and at the end.
+  for (uint32_t i = 0; i < Count_UL;) {
+    if (Read_UL == H.BatchEnd_UL) {
+      H.Read_UL = Read_UL;
+      FillHdBatch(H, (Position_UL + Read_UL - First_UL) % AUDIO_CS_BLOCK_BITS);
+    }
+    const uint32_t Batch_UL = H.BatchEnd_UL - Read_UL < Count_UL - i ? H.BatchEnd_UL - Read_UL : Count_UL - i;
+    if (Batch_UL == 0) {
+      // The run asked for more packets than the buffers hold (never, as the
+      // run is cut to the lines they surely fill): the rest stay unwritten.
+      Count_UL = i;
+      break;
+    }
+    const uint32_t (*ppWords_UL)[4] = H.ppWords_UL + (Read_UL - H.BatchStart_UL);
+    const uint64_t *pEcc_ULL = H.pEcc_ULL + (Read_UL - H.BatchStart_UL);
+    Read_UL += Batch_UL;
+    for (uint32_t k = 0; k < Batch_UL; k++, i++, Next_ULL += SampleDur_ULL) {
+      const uint32_t r = pLineOf_UB[i];
+      ZEP_ANCPACKET *p = ppPackets[pStart_UW[r] + pPlace_UB[i]];
       Dbn_UL = NextDbn(Dbn_UL);
       p->DID_UB = Did_UB;
       p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
-      if (Read_UL == H.BatchEnd_UL) {
-        H.Read_UL = Read_UL;
-        FillHdBatch(H, Position_UL);
-      }
-      const uint32_t k = Read_UL - H.BatchStart_UL;
-      Read_UL++;
-      Position_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
-      HdDataWords(HeadEcc_ULL, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), H.ppWords_UL[k],
-                  H.pEcc_ULL[k], p->pUserData_UW);
+      HdDataWords(HeadEcc_ULL, Dbn_UL, HdClock(Next_ULL, pLineStart_ULL[r], LineDur_ULL), ppWords_UL[k],
+                  pEcc_ULL[k], p->pUserData_UW);
     }
-    Written_UL += Count_UL;
   }
   G.Reserved1_UL = Dbn_UL;
-  G.Reserved2_UL = Position_UL;
+  G.Reserved2_UL = (Position_UL + Read_UL - First_UL) % AUDIO_CS_BLOCK_BITS;
   H.Read_UL = Read_UL;
-  H.Inserted_UL += Written_UL;
+  H.Inserted_UL += Count_UL;
   *pNext_ULL = Next_ULL;
+  return Count_UL;
 }
 
 uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
@@ -687,48 +789,69 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       uint32_t Run_UL = End_UL - Line_UL + 1;
       Run_UL = Run_UL < SureLines_UL ? Run_UL : SureLines_UL;
       Run_UL = Run_UL < HD_RUN_LINES ? Run_UL : HD_RUN_LINES;
-      // Packets of active group a on line r of the run, and where the first
-      // of them is among the run's packets (a line's groups in order).
-      uint8_t ppOfGroup_UB[HD_RUN_LINES][AUDIO_MAX_GROUPS], pCount_UB[HD_RUN_LINES];
-      uint16_t ppFirst_UW[HD_RUN_LINES][AUDIO_MAX_GROUPS];
-      uint64_t pLineStart_ULL[HD_RUN_LINES], pNextOfRun_ULL[AUDIO_MAX_GROUPS];
-      for (uint32_t a = 0; a < Active_UL; a++)
-        pNextOfRun_ULL[a] = pNext_ULL[pActive_UL[a]];
-      uint32_t Total_UL = 0;
-      for (uint32_t r = 0; r < Run_UL; r++) {
+      // Each active group's packets of the run, in time order: the line of
+      // each and its place among the line's packets (the groups of a line
+      // follow one another in group order). Group a's list starts at
+      // pFirst_UW[a] and has room for its most packets on every line of
+      // the run, one more slot for the write past its last packet.
+      uint8_t pCount_UB[HD_RUN_LINES] = {}, pLineOf_UB[HD_RUN_PACKETS + 1], pPlace_UB[HD_RUN_PACKETS + 1];
+      uint16_t pFirst_UW[AUDIO_MAX_GROUPS], pListed_UW[AUDIO_MAX_GROUPS], pStart_UW[HD_RUN_LINES];
+      uint64_t pLineStart_ULL[HD_RUN_LINES];
+      for (uint32_t r = 0; r < Run_UL; r++)
         pLineStart_ULL[r] = LineTime_ULL + r * LineDur_ULL;
-        const uint64_t LineEnd_ULL = pLineStart_ULL[r] + LineDur_ULL;
-        const uint32_t Before_UL = Total_UL;
-        for (uint32_t a = 0; a < Active_UL; a++) {
-          const uint32_t g = pActive_UL[a];
-          const uint64_t SampleDur_ULL = pSampleDur_ULL[g];
-          // The samples come in time order: those before the line's end are
-          // the first ones (counted without a branch on each).
-          uint64_t Next_ULL = pNextOfRun_ULL[a];
-          uint32_t Count_UL = 0;
-          for (uint32_t k = pMaxPerLine_UL[g]; k > 0; k--, Next_ULL += SampleDur_ULL)
-            Count_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
-          ppOfGroup_UB[r][a] = static_cast<uint8_t>(Count_UL);
-          ppFirst_UW[r][a] = static_cast<uint16_t>(Total_UL);
-          Total_UL += Count_UL;
-          pNextOfRun_ULL[a] += Count_UL * SampleDur_ULL;
+      uint32_t Room_UL = 0;
+      for (uint32_t a = 0; a < Active_UL; a++) {
+        const uint32_t g = pActive_UL[a];
+        const uint64_t SampleDur_ULL = pSampleDur_ULL[g];
+        const uint32_t Most_UL = pMaxPerLine_UL[g];
+        uint8_t *pLine_UB = pLineOf_UB + Room_UL, *pPlaceOf_UB = pPlace_UB + Room_UL;
+        uint64_t Next_ULL = pNext_ULL[g], LineEnd_ULL = LineTime_ULL + LineDur_ULL;
+        uint32_t n = 0;
+        // The samples come in time order: those before a line's end are its
+        // next ones. Each slot is written whether or not the sample falls
+        // on the line: only a sample on it moves the list on.
+        if (Most_UL == 1) {
+          for (uint32_t r = 0; r < Run_UL; r++, LineEnd_ULL += LineDur_ULL) {
+            const uint32_t On_UL = Next_ULL < LineEnd_ULL ? 1 : 0;
+            pLine_UB[n] = static_cast<uint8_t>(r);
+            pPlaceOf_UB[n] = pCount_UB[r];
+            n += On_UL;
+            pCount_UB[r] = static_cast<uint8_t>(pCount_UB[r] + On_UL);
+            Next_ULL += On_UL ? SampleDur_ULL : 0;
+          }
+        } else {
+          for (uint32_t r = 0; r < Run_UL; r++, LineEnd_ULL += LineDur_ULL)
+            for (uint32_t k = Most_UL; k > 0; k--) {
+              const uint32_t On_UL = Next_ULL < LineEnd_ULL ? 1 : 0;
+              pLine_UB[n] = static_cast<uint8_t>(r);
+              pPlaceOf_UB[n] = pCount_UB[r];
+              n += On_UL;
+              pCount_UB[r] = static_cast<uint8_t>(pCount_UB[r] + On_UL);
+              Next_ULL += On_UL ? SampleDur_ULL : 0;
+            }
         }
-        pCount_UB[r] = static_cast<uint8_t>(Total_UL - Before_UL);
+        pFirst_UW[a] = static_cast<uint16_t>(Room_UL);
+        pListed_UW[a] = static_cast<uint16_t>(n);
+        Room_UL += Run_UL * Most_UL;
       }
+      for (uint32_t r = 0, Start_UL = 0; r < Run_UL; Start_UL += pCount_UB[r], r++)
+        pStart_UW[r] = static_cast<uint16_t>(Start_UL);
       ZEP_ANCPACKET *ppRun_X[HD_RUN_PACKETS];
       const uint32_t Done_UL = ZEPI_BlankingDataAppendNewPacketLines(Ctx.pStore, static_cast<int>(Line_UL),
                                                                      ZEP_SAMPLE_C, 1, 24, Run_UL, pCount_UB, ppRun_X);
       if (Done_UL != 0) {
-        // Group by group, each group's state kept at hand for its packets.
+        // Group by group, each group's state kept at hand for its packets;
+        // then the groups of the last line's packets, for the record.
+        uint8_t *pLastOf_UB = pPendingGroupOf_UB;
         for (uint32_t a = 0; a < Active_UL; a++) {
           const uint32_t g = pActive_UL[a];
-          WriteHdRun(Ctx.pGroups_X[g], g, pHd_X[g], &pNext_ULL[g], pSampleDur_ULL[g], LineDur_ULL, Done_UL,
-                     pLineStart_ULL, &ppOfGroup_UB[0][a], &ppFirst_UW[0][a], ppRun_X);
+          const uint8_t *pLine_UB = pLineOf_UB + pFirst_UW[a];
+          uint32_t Written_UL = WriteHdRun(Ctx.pGroups_X[g], g, pHd_X[g], &pNext_ULL[g], pSampleDur_ULL[g],
+                                           LineDur_ULL, Done_UL, pLineStart_ULL, pLine_UB, pPlace_UB + pFirst_UW[a],
+                                           pListed_UW[a], pStart_UW, ppRun_X);
+          for (; Written_UL > 0 && pLine_UB[Written_UL - 1] == Done_UL - 1; Written_UL--)
+            *pLastOf_UB++ = static_cast<uint8_t>(g);
         }
-        uint8_t *pLastOf_UB = pPendingGroupOf_UB;
-        for (uint32_t a = 0; a < Active_UL; a++)
-          for (uint32_t k = ppOfGroup_UB[Done_UL - 1][a]; k > 0; k--)
-            *pLastOf_UB++ = static_cast<uint8_t>(pActive_UL[a]);
         PendingLine_UL = Line_UL + Done_UL - 1;
         PendingTime_ULL = pLineStart_ULL[Done_UL - 1];
         PendingTotal_UL = pCount_UB[Done_UL - 1];
@@ -1137,6 +1260,16 @@ uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
 }
 
 } // namespace
+
+bool AudioSetShuffleReads(bool On_B) {
+  std::atomic<bool> &Reads_B = ShuffleReads();
+#if defined(AUDIO_SHUFFLE_READS)
+  On_B = On_B && __builtin_cpu_supports("ssse3");
+#else
+  On_B = false;
+#endif
+  return Reads_B.exchange(On_B);
+}
 
 uint32_t EmbedAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t VideoStandard, uint32_t FieldMode,
                       uint32_t SecondField, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCount,

@@ -305,5 +305,11 @@ inline uint32_t AudioSampleBytes(uint32_t Format_UL) {
   return Format_UL == ZEP_AF_AESFRAME ? 4 : Format_UL == ZEP_AF_16 ? 2 : Format_UL <= ZEP_AF_24 ? 3 : 0;
 }
 
+// The embedding reads whole batches of 16-, 20- and 24-bit samples with
+// byte shuffles where the processor has them (SSSE3), plainly otherwise.
+// Turns the shuffles on (where the processor has them) or off; the setting
+// it replaced. Tests compare the two ways.
+bool AudioSetShuffleReads(bool On_B);
+
 // Audio library start-up (the constructor calls it): debug mask and tables.
 extern "C" int ZEPI_Create_ZephrinHD_Audio();

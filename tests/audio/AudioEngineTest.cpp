@@ -700,8 +700,16 @@ TEST(AudioEngine, PacketsAndAudioStayTheSame) {
       {"PAL_24_stereo_2_pieces", 6, 0, 2, ZEP_AF_24, LAYOUT_STEREO, 0, 0, TWEAK_PIECES, 0x228a5325664da098ull},
       {"NTSC_20_mono_3_bad_packets", 7, 1, 3, ZEP_AF_20, LAYOUT_MONO, 0, 0, TWEAK_BAD_PACKETS, 0x29c9037329eb4f84ull},
   };
-  for (const ENGINE_CASE &K : CASES)
-    EXPECT_EQ(K.Digest, RunEngineCase(K)) << K.pWhat << ": 0x" << std::hex << RunEngineCase(K);
+  // Samples read with byte shuffles (where the processor has them) and
+  // plainly give the same bytes.
+  const bool Was = AudioSetShuffleReads(false);
+  for (bool Shuffled : {false, true}) {
+    AudioSetShuffleReads(Shuffled);
+    for (const ENGINE_CASE &K : CASES)
+      EXPECT_EQ(K.Digest, RunEngineCase(K))
+          << K.pWhat << (Shuffled ? " (shuffled reads)" : " (plain reads)") << ": 0x" << std::hex << RunEngineCase(K);
+  }
+  AudioSetShuffleReads(Was);
 }
 
 } // namespace
