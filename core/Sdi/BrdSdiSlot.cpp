@@ -41,6 +41,10 @@ constexpr SDI_SLOT_TYPE_SET SLOT_SECOND_LINK_TYPES = {4, 5};
 constexpr SDI_SLOT_TYPE_SET SLOT_QUAD_LINK_ANC_TYPES = {7, 8, 10, 11};
 constexpr SDI_SLOT_TYPE_SET SLOT_QUAD_LINK_TYPES = {6, 9, 22, 23, 26, 27};
 constexpr SDI_SLOT_TYPE_SET SLOT_SECOND_LINK_AUDIO_TYPES = {16, 17};
+// Every type of the five sets above, and 18 to 21: those accepted by the
+// stream's coupling or interface.
+constexpr SDI_SLOT_TYPE_SET SLOT_LINK_DEPENDENT_TYPES = {1,  13, 25, 6,  9,  22, 23, 26, 27, 4, 5,
+                                                         7,  8,  10, 11, 16, 17, 18, 19, 20, 21};
 constexpr SDI_SLOT_TYPE_SET SLOT_HW_PROCESS_REFUSED_TYPES = {1, 6, 9, 13, 22, 23, 25, 26, 27};
 // Buffer types by what they carry.
 bool IsVideoType(uint32_t b) { return SLOT_VIDEO_TYPES.Has(b) || (b >= 60 && b <= 75); }
@@ -94,7 +98,6 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   if (AncBufferType(b) && (mAnc_X.HasAncPacketBeenInserted() || !AncMode(Mode_UL) || IsSwModifyStream(Type_UL) ||
                            !ValidSampleType(BufferTypeToSampleType(b))))
     return false;
-  const bool Coupled_B = IsCoupledStream(Type_UL), Coupled4K_B = Is4KCoupledStream(Type_UL);
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   // Standard definition has no Y playlists.
   if (IsAncYType(b)) {
@@ -102,6 +105,11 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
     if (Std_UL == ZEP_VIDEOSTD_S259M_PAL || IsNtsc(Std_UL))
       return false;
   }
+  // The most asked types (the first link's video and playlists) need no
+  // look at the stream's coupling nor interface.
+  if (!SLOT_LINK_DEPENDENT_TYPES.Has(b))
+    return !(SLOT_HW_PROCESS_REFUSED_TYPES.Has(b) && IsHwProcessStream(Type_UL));
+  const bool Coupled_B = IsCoupledStream(Type_UL), Coupled4K_B = Is4KCoupledStream(Type_UL);
   bool Accepted_B = true;
   if (SLOT_COUPLED_TYPES.Has(b)) {
     Accepted_B = Coupled_B || Coupled4K_B;

@@ -104,7 +104,10 @@ CBrdSdiSlot::ANC_GEOMETRY &CBrdSdiSlot::GetAncGeometry(uint32_t Type_UL, uint32_
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   const uint32_t StdProperty_UL = pExt->GetVidStdProperty(Type_UL);
   ANC_GEOMETRY &Geometry_X = mAncGeometry_X;
-  const bool Split_B = ::Is3GOver2HDLinks(Interface_UL, Packing_UL, pExt->IsKeyerEnabled(Type_UL) ? 1 : 0);
+  // The keyer (a look-up of the board's keyer extension) matters to one
+  // interface only.
+  const bool Split_B = ::Is3GOver2HDLinks(
+      Interface_UL, Packing_UL, Interface_UL == ZEP_INTERFACE_HD_DUAL && pExt->IsKeyerEnabled(Type_UL) ? 1 : 0);
   if (!Geometry_X.Known_B || Geometry_X.StdProperty_UL != StdProperty_UL || Geometry_X.Interface_UL != Interface_UL ||
       Geometry_X.Packing_UL != Packing_UL || Geometry_X.LowLatency_UL != LowLatency_UL ||
       Geometry_X.Type_UL != Type_UL || Geometry_X.Split_B != Split_B) {

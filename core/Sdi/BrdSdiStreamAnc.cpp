@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 #include <vector>
 
 // The stream's lines name their source as its readers know it: the stream's
@@ -42,7 +43,11 @@ bool TakenDataType(CBrdSdiSlot &Slot_X, uint32_t DataType_UL) {
 } // namespace
 
 uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
-  CBrdSdiSlot *pSdiSlot = dynamic_cast<CBrdSdiSlot *>(pSlot);
+  // Every unlock passes here: a slot of exactly this class skips the
+  // general run-time cast.
+  CBrdSdiSlot *pSdiSlot = pSlot != nullptr && typeid(*pSlot) == typeid(CBrdSdiSlot)
+                              ? static_cast<CBrdSdiSlot *>(pSlot)
+                              : dynamic_cast<CBrdSdiSlot *>(pSlot);
   const uint32_t Type_UL = GetStreamType();
   // Every step below stops the preparation at its first failure; the slot
   // is pushed in any case: without its ancillary data when the preparation

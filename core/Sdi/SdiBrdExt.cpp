@@ -245,8 +245,14 @@ uint32_t CSdiBrdExt::GetNbChnToDestroy(uint32_t Type_UL) {
   return static_cast<uint8_t>(GetNbPhysicalLink(Type_UL, GetInterface(Type_UL)));
 }
 
+// Asked at every buffer request of a slot: the packing and the keyer (a
+// look-up of the board's keyer extension) are read only for the one
+// interface whose answer depends on them.
 bool CSdiBrdExt::Is3GOver2HDLinksOfType(uint32_t Type_UL) {
-  return Is3GOver2HDLinks(GetInterface(Type_UL), GetBufPkg(Type_UL), IsKeyerEnabled(Type_UL) ? 1 : 0);
+  const uint32_t Interface_UL = GetInterface(Type_UL);
+  if (Interface_UL != ZEP_INTERFACE_HD_DUAL)
+    return Is3GOver2HDLinks(Interface_UL, 0, 0);
+  return Is3GOver2HDLinks(Interface_UL, GetBufPkg(Type_UL), IsKeyerEnabled(Type_UL) ? 1 : 0);
 }
 
 uint32_t CSdiBrdExt::MaxNumberOfSubFrame(uint32_t Type_UL, int Adapt_i) {

@@ -83,8 +83,21 @@ uint32_t CAncBrdSlot::CheckAndDemuxHeld(int Line, ZEP_SAMPLETYPE *pSampleType) {
 }
 
 uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
-  ZEP_OPERATION;
   const auto Held = HoldLines();
+  // The usual call, on a parsed slot: the check writes no line of its own
+  // when it passes, and its failures name the check.
+  if (__builtin_expect(mDemuxed_B && pCount != nullptr, 1)) {
+    const uint32_t Result_UL = mProvider_X.AncCheck(Line, &SampleType);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+    *pCount = 0;
+    return mBlankingData_X.AncGetNbPackets(Line, SampleType, pCount);
+  }
+  return NbPacketsHeld(Line, SampleType, pCount);
+}
+
+uint32_t CAncBrdSlot::NbPacketsHeld(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
+  ZEP_REPORT_AS("SlotAncGetNbPackets");
   // The line and sample type first; a refused parse leaves the caller's
   // count as it was.
   uint32_t Result_UL = CheckAndDemuxHeld(Line, &SampleType);
@@ -99,8 +112,20 @@ uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, i
 }
 
 uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
-  ZEP_OPERATION;
   const auto Held = HoldLines();
+  // As SlotAncGetNbPackets.
+  if (__builtin_expect(mDemuxed_B && ppPacket != nullptr, 1)) {
+    const uint32_t Result_UL = mProvider_X.AncCheck(Line, &SampleType);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+    *ppPacket = nullptr;
+    return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
+  }
+  return PacketHeld(Line, SampleType, Index, ppPacket);
+}
+
+uint32_t CAncBrdSlot::PacketHeld(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
+  ZEP_REPORT_AS("SlotAncGetPacket");
   // The line and sample type first; a refused parse leaves the caller's
   // pointer as it was.
   uint32_t Result_UL = CheckAndDemuxHeld(Line, &SampleType);

@@ -106,8 +106,9 @@ public:
   }
   uint32_t CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) override;
   void AncPacketWasInserted() { mInserted_B = true; }
-  // Held by a call for all its work on the slot's lines (uncontended, an
-  // atomic exchange each way: taken on every packet call).
+  // Held by a call for all its work on the slot's lines (taken on every
+  // packet call: plain stores for the thread the lock is biased to, an
+  // atomic exchange each way once another thread took it).
   std::unique_lock<CAncLinesLock> HoldLines() { return std::unique_lock<CAncLinesLock>(mLinesLock); }
   bool HasAncPacketBeenInserted() const { return mInserted_B; }
 
@@ -116,6 +117,10 @@ private:
   void UpdateDemuxed();
   // CheckAndDemux for a caller that holds the lock of lines.
   uint32_t CheckAndDemuxHeld(int Line, ZEP_SAMPLETYPE *pSampleType);
+  // The packet calls past their usual way (a slot to parse, a null
+  // pointer), for a caller that holds the lock of lines.
+  uint32_t NbPacketsHeld(int Line, ZEP_SAMPLETYPE SampleType, int *pCount);
+  uint32_t PacketHeld(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket);
 
   IAncSlotProvider &mProvider_X;
   CAncLinesLock mLinesLock;
