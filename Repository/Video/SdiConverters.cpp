@@ -216,9 +216,17 @@ bool ThumbnailBufferType(uint32_t BufferType_UL) { return IsOneOf(BufferType_UL,
 
 bool AncBufferType(uint32_t BufferType_UL) {
   // The level-B types of links 5 to 8 (30, 31, 34, 35, 38, 39, 42, 43) are
-  // left out on purpose.
-  return IsBetween(BufferType_UL, 2, 5) || IsOneOf(BufferType_UL, {7, 8, 10, 11, 28, 29, 32, 33, 36, 37, 40, 41}) ||
-         IsBetween(BufferType_UL, 14, 21) || IsBetween(BufferType_UL, 44, 59);
+  // left out on purpose. Asked several times by every buffer request: one
+  // bit of a word, built from the list when compiled.
+  constexpr uint64_t kAnc = [] {
+    uint64_t Bits_ULL = 0;
+    for (uint32_t b = 0; b < 64; ++b)
+      if (IsBetween(b, 2, 5) || IsOneOf(b, {7, 8, 10, 11, 28, 29, 32, 33, 36, 37, 40, 41}) || IsBetween(b, 14, 21) ||
+          IsBetween(b, 44, 59))
+        Bits_ULL |= uint64_t{1} << b;
+    return Bits_ULL;
+  }();
+  return BufferType_UL < 64 && (kAnc >> BufferType_UL & 1) != 0;
 }
 
 uint32_t GetSdiDataTypeFromSdiBufferType(uint32_t BufferType_UL) {

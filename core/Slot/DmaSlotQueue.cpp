@@ -35,11 +35,7 @@ uint32_t CDmaSlotQueue::GetBufQStatus(BUFFER_QUEUE_STATUS *pStatus_X) {
 void CDmaSlotQueue::AddSlot(std::unique_ptr<CDmaSlot> pSlot) { mSlots.push_back(std::move(pSlot)); }
 
 CDmaSlot *CDmaSlotQueue::GetSlotByIndex(uint32_t Position_UL) const {
-  if (Position_UL >= mSlots.size())
-    return nullptr;
-  auto It = mSlots.begin();
-  std::advance(It, Position_UL);
-  return It->get();
+  return Position_UL < mSlots.size() ? mSlots[Position_UL].get() : nullptr;
 }
 
 CDmaSlot *CDmaSlotQueue::GetSlot(uint32_t SlotIndex_UL) const {
@@ -112,7 +108,8 @@ uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL, _BUFFE
 void CDmaSlotQueue::DestroyBrdSlot(CDmaSlot *pSlot) {
   CSlotFifo<CDmaSlot> &Pushed = Fifo();
   Pushed.remove(pSlot);
-  mSlots.remove_if([pSlot](const auto &p) { return p.get() == pSlot; });
+  mSlots.erase(std::remove_if(mSlots.begin(), mSlots.end(), [pSlot](const auto &p) { return p.get() == pSlot; }),
+               mSlots.end());
 }
 
 void CDmaSlotQueue::DestroySlots() {
@@ -120,8 +117,8 @@ void CDmaSlotQueue::DestroySlots() {
   Fifo().clear();
 }
 
-std::list<std::unique_ptr<CDmaSlot>> CDmaSlotQueue::TakeSlots() {
-  std::list<std::unique_ptr<CDmaSlot>> Slots;
+std::vector<std::unique_ptr<CDmaSlot>> CDmaSlotQueue::TakeSlots() {
+  std::vector<std::unique_ptr<CDmaSlot>> Slots;
   Slots.swap(mSlots);
   Fifo().clear();
   return Slots;

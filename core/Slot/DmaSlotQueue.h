@@ -1,6 +1,7 @@
 #pragma once
 // One kernel buffer queue with the slots that belong to it: the slot list
-// (every slot made for the queue, in creation order) and the FIFO of the
+// (every slot made for the queue, in creation order, one array of pointers:
+// an unlock finds its slot there without a walk from node to node) and the FIFO of the
 // slots now inside the driver queue, in push order. The driver completes sets
 // in push order, so a pop returns the FIFO's front. The TX side of an
 // RX-modify-TX stream has the RX queue as partner and uses the partner's
@@ -14,8 +15,8 @@
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
-#include <list>
 #include <memory>
+#include <vector>
 
 class CDmaSlotQueue {
 public:
@@ -56,7 +57,7 @@ public:
   void DestroyBrdSlot(CDmaSlot *pSlot);
   void DestroySlots();
   // Hands every slot of the list to the caller and empties both lists.
-  std::list<std::unique_ptr<CDmaSlot>> TakeSlots();
+  std::vector<std::unique_ptr<CDmaSlot>> TakeSlots();
 
 private:
   uint32_t PushSlot(CDmaSlot *pSlot);
@@ -67,7 +68,7 @@ private:
   SkelDrvProtocol_NS::BUFFERQUEUE_PARAM mParam_X{};
   IStreamDrvIF &mDrvIF_X;
   CDmaSlotQueue *mpPartner;
-  std::list<std::unique_ptr<CDmaSlot>> mSlots;
+  std::vector<std::unique_ptr<CDmaSlot>> mSlots;
   CSlotFifo<CDmaSlot> mPushed;
   uint32_t mTotalPushed_UL = 0;
   std::unique_ptr<IBufferQueue> mpBufQ;

@@ -696,7 +696,7 @@ uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
     if (Recorded_B)
       pSlot->GetBufferInfo() = Record_X;
     uint32_t Subframe_UL = 0;
-    if (IsRx()) {
+    if (GetRxIdx(Type_UL) != -1) {
       GetBoard()->GetSlotRXSubframeIndex(pSlot, &Subframe_UL);
     } else {
       Subframe_UL = mNxtQueuedSlotSubframeIndex_UL;

@@ -197,7 +197,6 @@ private:
   CStreamingBrdExt *mpExt;
   std::unique_ptr<CDmaSlotQueue> mpMainQ;
   std::unique_ptr<CDmaSlotQueue> mpLinkedQ;
-  std::array<uint32_t, NB_DATA_TYPES> mpBufferSize_UL{};
   bool mAppBufEnabled_B = false;
   uint32_t mStrmIdx_UL;
   void *mpCreation;
@@ -219,6 +218,9 @@ private:
   std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
   // Application slots of a stopped stream, without driver buffers.
   std::list<std::unique_ptr<CDmaSlot>> mRetiredSlots;
+  // Last: the members a lock and an unlock read sit above, beside the
+  // mutex, in as few cache lines as they fit.
+  std::array<uint32_t, NB_DATA_TYPES> mpBufferSize_UL{};
 };
 
 // One call of the application on a stream, or on a slot and its stream, from
