@@ -602,7 +602,7 @@ public:
   // parked (the taker does not count it) and goes in first at the end; a
   // holder's is waited for with the entry given back, and the handle is
   // looked up again (ENTERED_RETRY).
-  static ENTERED Enter(CEntryGate &Gate_X, THREAD_RECORD &Record_X) {
+  [[gnu::always_inline]] static inline ENTERED Enter(CEntryGate &Gate_X, THREAD_RECORD &Record_X) {
     // An entry of this call or of an outer one lasts at least as long as
     // this call: a handle checked again needs no second one.
     const uint32_t Nb_UL = TL_NbEntries_UL;
@@ -622,7 +622,12 @@ public:
       TL_NbEntries_UL = Nb_UL + 1;
       return ENTERED_YES;
     }
-    // Withdrawn: a taker that saw it may wait for it.
+    return EnterCounted(Gate_X, Record_X, Nb_UL);
+  }
+
+  // The slow way of an entry (Enter): a gate of the chain is taken.
+  [[gnu::noinline]] static ENTERED EnterCounted(CEntryGate &Gate_X, THREAD_RECORD &Record_X, uint32_t Nb_UL) {
+    // The plain entry withdrawn: a taker that saw it may wait for it.
     PublishWordReleasing(Record_X.ppEntries[Nb_UL], static_cast<const CEntryGate *>(nullptr));
     Record_X.NbEntries_UL.store(Nb_UL, std::memory_order_relaxed);
     if (GL_Takers_UL.load(std::memory_order_seq_cst) != 0)
@@ -700,8 +705,22 @@ public:
     }
   }
 
-  // Gives back entry i of the calling thread's list; true when a gate it
-  // leaves may be taken (whoever waits on it is to be woken). Any entry but
+  // Gives back the calling thread's last entry; true when a gate it leaves
+  // may be taken (whoever waits on it is to be woken).
+  [[gnu::always_inline]] static inline bool LeaveLast() {
+    const uint32_t Last_UL = TL_NbEntries_UL - 1;
+    CEntryGate *pGate = TL_ppEntries[Last_UL];
+    TL_NbEntries_UL = Last_UL;
+    if (TL_pCounted_B[Last_UL])
+      return TakeFromChain(*pGate);
+    // Plain: made in the thread's record, which is there until they are gone.
+    THREAD_RECORD &Record_X = *TL_pThreadRecord;
+    PublishWordReleasing(Record_X.ppEntries[Last_UL], static_cast<const CEntryGate *>(nullptr));
+    PublishWord(Record_X.NbEntries_UL, Last_UL);
+    return GL_Takers_UL.load(std::memory_order_seq_cst) != 0;
+  }
+
+  // The same for entry i of the calling thread's list: any entry but
   // the last only under the wait lock: the later ones move down a slot.
   static bool Leave(uint32_t i) {
     CEntryGate *pGate = TL_ppEntries[i];
@@ -898,7 +917,7 @@ namespace {
 void GiveBackEntries() {
   bool Wake_B = false;
   while (TL_NbEntries_UL != 0)
-    Wake_B = CEntries::Leave(TL_NbEntries_UL - 1) || Wake_B;
+    Wake_B = CEntries::LeaveLast() || Wake_B;
   if (Wake_B)
     WakeWaiters();
 }
