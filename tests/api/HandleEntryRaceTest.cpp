@@ -165,8 +165,9 @@ TEST(HandleEntryRace, ACloseWaitsForAnEntryWhereverItSitsInTheCallersList) {
     std::thread Caller([&] {
       const CApiCallGate Call_O;
       ASSERT_NE(CheckObject(pBefore->GetHandle()), nullptr);
-      if (Case_X.Before_E != SLOT_GOES)
+      if (Case_X.Before_E != SLOT_GOES) {
         ASSERT_NE(CheckObject(Last), nullptr);
+      }
       if (Case_X.Before_E != OTHER_STAYS) {
         ASSERT_EQ(pBefore->CloseToCalls(), CEntryGate::GATE_TAKEN);
         pBefore.reset();
