@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -26,8 +27,11 @@ std::atomic<THREAD_RECORD *> GL_pFirstRecord{nullptr};
 // its first claim. A thread that claims again after (a call from a later
 // destructor of the thread) keeps the record it takes.
 __thread bool TL_RecordGivenBack_B = false;
+void GiveBackEntries();
 struct CRecordGiver {
   ~CRecordGiver() {
+    // Its entries leave the record with it (the thread ends inside a call).
+    GiveBackEntries();
     THREAD_RECORD *pRecord = TL_pThreadRecord;
     if (pRecord == nullptr)
       return;
@@ -354,12 +358,16 @@ void WakeWaiters() {
 // around it, which may go on using what they named. Only the thread itself
 // reads and writes its list. A call checks a handful of handles: a call that
 // would check more than the list holds is refused the next ones.
-enum : uint32_t { ENTRIES_MAX = 256 };
+// An entry is plain (listed in the thread's record, its gate's word
+// untouched) or counted (one step on its gate's word; see CEntries).
 __thread CEntryGate *TL_ppEntries[ENTRIES_MAX];
+__thread bool TL_pCounted_B[ENTRIES_MAX];
 __thread uint32_t TL_NbEntries_UL = 0;
 __thread uint32_t TL_CallDepth_UL = 0;
 
-void GiveBackEntries();
+// The threads taking a gate now (CEntries::Take): a plain entry given back
+// while one does wakes the waiters, as it may be the entry a taker waits for.
+std::atomic<uint32_t> GL_Takers_UL{0};
 
 // A thread that ends inside a call (an extension library's start of a call
 // without its end) gives its entries back as it ends: no close waits for a
@@ -371,8 +379,42 @@ thread_local CThreadEnd TL_ThreadEnd_X;
 
 } // namespace
 
-// The gates' side: the word of each gate holds its entries, its state and the
-// thread that took it.
+// The gates' side: the word of each gate holds its counted entries, its state
+// and the thread that took it; the threads' records list their plain entries.
+//
+// An entry into a gate that nobody takes (every call's case) is plain: the
+// thread stores the gate in the next slot of its record, then reads the
+// gate's word; a word that shows the gate and its holders open lets it in,
+// nothing else done. A word that shows one of them taken sends it the slow
+// way: it withdraws the plain entry and steps on the word instead (counted),
+// as it did before any thread had plain entries.
+//
+// Why a taker never misses a plain entry. The taker changes the state in the
+// gate's word (and marks the gates it holds) under the wait lock, then
+// passes FenceBeforeReadingWords, then reads every other thread's record for
+// plain entries in the gate or in a gate it holds. The entering thread
+// stores its slot, then reads the word, with nothing between them on the
+// processor: the taker's barrier (membarrier) makes every thread of the
+// process pass a full barrier at some point of its own order. If the
+// entrant's read of the word came before that point, its store did too, and
+// the taker's reads of the records after the barrier see the slot; if the
+// read came after it, it sees the state the taker stored before its barrier,
+// and the entrant goes the slow way. Either the taker counts the entry or the
+// entry sees the gate taken: never neither. Without membarrier (or under the
+// thread sanitizer) both sides use sequentially consistent stores, loads and
+// fences, and the same pair of orders holds.
+// The same argument covers the leaving side: the thread clears its slot
+// (a releasing store: its call's work on the object is done before the
+// object may go), then reads the count of takers; a taker counts itself in
+// before it changes the state, so a taker that saw the slot still held is
+// seen by the leaving thread, which wakes it (under the wait lock, so the
+// taker is either before its recount or already waiting).
+// The taker never reads through the gates the records name: it compares
+// them with the gates it holds under the wait lock, so an entry of a gate
+// that has gone since is only an address that matches nothing.
+// Each record's slots change only by their thread; a slot's entry moves
+// (given back out of order, moved to the holder of a gate that goes) only
+// under the wait lock, under which every taker reads the records.
 class CEntries {
 public:
   enum STATE : uint64_t { GATE_OPEN = 0, GATE_CLOSING = 1, GATE_PAUSED = 2, GATE_RESETTING = 3 };
@@ -397,6 +439,64 @@ public:
         if (pGate == &Gate_X)
           ++Count_UL;
     return Count_UL;
+  }
+
+  // Whether Gate_X is Entry_X's gate or one of its holders.
+  static bool InChain(const CEntryGate &Entry_X, const CEntryGate &Gate_X) {
+    for (const CEntryGate *pGate = &Entry_X; pGate; pGate = pGate->mpHolder)
+      if (pGate == &Gate_X)
+        return true;
+    return false;
+  }
+
+  // The same for the counted entries only (those in the gates' words).
+  static uint32_t OwnCountedInside(const CEntryGate &Gate_X) {
+    uint32_t Count_UL = 0;
+    for (uint32_t i = 0; i < TL_NbEntries_UL; ++i)
+      if (TL_pCounted_B[i] && InChain(*TL_ppEntries[i], Gate_X))
+        ++Count_UL;
+    return Count_UL;
+  }
+
+  // Whether Gate_X is pGate or holds it, at any depth. Under the wait lock;
+  // pGate is only compared, never read.
+  static bool Holds(const CEntryGate &Gate_X, const CEntryGate *pGate) {
+    if (pGate == &Gate_X)
+      return true;
+    for (const CEntryGate *pHeld = Gate_X.mpFirstHeld; pHeld; pHeld = pHeld->mpNextHeld)
+      if (Holds(*pHeld, pGate))
+        return true;
+    return false;
+  }
+
+  // Whether another thread has a plain entry inside Gate_X or a gate it
+  // holds. Under the wait lock.
+  static bool OthersPlainWithin(const CEntryGate &Gate_X) {
+    const THREAD_RECORD *pMine = TL_pThreadRecord;
+    for (const THREAD_RECORD *pOne = FirstThreadRecord(); pOne; pOne = pOne->pNext) {
+      if (pOne == pMine)
+        continue;
+      const uint32_t Nb_UL = std::min<uint32_t>(pOne->NbEntries_UL.load(std::memory_order_acquire), ENTRIES_MAX);
+      for (uint32_t i = 0; i < Nb_UL; ++i) {
+        const CEntryGate *pGate = pOne->ppEntries[i].load(std::memory_order_acquire);
+        if (pGate && Holds(Gate_X, pGate))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The calling thread's plain entries inside Gate_X (or a gate it holds)
+  // become counted ones: the thread is to wait for another thread's pause or
+  // reset of Gate_X out of what that thread waits for. Under the wait lock.
+  static void CountOwnEntries(const CEntryGate &Gate_X) {
+    THREAD_RECORD *pRecord = TL_pThreadRecord;
+    for (uint32_t i = 0; i < TL_NbEntries_UL; ++i)
+      if (!TL_pCounted_B[i] && InChain(*TL_ppEntries[i], Gate_X)) {
+        TL_ppEntries[i]->mWord_ULL.fetch_add(1, std::memory_order_seq_cst);
+        TL_pCounted_B[i] = true;
+        pRecord->ppEntries[i].store(nullptr, std::memory_order_release);
+      }
   }
 
   static bool TakenByOther(uint64_t Word_ULL) {
@@ -502,14 +602,36 @@ public:
   // parked (the taker does not count it) and goes in first at the end; a
   // holder's is waited for with the entry given back, and the handle is
   // looked up again (ENTERED_RETRY).
-  static ENTERED Enter(CEntryGate &Gate_X, THREAD_RECORD &Record_X) {
+  [[gnu::always_inline]] static inline ENTERED Enter(CEntryGate &Gate_X, THREAD_RECORD &Record_X) {
     // An entry of this call or of an outer one lasts at least as long as
     // this call: a handle checked again needs no second one.
-    for (uint32_t i = 0; i < TL_NbEntries_UL; ++i)
+    const uint32_t Nb_UL = TL_NbEntries_UL;
+    for (uint32_t i = 0; i < Nb_UL; ++i)
       if (TL_ppEntries[i] == &Gate_X)
         return ENTERED_YES;
-    if (TL_NbEntries_UL == ENTRIES_MAX)
+    if (Nb_UL == ENTRIES_MAX)
       return ENTERED_NO;
+    if (Nb_UL == 0)
+      (void)&TL_ThreadEnd_X;
+    // A plain entry, then the word read after it (see above).
+    PublishWord(Record_X.ppEntries[Nb_UL], static_cast<const CEntryGate *>(&Gate_X));
+    PublishWord(Record_X.NbEntries_UL, Nb_UL + 1);
+    if ((ReadWordAfterEntry(Gate_X) & TAKEN_MASK) == 0) {
+      TL_ppEntries[Nb_UL] = &Gate_X;
+      TL_pCounted_B[Nb_UL] = false;
+      TL_NbEntries_UL = Nb_UL + 1;
+      return ENTERED_YES;
+    }
+    return EnterCounted(Gate_X, Record_X, Nb_UL);
+  }
+
+  // The slow way of an entry (Enter): a gate of the chain is taken.
+  [[gnu::noinline]] static ENTERED EnterCounted(CEntryGate &Gate_X, THREAD_RECORD &Record_X, uint32_t Nb_UL) {
+    // The plain entry withdrawn: a taker that saw it may wait for it.
+    PublishWordReleasing(Record_X.ppEntries[Nb_UL], static_cast<const CEntryGate *>(nullptr));
+    Record_X.NbEntries_UL.store(Nb_UL, std::memory_order_relaxed);
+    if (GL_Takers_UL.load(std::memory_order_seq_cst) != 0)
+      WakeWaiters();
     if (AddToChain(Gate_X)) {
       STATE State_E = GATE_OPEN;
       for (const CEntryGate *pBarrier; (pBarrier = Barrier(Gate_X, &State_E)) != nullptr;) {
@@ -541,10 +663,21 @@ public:
         // Open to this thread again: its holders are looked at anew.
       }
     }
-    if (TL_NbEntries_UL == 0)
-      (void)&TL_ThreadEnd_X;
-    TL_ppEntries[TL_NbEntries_UL++] = &Gate_X;
+    TL_ppEntries[Nb_UL] = &Gate_X;
+    TL_pCounted_B[Nb_UL] = true;
+    TL_NbEntries_UL = Nb_UL + 1;
     return ENTERED_YES;
+  }
+
+  // The entrant's read of its gate's word, after its plain entry: nothing
+  // the processor may move before the entry's store (PublishWord), and what
+  // the last reopening did before it is seen done.
+  static uint64_t ReadWordAfterEntry(const CEntryGate &Gate_X) {
+#ifdef ZEPHRINHD_FULL_FENCES_ONLY
+    return Gate_X.mWord_ULL.load(std::memory_order_seq_cst);
+#else
+    return Gate_X.mWord_ULL.load(GL_WaiterFences_B ? std::memory_order_acquire : std::memory_order_seq_cst);
+#endif
   }
 
   // With an entry of the calling thread on Gate_X's chain (which keeps it),
@@ -572,18 +705,57 @@ public:
     }
   }
 
-  // Gives back entry i of the calling thread's list; true when a gate it
-  // leaves is taken (whoever waits on it is to be woken).
+  // Gives back the calling thread's last entry; true when a gate it leaves
+  // may be taken (whoever waits on it is to be woken).
+  [[gnu::always_inline]] static inline bool LeaveLast() {
+    const uint32_t Last_UL = TL_NbEntries_UL - 1;
+    CEntryGate *pGate = TL_ppEntries[Last_UL];
+    TL_NbEntries_UL = Last_UL;
+    if (TL_pCounted_B[Last_UL])
+      return TakeFromChain(*pGate);
+    // Plain: made in the thread's record, which is there until they are gone.
+    THREAD_RECORD &Record_X = *TL_pThreadRecord;
+    PublishWordReleasing(Record_X.ppEntries[Last_UL], static_cast<const CEntryGate *>(nullptr));
+    PublishWord(Record_X.NbEntries_UL, Last_UL);
+    return GL_Takers_UL.load(std::memory_order_seq_cst) != 0;
+  }
+
+  // The same for entry i of the calling thread's list: any entry but
+  // the last only under the wait lock: the later ones move down a slot.
   static bool Leave(uint32_t i) {
     CEntryGate *pGate = TL_ppEntries[i];
-    for (uint32_t j = i + 1; j < TL_NbEntries_UL; ++j)
-      TL_ppEntries[j - 1] = TL_ppEntries[j];
-    --TL_NbEntries_UL;
-    return TakeFromChain(*pGate);
+    const bool Counted_B = TL_pCounted_B[i];
+    THREAD_RECORD *pRecord = TL_pThreadRecord;
+    const uint32_t Last_UL = TL_NbEntries_UL - 1;
+    for (uint32_t j = i; j < Last_UL; ++j) {
+      TL_ppEntries[j] = TL_ppEntries[j + 1];
+      TL_pCounted_B[j] = TL_pCounted_B[j + 1];
+      if (pRecord)
+        pRecord->ppEntries[j].store(pRecord->ppEntries[j + 1].load(std::memory_order_relaxed),
+                                    std::memory_order_release);
+    }
+    TL_NbEntries_UL = Last_UL;
+    if (Counted_B && i == Last_UL)
+      return TakeFromChain(*pGate);
+    // A plain entry (or one moved down over the last slot): the slot
+    // cleared, then the takers read (see above). A record that is gone
+    // holds no plain entry.
+    if (pRecord) {
+      PublishWordReleasing(pRecord->ppEntries[Last_UL], static_cast<const CEntryGate *>(nullptr));
+      PublishWord(pRecord->NbEntries_UL, Last_UL);
+    }
+    const bool Wake_B = GL_Takers_UL.load(std::memory_order_seq_cst) != 0;
+    return Counted_B ? TakeFromChain(*pGate) || Wake_B : Wake_B;
   }
 
   static CEntryGate::TAKEN Take(CEntryGate &Gate_X, STATE State_E) {
     const uint64_t Me_ULL = MyThreadNo();
+    // Counted in before any state changes, out when the wait is over: the
+    // plain entries given back meanwhile wake the waiters.
+    struct CTaker {
+      CTaker() { GL_Takers_UL.fetch_add(1, std::memory_order_seq_cst); }
+      ~CTaker() { GL_Takers_UL.fetch_sub(1, std::memory_order_seq_cst); }
+    } Taker_X;
     CWaits &W = Waits();
     std::unique_lock<std::mutex> Guard(W.Lock_X);
     // While this thread waits, an entry of its own keeps the gate there (its
@@ -638,6 +810,7 @@ public:
       // out of what it waits for until it is over. Its reopening counts them
       // again, so a close that follows waits for them.
       Guard_X();
+      CountOwnEntries(Gate_X);
       Gate_X.mParked_UL += OwnInside(Gate_X) + 1;
       ++Gate_X.mWaiters_UL;
       const uint32_t Reopens_UL = Gate_X.mReopens_UL;
@@ -647,8 +820,12 @@ public:
         W.Changed_X.notify_all();
       Waited_B = true;
     }
+    // Every plain entry made before the state changed is in its record now
+    // (see above); those made after see the state and count in the words.
+    FenceBeforeReadingWords();
     W.Changed_X.wait(Guard, [&Gate_X] {
-      return EntriesWithin(Gate_X) == uint64_t(OwnInside(Gate_X)) + Gate_X.mParked_UL;
+      return EntriesWithin(Gate_X) == uint64_t(OwnCountedInside(Gate_X)) + Gate_X.mParked_UL &&
+             !OthersPlainWithin(Gate_X);
     });
     return CEntryGate::GATE_TAKEN;
   }
@@ -672,21 +849,31 @@ public:
   // on inside the holder (a stream's close goes on with its board).
   // A holder's taker counting the entries inside never sees one moving
   // (counted twice or not at all): the moves are made under the wait lock.
+  // The moves (and the entries given back out of order) are made under the
+  // wait lock too, as the takers read the records only under it.
   static void Forget(CEntryGate &Gate_X) {
-    std::unique_lock<std::mutex> Guard(Waits().Lock_X, std::defer_lock);
+    CWaits &W = Waits();
+    std::unique_lock<std::mutex> Guard(W.Lock_X, std::defer_lock);
+    bool Wake_B = false;
     for (uint32_t i = TL_NbEntries_UL; i-- > 0;) {
       if (TL_ppEntries[i] != &Gate_X)
         continue;
-      if (Gate_X.mpHolder == nullptr) {
-        Leave(i);
-        continue;
-      }
       if (!Guard.owns_lock())
         Guard.lock();
-      Gate_X.mpHolder->mWord_ULL.fetch_add(1, std::memory_order_seq_cst);
-      Gate_X.mWord_ULL.fetch_sub(1, std::memory_order_seq_cst);
+      if (Gate_X.mpHolder == nullptr) {
+        Wake_B = Leave(i) || Wake_B;
+        continue;
+      }
+      if (TL_pCounted_B[i]) {
+        Gate_X.mpHolder->mWord_ULL.fetch_add(1, std::memory_order_seq_cst);
+        Gate_X.mWord_ULL.fetch_sub(1, std::memory_order_seq_cst);
+      } else {
+        TL_pThreadRecord->ppEntries[i].store(Gate_X.mpHolder, std::memory_order_release);
+      }
       TL_ppEntries[i] = Gate_X.mpHolder;
     }
+    if (Wake_B)
+      W.Changed_X.notify_all();
   }
 
   // A new object's entry for the call that made it, before any other thread
@@ -697,6 +884,7 @@ public:
     if (TL_NbEntries_UL == 0)
       (void)&TL_ThreadEnd_X;
     AddToChain(Gate_X);
+    TL_pCounted_B[TL_NbEntries_UL] = true;
     TL_ppEntries[TL_NbEntries_UL++] = &Gate_X;
   }
 };
@@ -729,7 +917,7 @@ namespace {
 void GiveBackEntries() {
   bool Wake_B = false;
   while (TL_NbEntries_UL != 0)
-    Wake_B = CEntries::Leave(TL_NbEntries_UL - 1) || Wake_B;
+    Wake_B = CEntries::LeaveLast() || Wake_B;
   if (Wake_B)
     WakeWaiters();
 }

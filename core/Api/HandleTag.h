@@ -23,10 +23,11 @@
 // for the calls inside to leave. So an object is never deleted or torn down
 // under a call that entered it.
 //
-// Nothing on a check's or an entry's way is shared by unrelated objects: the
-// set is read without a lock, an entry is one atomic step on its gate's
-// word, and the locks and condition of the slow ways (a gate that is taken)
-// are met only when a gate is taken.
+// Nothing on a check's or an entry's way is shared by unrelated objects, and
+// nothing on it is a locked step: the set is read without a lock, an entry is
+// a store in the calling thread's own record and a read of its gate's word,
+// and the locks and condition of the slow ways (a gate that is taken) are met
+// only when a gate is taken.
 //
 // Thread class: the checks, entries, closes, construction and destruction are
 // thread-safe.
@@ -215,11 +216,20 @@ void LeaveCall();
 // only once the checks that may have found it are over) and whether it is
 // inside the library's call gate (ApiCallGate.cpp). One record a thread, kept
 // for the next thread when it ends; never freed.
+//
+// It also lists the thread's plain entries (see CEntries in HandleTag.cpp):
+// the gates its call entered without a step on their words, which a taker of
+// a gate reads here. Only the thread writes its list; a slot of a counted
+// entry (one that stepped on its gate's word) holds null.
+enum : uint32_t { ENTRIES_MAX = 256 };
 struct alignas(64) THREAD_RECORD {
   std::atomic<uint64_t> Checks_ULL{0};
   std::atomic<uint32_t> InsideGate_UL{0};
   std::atomic<bool> Used_B{false};
+  // The slots in use, counted and plain alike.
+  std::atomic<uint32_t> NbEntries_UL{0};
   THREAD_RECORD *pNext = nullptr;
+  std::atomic<const CEntryGate *> ppEntries[ENTRIES_MAX]{};
 };
 THREAD_RECORD &ClaimThreadRecord();
 
@@ -247,6 +257,18 @@ template <typename T> inline void PublishWord(std::atomic<T> &Word_X, T Value) {
 #ifndef ZEPHRINHD_FULL_FENCES_ONLY
   if (__builtin_expect(GL_WaiterFences_B, 1)) {
     Word_X.store(Value, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return;
+  }
+#endif
+  Word_X.store(Value, std::memory_order_seq_cst);
+}
+// The same, and what the thread did before the store is seen done by whoever
+// reads the new value (a call's entry given back: its object may go).
+template <typename T> inline void PublishWordReleasing(std::atomic<T> &Word_X, T Value) {
+#ifndef ZEPHRINHD_FULL_FENCES_ONLY
+  if (__builtin_expect(GL_WaiterFences_B, 1)) {
+    Word_X.store(Value, std::memory_order_release);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     return;
   }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Trelvane::Api;
 
@@ -543,4 +544,66 @@ TEST(HandleEntry, AStopWaitingBehindAStopIsWaitedForByACloseThatFollows) {
     Probe.wait();
     pStream.reset();
   }
+}
+
+// Closes and pauses racing the calls of many threads: no call is ever inside
+// an object once a close or pause of it has taken it, and a close never
+// deletes an object under a call. A taker that missed one thread's entry
+// lets that call see the object closed (or, under the address sanitizer,
+// read it after it went).
+class CWatched : public CObject {
+public:
+  using CObject::CObject;
+  std::atomic<bool> mClosed_B{false};
+  std::atomic<bool> mPaused_B{false};
+};
+
+TEST(HandleEntry, NoCallOfAnyThreadIsInsideAnObjectItsCloseOrPauseTook) {
+  constexpr int THREADS = 4, ROUNDS = 40;
+  std::atomic<void *> Handles[2] = {{nullptr}, {nullptr}}; // board, slot
+  std::atomic<bool> Stop_B{false};
+  std::atomic<uint64_t> Calls_ULL{0}, Faults_ULL{0};
+  auto Work = [&](int Which_i) {
+    for (uint32_t n = 0; !Stop_B.load(std::memory_order_relaxed); ++n) {
+      const CApiCallGate Call_O;
+      CWatched *p = static_cast<CWatched *>(CheckObject(Handles[(n + Which_i) & 1].load()));
+      if (p == nullptr)
+        continue;
+      // The call's work: the object must stay open for all of it.
+      for (int i = 0; i < 64; ++i)
+        if (p->mClosed_B.load(std::memory_order_relaxed) || p->mPaused_B.load(std::memory_order_relaxed))
+          Faults_ULL.fetch_add(1);
+      Calls_ULL.fetch_add(1, std::memory_order_relaxed);
+    }
+  };
+  std::vector<std::thread> Workers;
+  for (int i = 0; i < THREADS; ++i)
+    Workers.emplace_back(Work, i);
+  for (int Round_i = 0; Round_i < ROUNDS; ++Round_i) {
+    auto pBoard = std::make_unique<CWatched>();
+    auto pSlot = std::make_unique<CWatched>(pBoard.get());
+    Handles[0] = pBoard->GetHandle();
+    Handles[1] = pSlot->GetHandle();
+    // Let the calls in, then pause the slot while they run.
+    for (const uint64_t Was_ULL = Calls_ULL.load(); Calls_ULL.load() < Was_ULL + 50;)
+      std::this_thread::yield();
+    ASSERT_EQ(pSlot->PauseCalls(), CEntryGate::GATE_TAKEN);
+    pSlot->mPaused_B = true;
+    std::this_thread::yield();
+    pSlot->mPaused_B = false;
+    pSlot->ReopenToCalls();
+    for (const uint64_t Was_ULL = Calls_ULL.load(); Calls_ULL.load() < Was_ULL + 50;)
+      std::this_thread::yield();
+    // The board's close takes the slot with it.
+    ASSERT_EQ(pBoard->CloseToCalls(), CEntryGate::GATE_TAKEN);
+    pSlot->mClosed_B = true;
+    pBoard->mClosed_B = true;
+    std::this_thread::yield();
+    pSlot.reset();
+    pBoard.reset();
+  }
+  Stop_B = true;
+  for (std::thread &One : Workers)
+    One.join();
+  EXPECT_EQ(Faults_ULL.load(), 0u);
 }
