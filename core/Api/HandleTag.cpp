@@ -3,6 +3,7 @@
 
 #include <linux/membarrier.h>
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -51,8 +52,61 @@ std::atomic<uint64_t> GL_LastThreadNo_ULL{0};
 
 namespace {
 
+// What stands in for the kernel's barrier command when a call of it fails
+// after the process registered (a system-call filter installed later, say):
+// the calls' side of the gate then stores without a fence, so a fence on the
+// waiter's side alone would let it miss an entry. Taking write access away
+// from a page the process has just written makes the kernel interrupt every
+// processor that may run one of its threads, to drop the page from its
+// translation cache, and each interrupt drains that processor's stores. Only
+// x86 processors are made to take those interrupts (others drop such pages
+// by a broadcast the processors' stores do not wait for). Made as the library
+// is loaded, so that nothing is allocated when it is needed.
+class CPageBarrier {
+public:
+  CPageBarrier() {
+#if defined(__x86_64__) || defined(__i386__)
+    const long PageSize_l = sysconf(_SC_PAGESIZE);
+    mSize_sz = PageSize_l > 0 ? static_cast<size_t>(PageSize_l) : 4096;
+    void *pPage = mmap(nullptr, mSize_sz, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pPage == MAP_FAILED)
+      return;
+    // Kept in memory: a page swapped out would be in no translation cache.
+    (void)mlock(pPage, mSize_sz);
+    mpPage = static_cast<long *>(pPage);
+#endif
+  }
+  CPageBarrier(const CPageBarrier &) = delete;
+  CPageBarrier &operator=(const CPageBarrier &) = delete;
+  bool Ready() const { return mpPage != nullptr; }
+  // True once every processor running one of the process's threads passed a
+  // full barrier.
+  bool Pass() {
+    if (mpPage == nullptr)
+      return false;
+    std::lock_guard<std::mutex> Guard(mLock_X);
+    if (mprotect(mpPage, mSize_sz, PROT_READ | PROT_WRITE) != 0)
+      return false;
+    // Written first: the kernel spares the interrupts for a page no
+    // processor can hold writable.
+    __atomic_add_fetch(mpPage, 1, __ATOMIC_SEQ_CST);
+    return mprotect(mpPage, mSize_sz, PROT_NONE) == 0;
+  }
+
+private:
+  long *mpPage = nullptr;
+  size_t mSize_sz = 0;
+  std::mutex mLock_X;
+};
+
+CPageBarrier &PageBarrier() {
+  static CPageBarrier Barrier_X;
+  return Barrier_X;
+}
+
 // Registers the process for the kernel's barrier on every thread; false when
-// the kernel lacks it (or forbids it).
+// the kernel lacks it (or forbids it), and where no page barrier could stand
+// in for it should it fail later.
 bool RegisterWaiterFences() {
 #if defined(ZEPHRINHD_FULL_FENCES_ONLY) || !defined(SYS_membarrier)
   return false;
@@ -60,11 +114,15 @@ bool RegisterWaiterFences() {
   const long Commands_l = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
   if (Commands_l < 0 || (Commands_l & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
     return false;
+  if ((Commands_l & MEMBARRIER_CMD_GLOBAL) == 0 && !PageBarrier().Ready())
+    return false;
   return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
 #endif
 }
 
 } // namespace
+
+bool PassStandInBarrier() { return PageBarrier().Pass(); }
 
 bool GL_WaiterFences_B = RegisterWaiterFences();
 
@@ -76,6 +134,10 @@ void FenceBeforeReadingWords() {
       return;
     if (syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 &&
         syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+      return;
+    // The calls' side counts on a barrier in every thread: the global
+    // command (slower, no registration), else the page barrier.
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_GLOBAL, 0, 0) == 0 || PassStandInBarrier())
       return;
   }
 #endif

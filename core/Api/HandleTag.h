@@ -278,6 +278,9 @@ template <typename T> inline void PublishWordReleasing(std::atomic<T> &Word_X, T
 // The waiter's side: between its change of the state and its reads of the
 // words.
 void FenceBeforeReadingWords();
+// The barrier that stands in for the kernel's when it fails: true once passed
+// (false where none could be made).
+bool PassStandInBarrier();
 extern __thread THREAD_RECORD *TL_pThreadRecord;
 inline THREAD_RECORD &MyThreadRecord() { return TL_pThreadRecord ? *TL_pThreadRecord : ClaimThreadRecord(); }
 // The first record of the list every record stays in.

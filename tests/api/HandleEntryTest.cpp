@@ -520,14 +520,17 @@ TEST(HandleEntry, AStopWaitingBehindAStopIsWaitedForByACloseThatFollows) {
       pStream->ReopenToCalls();
     });
     // Once a new call is held back, the first stop has the stream: the
-    // others ask after it.
+    // others ask after it. A call held back stays so until the first stop
+    // reopens, so one only slow on a busy machine is told apart by waiting
+    // on.
     std::future<bool> Probe;
     for (int Try_i = 0; Try_i < 200; ++Try_i) {
       Probe = std::async(std::launch::async, [Handle] {
         const CApiCallGate Call_O;
         return CheckObject(Handle) != nullptr;
       });
-      if (Probe.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
+      if (Probe.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout &&
+          Probe.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout)
         break;
     }
     ASSERT_EQ(Probe.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
@@ -606,4 +609,16 @@ TEST(HandleEntry, NoCallOfAnyThreadIsInsideAnObjectItsCloseOrPauseTook) {
   for (std::thread &One : Workers)
     One.join();
   EXPECT_EQ(Faults_ULL.load(), 0u);
+}
+
+// A close counts on a barrier in every thread of the process; when the
+// kernel's command fails after start-up, the page barrier stands in for it,
+// and it must work whenever it is needed, not only once.
+TEST(HandleEntry, TheBarrierStandingInForTheKernelsPassesEveryTime) {
+#if defined(__x86_64__) || defined(__i386__)
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(PassStandInBarrier()) << "pass " << i;
+#else
+  GTEST_SKIP() << "no page barrier on this processor";
+#endif
 }
