@@ -33,20 +33,29 @@ std::string BoardStorePath(const char *pNamespace_c, uint32_t Device_UL) {
   return SimState_NS::StatePath(pNamespace_c) + ".board" + std::to_string(Device_UL);
 }
 
-CSimBoardStore::CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL) {
-  std::string Path = BoardStorePath(pNamespace_c, Device_UL);
-  mFile_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (mFile_i == -1)
-    return;
+namespace {
+// The device's board file, made at its full size the first time: its
+// descriptor, or -1.
+int OpenSized(const std::string &Path) {
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (File_i == -1)
+    return -1;
   struct stat Stat_X;
-  bool Sized_B = fstat(mFile_i, &Stat_X) == 0 &&
-                 (static_cast<uint64_t>(Stat_X.st_size) >= TotalBytes() ||
-                  ftruncate(mFile_i, static_cast<off_t>(TotalBytes())) == 0);
-  if (Sized_B) {
-    void *pMap = SimLibc_NS::Mmap(nullptr, STATE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, mFile_i, 0);
-    if (pMap != MAP_FAILED)
-      mpBase_UB = static_cast<uint8_t *>(pMap);
+  if (fstat(File_i, &Stat_X) != 0 || (static_cast<uint64_t>(Stat_X.st_size) < TotalBytes() &&
+                                      ftruncate(File_i, static_cast<off_t>(TotalBytes())) != 0)) {
+    SimLibc_NS::Close(File_i);
+    return -1;
   }
+  return File_i;
+}
+} // namespace
+
+CSimBoardStore::CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL)
+    : CSimBoardStore(BoardStorePath(pNamespace_c, Device_UL), Device_UL) {}
+
+CSimBoardStore::CSimBoardStore(const std::string &Path, uint32_t Device_UL)
+    : mFile_i(OpenSized(Path)), mState_O(Path.c_str(), mFile_i != -1 ? STATE_BYTES : 0, 0, false) {
+  mpBase_UB = mState_O.Data();
   if (mpBase_UB != nullptr && State().Magic_UL != STORE_MAGIC) {
     // A board leaves the factory with its controller answering defaults.
     SimBoardState &State_X = State();
@@ -61,8 +70,6 @@ CSimBoardStore::CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL) {
 
 CSimBoardStore::~CSimBoardStore() {
   UnmapWindow();
-  if (mpBase_UB != nullptr)
-    munmap(mpBase_UB, STATE_BYTES);
   if (mFile_i != -1)
     SimLibc_NS::Close(mFile_i);
 }

@@ -10,6 +10,7 @@
 // hold it; the control API takes it).
 
 #include "sim/core/SimDvController.h"
+#include "sim/core/SimFileMaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -116,7 +117,9 @@ struct SimBoardState {
   SimSpiFlash Spi_X;
 };
 
-// A mapping of one device's board file for the duration of one access.
+// One access to a device's board file. The controller's state is read and
+// written through this process's mapping of the file, kept between accesses
+// (core/SimFileMaps): an access costs no new mapping and no page faults.
 class CSimBoardStore {
 public:
   CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL);
@@ -135,11 +138,13 @@ public:
   bool Erase(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL);
 
 private:
+  CSimBoardStore(const std::string &Path, uint32_t Device_UL);
   // Maps the part of the file an access needs (the whole file would cost
   // page tables of hundreds of megabytes on every request).
   uint8_t *Region(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL);
   void UnmapWindow();
   int mFile_i = -1;
+  SimFileMaps_NS::CSimMappedFile mState_O;
   uint8_t *mpBase_UB = nullptr; // the controller's state
   uint8_t *mpWindow_UB = nullptr;
   uint64_t mWindowOffset_ULL = 0;

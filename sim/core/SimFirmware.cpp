@@ -216,28 +216,37 @@ std::string FirmwareStatePath(const char *pNamespace_c, uint32_t Device_UL) {
   return StatePath(pNamespace_c) + ".fw" + std::to_string(Device_UL);
 }
 
-CSimFirmwareStore::CSimFirmwareStore(const char *pNamespace_c, uint32_t Device_UL) {
-  std::string Path = FirmwareStatePath(pNamespace_c, Device_UL);
-  mFile_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
-  if (mFile_i == -1)
-    return;
+namespace {
+// The device's firmware file, made at its full size the first time: its
+// descriptor, or -1.
+int OpenFirmwareFile(const std::string &Path) {
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
+  if (File_i == -1)
+    return -1;
   struct stat Stat_X;
-  if (fstat(mFile_i, &Stat_X) != 0 || (static_cast<size_t>(Stat_X.st_size) < sizeof(SimFirmwareState) &&
-                                       ftruncate(mFile_i, static_cast<off_t>(sizeof(SimFirmwareState))) != 0))
-    return;
-  void *pMap = SimLibc_NS::Mmap(nullptr, sizeof(SimFirmwareState), PROT_READ | PROT_WRITE, MAP_SHARED, mFile_i, 0);
-  if (pMap == MAP_FAILED)
-    return;
-  mpState_X = static_cast<SimFirmwareState *>(pMap);
-  if (mpState_X->Magic_UL != FIRMWARE_MAGIC) {
+  if (fstat(File_i, &Stat_X) != 0 || (static_cast<size_t>(Stat_X.st_size) < sizeof(SimFirmwareState) &&
+                                      ftruncate(File_i, static_cast<off_t>(sizeof(SimFirmwareState))) != 0)) {
+    SimLibc_NS::Close(File_i);
+    return -1;
+  }
+  return File_i;
+}
+} // namespace
+
+CSimFirmwareStore::CSimFirmwareStore(const char *pNamespace_c, uint32_t Device_UL)
+    : CSimFirmwareStore(FirmwareStatePath(pNamespace_c, Device_UL)) {}
+
+CSimFirmwareStore::CSimFirmwareStore(const std::string &Path)
+    : mFile_i(OpenFirmwareFile(Path)),
+      mState_O(Path.c_str(), mFile_i != -1 ? sizeof(SimFirmwareState) : 0, 0, false) {
+  mpState_X = reinterpret_cast<SimFirmwareState *>(mState_O.Data());
+  if (mpState_X != nullptr && mpState_X->Magic_UL != FIRMWARE_MAGIC) {
     std::memset(mpState_X, 0, sizeof(*mpState_X));
     mpState_X->Magic_UL = FIRMWARE_MAGIC;
   }
 }
 
 CSimFirmwareStore::~CSimFirmwareStore() {
-  if (mpState_X != nullptr)
-    munmap(mpState_X, sizeof(SimFirmwareState));
   if (mFile_i != -1)
     SimLibc_NS::Close(mFile_i);
 }

@@ -23,6 +23,7 @@
 // Every access runs under the namespace's state lock.
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimFileMaps.h"
 #include "sim/core/SimState.h"
 
 #include <cstdint>
@@ -126,7 +127,10 @@ public:
   SimFirmwareState &State() { return *mpState_X; }
 
 private:
+  CSimFirmwareStore(const std::string &Path);
   int mFile_i = -1;
+  // This process's mapping of the file, kept between accesses.
+  SimFileMaps_NS::CSimMappedFile mState_O;
   SimFirmwareState *mpState_X = nullptr;
 };
 

@@ -31,29 +31,38 @@ std::string GenlockStatePath(const char *pNamespace_c, uint32_t Device_UL) {
   return SimState_NS::StatePath(pNamespace_c) + ".genlock" + std::to_string(Device_UL);
 }
 
-CSimGenlockStore::CSimGenlockStore(const char *pNamespace_c, uint32_t Device_UL, bool Create_B) {
-  std::string Path = GenlockStatePath(pNamespace_c, Device_UL);
-  mFile_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC | (Create_B ? O_CREAT : 0), 0600);
-  if (mFile_i == -1)
-    return;
+namespace {
+// The device's genlock file (made at its full size the first time when
+// Create_B): its descriptor, or -1.
+int OpenGenlockFile(const std::string &Path, bool Create_B) {
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC | (Create_B ? O_CREAT : 0), 0600);
+  if (File_i == -1)
+    return -1;
   struct stat Stat_X;
-  if (fstat(mFile_i, &Stat_X) != 0 ||
+  if (fstat(File_i, &Stat_X) != 0 ||
       (static_cast<size_t>(Stat_X.st_size) < sizeof(SimGenlockState) &&
-       (!Create_B || ftruncate(mFile_i, static_cast<off_t>(sizeof(SimGenlockState))) != 0)))
-    return;
-  void *pMap = SimLibc_NS::Mmap(nullptr, sizeof(SimGenlockState), PROT_READ | PROT_WRITE, MAP_SHARED, mFile_i, 0);
-  if (pMap == MAP_FAILED)
-    return;
-  mpState_X = static_cast<SimGenlockState *>(pMap);
-  if (mpState_X->Magic_UL != GENLOCK_MAGIC) {
+       (!Create_B || ftruncate(File_i, static_cast<off_t>(sizeof(SimGenlockState))) != 0))) {
+    SimLibc_NS::Close(File_i);
+    return -1;
+  }
+  return File_i;
+}
+} // namespace
+
+CSimGenlockStore::CSimGenlockStore(const char *pNamespace_c, uint32_t Device_UL, bool Create_B)
+    : CSimGenlockStore(GenlockStatePath(pNamespace_c, Device_UL), Create_B) {}
+
+CSimGenlockStore::CSimGenlockStore(const std::string &Path, bool Create_B)
+    : mFile_i(OpenGenlockFile(Path, Create_B)),
+      mState_O(Path.c_str(), mFile_i != -1 ? sizeof(SimGenlockState) : 0, 0, false) {
+  mpState_X = reinterpret_cast<SimGenlockState *>(mState_O.Data());
+  if (mpState_X != nullptr && mpState_X->Magic_UL != GENLOCK_MAGIC) {
     // A new model: no reference, lock following it.
     mpState_X->Magic_UL = GENLOCK_MAGIC;
   }
 }
 
 CSimGenlockStore::~CSimGenlockStore() {
-  if (mpState_X != nullptr)
-    munmap(mpState_X, sizeof(SimGenlockState));
   if (mFile_i != -1)
     SimLibc_NS::Close(mFile_i);
 }

@@ -11,6 +11,7 @@
 // under the namespace's state lock.
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimFileMaps.h"
 
 #include <cstdint>
 #include <string>
@@ -89,7 +90,10 @@ public:
   SimGenlockState &State() { return *mpState_X; }
 
 private:
+  CSimGenlockStore(const std::string &Path, bool Create_B);
   int mFile_i = -1;
+  // This process's mapping of the file, kept between accesses.
+  SimFileMaps_NS::CSimMappedFile mState_O;
   SimGenlockState *mpState_X = nullptr;
 };
 

@@ -608,14 +608,21 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
   int32_t Last_i = -1;
   bool Done_B = false;
   uint32_t Received_UL = 0;
-  for (uint32_t k = 0; k < Slots_UL + 4 * PerFrame_UL && !Done_B; ++k) {
-    SimControl_NS::AdvanceClockNs(LONGEST_FRAME_NS / PerFrame_UL);
-    void *Slot = nullptr;
-    while (!Done_B && ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR) {
-      TimeSlot(Rx, Slot);
-      Check(Run_X, Slot, Received_UL++, Out_X, &Last_i, &Done_B);
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-      Out_X.Slots_UL += Last_i >= 0;
+  {
+    CNoSlotWait NoWait_X(Rx);
+    for (uint32_t k = 0; k < Slots_UL + 4 * PerFrame_UL && !Done_B; ++k) {
+      SimControl_NS::AdvanceClockNs(LONGEST_FRAME_NS / PerFrame_UL);
+      void *Slot = nullptr;
+      uint32_t Lock_UL = ZEPERR_NOERROR;
+      while (!Done_B && (Lock_UL = ZEP_LockSlotHandle(Rx, &Slot)) == ZEPERR_NOERROR) {
+        TimeSlot(Rx, Slot);
+        Check(Run_X, Slot, Received_UL++, Out_X, &Last_i, &Done_B);
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+        Out_X.Slots_UL += Last_i >= 0;
+      }
+      // The slots captured so far are all taken: the next is not there yet.
+      EXPECT_TRUE(Done_B || Lock_UL == ZEPERR_TIMEOUT)
+          << Run_X.Name << ": receive lock after slot " << Received_UL << ": " << Lock_UL << " " << ErrorText();
     }
   }
   EXPECT_TRUE(Done_B) << Run_X.Name << ": the last slot played did not arrive (last: " << Last_i << ")";
@@ -798,10 +805,12 @@ void AncPreparationTest::PlayKinds(const std::string &Name, uint32_t Std_UL, con
   Run_X.Frames_UL = Slots_UL;
   std::vector<int32_t> Tags;
   const uint32_t s0 = Out_X.Samples.front();
+  CNoSlotWait NoWait_X(Rx);
   for (uint32_t k = 0; k < Slots_UL + 4 && Tags.size() < Slots_UL; ++k) {
     SimControl_NS::AdvanceClockNs(LONGEST_FRAME_NS);
     void *Slot = nullptr;
-    while (Tags.size() < Slots_UL && ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR) {
+    uint32_t Lock_UL = ZEPERR_NOERROR;
+    while (Tags.size() < Slots_UL && (Lock_UL = ZEP_LockSlotHandle(Rx, &Slot)) == ZEPERR_NOERROR) {
       TimeSlot(Rx, Slot);
       uint32_t A_UL = 0, B_UL = 0;
       PacketLines(Slot, &A_UL, &B_UL);
@@ -831,6 +840,8 @@ void AncPreparationTest::PlayKinds(const std::string &Name, uint32_t Std_UL, con
       }
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     }
+    EXPECT_TRUE(Tags.size() == Slots_UL || Lock_UL == ZEPERR_TIMEOUT)
+        << Name << ": receive lock after " << Tags.size() << " slots: " << Lock_UL << " " << ErrorText();
   }
   std::vector<int32_t> Expected;
   for (uint32_t n = 0; n < Slots_UL; ++n)

@@ -236,6 +236,18 @@ VIDEO_SLOT LockVideo(void *Stream, const std::string &What) {
   return Locked_X;
 }
 
+CNoSlotWait::CNoSlotWait(void *Stream) : mStream(Stream) {
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Stream, ZEP_CORE_SP_IO_TIMEOUT, &mTimeout_UL)) << ErrorText();
+  mSet_B = ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_IO_TIMEOUT, 0) == ZEPERR_NOERROR;
+  EXPECT_TRUE(mSet_B) << "zero slot time-out: " << ErrorText();
+}
+
+CNoSlotWait::~CNoSlotWait() {
+  if (mSet_B) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mStream, ZEP_CORE_SP_IO_TIMEOUT, mTimeout_UL)) << ErrorText();
+  }
+}
+
 namespace {
 const char *const LEADS[] = {"QuarlA", "QuarlC_36", "QuarlMa", "QuarlF_84", "QuarlG_90", "BrennB"};
 }

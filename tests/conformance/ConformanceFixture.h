@@ -134,6 +134,24 @@ struct VIDEO_SLOT {
 // slot (with a failure) when the slot does not come. The slot is timed.
 VIDEO_SLOT LockVideo(void *Stream, const std::string &What);
 
+// While it lives, a receiver's slot lock answers at once (a zero slot
+// time-out) where it would wait: on the virtual clock, moved by the test
+// alone, no slot comes during a wait, so a lock that finds none fails the
+// same way without first waiting out the time-out in real time. The
+// receiver's own time-out comes back when it ends.
+class CNoSlotWait {
+public:
+  explicit CNoSlotWait(void *Stream);
+  CNoSlotWait(const CNoSlotWait &) = delete;
+  CNoSlotWait &operator=(const CNoSlotWait &) = delete;
+  ~CNoSlotWait();
+
+private:
+  void *mStream;
+  uint32_t mTimeout_UL = 0;
+  bool mSet_B = false;
+};
+
 // The lead variant of each SDI family, from VARIANTS: the long runs play
 // these, and the multi-link suite's runs of every interface (the other
 // variants play one interface of each link layout).

@@ -90,7 +90,8 @@ protected:
     uint32_t Received_UL = 0;
     auto Drain = [&]() {
       void *Slot = nullptr;
-      for (; ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR; ++Received_UL) {
+      uint32_t Lock_UL = ZEPERR_NOERROR;
+      for (; (Lock_UL = ZEP_LockSlotHandle(Rx, &Slot)) == ZEPERR_NOERROR; ++Received_UL) {
         const uint32_t n = Received_UL;
         // After the last slot played the transmitter repeats what it last
         // played, a field in field mode (which lands in the other field).
@@ -120,6 +121,8 @@ protected:
         }
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
       }
+      // Every slot captured so far taken: the next is not there yet.
+      EXPECT_EQ(uint32_t(ZEPERR_TIMEOUT), Lock_UL) << "receive lock after slot " << Received_UL << ": " << ErrorText();
     };
     // Every slot played, then, one slot's time after another, what was
     // captured read (the receiver's queue never overflows).
@@ -145,10 +148,16 @@ protected:
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
       EXPECT_EQ("", ErrorText()) << "slot " << n;
     }
+    // The clock moves only here: a receive lock that finds no slot answers
+    // at once rather than waiting out the slot time-out in real time.
+    uint32_t Timeout_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, &Timeout_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 0)) << ErrorText();
     for (uint32_t n = 0; n < Slots_UL + 4 * Mode_X.SlotsPerFrame_UL; ++n) {
       SimControl_NS::AdvanceClockNs(FRAME_NS / Mode_X.SlotsPerFrame_UL);
       ASSERT_NO_FATAL_FAILURE(Drain());
     }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, Timeout_UL)) << ErrorText();
     ASSERT_FALSE(Seen.empty());
     EXPECT_EQ(static_cast<int>(Slots_UL) - 1, Seen.back()) << "packets received from " << Seen.front();
     EXPECT_LE(Seen.front(), static_cast<int>(Mode_X.SlotsPerFrame_UL)) << "the first packets played";
