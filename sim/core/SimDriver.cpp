@@ -10,6 +10,7 @@
 #include "sim/core/SimGateway.h"
 #include "sim/core/SimGenlock.h"
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimRawAtomic.h"
 #include "sim/core/SimState.h"
 #include "sim/models/SimModels.h"
 
@@ -18,8 +19,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <mutex>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -28,6 +31,8 @@ using namespace SkelDrvProtocol_NS;
 using namespace SimState_NS;
 
 namespace SimDriver_NS {
+
+uint32_t KeptMapCount_UL;
 
 namespace {
 
@@ -377,11 +382,65 @@ SimCommonBuffer *FindCommonBuffer(SimRequest &Request_X, uint32_t Id_UL) {
 // bus address are a new buffer's.
 constexpr uint64_t SPARE_COMMON_BUFFER_BYTES = 512ull << 20;
 
+// A common buffer mapping the program unmapped, kept made in this process:
+// on this machine the first access of each page through a new mapping stops
+// the guest (whether or not the page is present), which made clearing a new
+// buffer cost up to a hundred times a clear through a mapping already used.
+// The next whole mapping of the same file (a freed buffer's file is kept and
+// given to the next buffer of its size) gets the kept address back. Only
+// files this process maps stay kept, and at most KEPT_MAP_BYTES of them.
+struct SimKeptMap {
+  void *pData;
+  size_t Bytes_sz;
+  uint64_t Dev_ULL;
+  uint64_t Inode_ULL;
+  bool InUse_B; // false: the program unmapped it
+};
+constexpr int KEPT_MAP_COUNT = 64;
+constexpr uint64_t KEPT_MAP_BYTES = 128ull << 20;
+SimKeptMap GL_pKeptMap_X[KEPT_MAP_COUNT];
+std::mutex GL_KeptMapLock; // guards the table and KeptMapCount_UL's stores
+
+// With the lock held.
+void CountKeptMaps() {
+  uint32_t Count_UL = 0;
+  for (const SimKeptMap &Kept_X : GL_pKeptMap_X)
+    Count_UL += Kept_X.pData != nullptr;
+  SimStoreRelease(&KeptMapCount_UL, Count_UL);
+}
+
+void RealUnmap(void *pData, size_t Bytes_sz) { SimLibc_NS::Munmap(pData, Bytes_sz); }
+
+// Lets go of the kept mappings of the file at Path (before it goes).
+void ForgetKeptMaps(const std::string &Path) {
+  struct stat Stat_X;
+  if (stat(Path.c_str(), &Stat_X) != 0)
+    return;
+  SimKeptMap pGone_X[KEPT_MAP_COUNT] = {};
+  int Gone_i = 0;
+  {
+    std::lock_guard<std::mutex> Guard_X(GL_KeptMapLock);
+    for (SimKeptMap &Kept_X : GL_pKeptMap_X) {
+      // A mapping in use is left to the program's own munmap.
+      if (Kept_X.pData != nullptr && Kept_X.Dev_ULL == Stat_X.st_dev && Kept_X.Inode_ULL == Stat_X.st_ino) {
+        if (!Kept_X.InUse_B)
+          pGone_X[Gone_i++] = Kept_X;
+        Kept_X = SimKeptMap{};
+      }
+    }
+    CountKeptMaps();
+  }
+  // Unmapped outside the lock: finding the C library's munmap may unmap memory.
+  for (int Index_i = 0; Index_i < Gone_i; Index_i++)
+    RealUnmap(pGone_X[Index_i].pData, pGone_X[Index_i].Bytes_sz);
+}
+
 bool IsSpare(const SimCommonBuffer &Buffer_X) { return !Buffer_X.Used_UL && Buffer_X.FileSize_UL != 0; }
 
 void DropSpare(const char *pNamespace_c, SimCommonBuffer &Buffer_X) {
   std::string Path = CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL);
   SimFileMaps_NS::Forget(Path);
+  ForgetKeptMaps(Path);
   unlink(Path.c_str());
   std::memset(&Buffer_X, 0, sizeof(Buffer_X));
 }
@@ -441,6 +500,7 @@ bool TakeSpare(SimRequest &Request_X, SimCommonBuffer &Spare_X, const std::strin
   SimFileMaps_NS::CSimMappedFile Map_X(Path.c_str(), Spare_X.FileSize_UL, Serial_ULL);
   if (Map_X.Data() == nullptr) {
     SimFileMaps_NS::Forget(Path);
+    ForgetKeptMaps(Path);
     unlink(Path.c_str());
     std::memset(&Spare_X, 0, sizeof(Spare_X));
     return false;
@@ -544,6 +604,7 @@ int CommonBufferFree(SimRequest &Request_X) {
   // This process's mapping of the file would keep its pages after the unlink.
   std::string Path = CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, pBuffer_X->Id_UL);
   SimFileMaps_NS::Forget(Path);
+  ForgetKeptMaps(Path);
   unlink(Path.c_str());
   std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
   return DRV_STS_SUCCESS;
@@ -1157,6 +1218,32 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   return Result_i;
 }
 
+bool KeepUnmapped(void *pAddress, size_t Length_sz) {
+  bool Unmap_B = false;
+  {
+    std::lock_guard<std::mutex> Guard_X(GL_KeptMapLock);
+    SimKeptMap *pFound_X = nullptr;
+    uint64_t Unused_ULL = 0;
+    for (SimKeptMap &Kept_X : GL_pKeptMap_X) {
+      if (Kept_X.pData == pAddress && Kept_X.Bytes_sz == Length_sz && Kept_X.InUse_B)
+        pFound_X = &Kept_X;
+      else if (Kept_X.pData != nullptr && !Kept_X.InUse_B)
+        Unused_ULL += Kept_X.Bytes_sz;
+    }
+    if (pFound_X == nullptr)
+      return false;
+    Unmap_B = Unused_ULL + Length_sz > KEPT_MAP_BYTES;
+    if (Unmap_B)
+      *pFound_X = SimKeptMap{};
+    else
+      pFound_X->InUse_B = false;
+    CountKeptMaps();
+  }
+  if (Unmap_B)
+    RealUnmap(pAddress, Length_sz);
+  return true;
+}
+
 void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot_i, int Flags_i,
            off_t Offset, int *pErrno_i) {
   SimShared *pShared_X = SlotState(Handle_X.Slot_i);
@@ -1216,13 +1303,42 @@ void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot
     *pErrno_i = ENXIO;
     return MAP_FAILED;
   }
-  void *pMap = SimLibc_NS::Mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, 0);
-  *pErrno_i = errno;
+  // Only a plain mapping (anywhere, shared, read and write) is kept.
+  struct stat Stat_X;
+  bool Keep_B = pAddress == nullptr && Flags_i == MAP_SHARED && Prot_i == (PROT_READ | PROT_WRITE) &&
+                fstat(File_i, &Stat_X) == 0;
+  void *pMap = MAP_FAILED;
+  if (Keep_B) {
+    std::lock_guard<std::mutex> Guard_X(GL_KeptMapLock);
+    for (SimKeptMap &Kept_X : GL_pKeptMap_X) {
+      if (Kept_X.pData != nullptr && !Kept_X.InUse_B && Kept_X.Bytes_sz == Length_sz &&
+          Kept_X.Dev_ULL == Stat_X.st_dev && Kept_X.Inode_ULL == Stat_X.st_ino) {
+        Kept_X.InUse_B = true;
+        pMap = Kept_X.pData;
+        break;
+      }
+    }
+  }
+  if (pMap == MAP_FAILED) {
+    pMap = SimLibc_NS::Mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, 0);
+    *pErrno_i = errno;
+    // A driver maps its DMA memory whole: no page of it faults when first
+    // written.
+    if (pMap != MAP_FAILED && (Prot_i & PROT_WRITE) != 0)
+      SimFileMaps_NS::PopulateWritable(pMap, Length_sz);
+    if (pMap != MAP_FAILED && Keep_B) {
+      std::lock_guard<std::mutex> Guard_X(GL_KeptMapLock);
+      for (SimKeptMap &Kept_X : GL_pKeptMap_X) {
+        if (Kept_X.pData == nullptr) {
+          Kept_X = SimKeptMap{pMap, Length_sz, static_cast<uint64_t>(Stat_X.st_dev),
+                              static_cast<uint64_t>(Stat_X.st_ino), true};
+          break;
+        }
+      }
+      CountKeptMaps();
+    }
+  }
   SimLibc_NS::Close(File_i);
-  // A driver maps its DMA memory whole: no page of it faults when first
-  // written.
-  if (pMap != MAP_FAILED && (Prot_i & PROT_WRITE) != 0)
-    SimFileMaps_NS::PopulateWritable(pMap, Length_sz);
 #if defined(__SANITIZE_ADDRESS__)
   // The C library's own mmap passes AddressSanitizer by: pages that held a
   // freed heap block may come back still marked as freed.

@@ -29,8 +29,16 @@ void CloseDevice(const SimHandle &Handle_X);
 // A request: 0 or the driver's positive status, or a negative errno.
 int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg);
 // Maps a common buffer at its offset cookie; MAP_FAILED with *pErrno_i set.
+// A mapping of a file this process unmapped before may come back at the
+// same address.
 void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot_i, int Flags_i,
            off_t Offset, int *pErrno_i);
+// The program's munmap of a whole common buffer mapping from Mmap: true
+// when the simulator took it (kept for the file's next mapping, or unmapped).
+bool KeepUnmapped(void *pAddress, size_t Length_sz);
+// How many such mappings the simulator holds: any other munmap goes straight
+// to the C library while it is 0.
+extern uint32_t KeptMapCount_UL;
 // Raw bytes written to the device: counted, otherwise ignored.
 ssize_t Write(const SimHandle &Handle_X, const void *pData, size_t Bytes_sz);
 

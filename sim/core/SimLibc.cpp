@@ -22,6 +22,7 @@ void *GL_pOpenAt;
 void *GL_pClose;
 void *GL_pIoctl;
 void *GL_pMmap;
+void *GL_pMunmap;
 void *GL_pRead;
 void *GL_pWrite;
 void *GL_pFtok;
@@ -78,6 +79,15 @@ void *Mmap(void *pAddress, size_t Length_sz, int Prot_i, int Flags_i, int File_i
     return MAP_FAILED;
   }
   return pFunction(pAddress, Length_sz, Prot_i, Flags_i, File_i, Offset);
+}
+
+int Munmap(void *pAddress, size_t Length_sz) {
+  auto pFunction = Resolve<int (*)(void *, size_t)>(GL_pMunmap, "munmap");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(pAddress, Length_sz);
 }
 
 ssize_t Read(int File_i, void *pBuffer, size_t Count_sz) {

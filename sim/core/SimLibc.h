@@ -16,6 +16,7 @@ int OpenAt(int DirFile_i, const char *pPath_c, int Flags_i, mode_t Mode);
 int Close(int File_i);
 int Ioctl(int File_i, unsigned long Request_UL, void *pArg);
 void *Mmap(void *pAddress, size_t Length_sz, int Prot_i, int Flags_i, int File_i, off_t Offset);
+int Munmap(void *pAddress, size_t Length_sz);
 ssize_t Read(int File_i, void *pBuffer, size_t Count_sz);
 ssize_t Write(int File_i, const void *pBuffer, size_t Count_sz);
 key_t Ftok(const char *pPath_c, int Project_i);

@@ -314,6 +314,12 @@ SIM_EXPORT void *mmap(void *pAddress, size_t Length_sz, int Prot_i, int Flags_i,
   return pMap;
 }
 
+SIM_EXPORT int munmap(void *pAddress, size_t Length_sz) noexcept {
+  if (SimLoadAcquire(&SimDriver_NS::KeptMapCount_UL) != 0 && SimDriver_NS::KeepUnmapped(pAddress, Length_sz))
+    return 0;
+  return SimLibc_NS::Munmap(pAddress, Length_sz);
+}
+
 SIM_EXPORT void *mmap64(void *pAddress, size_t Length_sz, int Prot_i, int Flags_i, int File_i,
                         off64_t Offset) noexcept {
   return mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, static_cast<off_t>(Offset));

@@ -312,6 +312,43 @@ TEST_F(DmaBuffers, ACommonBufferAfterALargerFreedOneIsItsOwn) {
   EXPECT_EQ(0u, mpDrvIF_X->FreeCommonBuffer(Second_UL));
 }
 
+// A buffer of a freed one's size gets its memory and may get the mapping the
+// program gave back: it shows zeros all the same, at its own identifier, and
+// a mapping of another length is a new one.
+TEST_F(DmaBuffers, ACommonBufferOfAFreedOnesSizeShowsZeros) {
+  long Page_l = sysconf(_SC_PAGESIZE);
+  const uint32_t Size_UL = static_cast<uint32_t>(5 * Page_l);
+  uint32_t Id_UL = 0;
+  uint64_t Address_ULL = 0;
+  for (int Round_i = 0; Round_i < 3; Round_i++) {
+    SCOPED_TRACE(Round_i);
+    uint32_t Before_UL = Id_UL;
+    ASSERT_EQ(0u, mpDrvIF_X->AllocateCommonBuffer(Size_UL, &Id_UL));
+    EXPECT_NE(Before_UL, Id_UL);
+    COMMON_BUFFER_DESCR Descr_X;
+    ASSERT_EQ(0u, mpDrvIF_X->GetCommonBuffer(Id_UL, &Descr_X));
+    auto *pBytes_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL));
+    EXPECT_EQ(std::vector<uint8_t>(Size_UL, 0), std::vector<uint8_t>(pBytes_UB, pBytes_UB + Size_UL));
+    if (Round_i > 0) {
+      EXPECT_EQ(Address_ULL, Descr_X.UserAddress_ULL);
+    }
+    Address_ULL = Descr_X.UserAddress_ULL;
+    std::memset(pBytes_UB, 0x5A, Size_UL);
+    // A second mapping of the buffer sees what the first wrote.
+    int File_i = open(("/dev/" + mNode).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_NE(-1, File_i);
+    off_t Cookie_l = static_cast<off_t>(Page_l) * (0x1000 | (Id_UL & 0xFFF));
+    void *pMap = mmap(nullptr, 2 * Page_l, PROT_READ | PROT_WRITE, MAP_SHARED, File_i, Cookie_l);
+    close(File_i);
+    ASSERT_NE(MAP_FAILED, pMap);
+    EXPECT_NE(pMap, static_cast<void *>(pBytes_UB));
+    EXPECT_EQ(0x5A, static_cast<uint8_t *>(pMap)[2 * Page_l - 1]);
+    EXPECT_EQ(0, munmap(pMap, 2 * Page_l));
+    EXPECT_EQ(0u, mpDrvIF_X->ReleaseCommonBuffer(Id_UL, &Descr_X));
+    EXPECT_EQ(0u, mpDrvIF_X->FreeCommonBuffer(Id_UL));
+  }
+}
+
 TEST_F(DmaBuffers, FailedMappingIsAFailure) {
   ASSERT_TRUE(InjectFault(SimState_NS::SIM_REQUEST_MMAP, ENOMEM, 0, 1));
   ALLOC_MEM_DESCR Descr_X;
