@@ -1233,10 +1233,17 @@ bool KeepUnmapped(void *pAddress, size_t Length_sz) {
     if (pFound_X == nullptr)
       return false;
     Unmap_B = Unused_ULL + Length_sz > KEPT_MAP_BYTES;
-    if (Unmap_B)
+    if (Unmap_B) {
       *pFound_X = SimKeptMap{};
-    else
+    } else {
       pFound_X->InUse_B = false;
+#if defined(__SANITIZE_ADDRESS__)
+      // Gone for the program as after a real munmap: under AddressSanitizer
+      // a touch of it is reported (the next mapping of the file clears the
+      // mark), so keeping the mapping hides no use of a freed buffer there.
+      __asan_poison_memory_region(pAddress, Length_sz);
+#endif
+    }
     CountKeptMaps();
   }
   if (Unmap_B)
