@@ -5,6 +5,7 @@
 
 #include "core/Api/ApiCallGate.h"
 #include "core/Api/HandleTag.h"
+#include "NewCallProbe.h"
 
 #include "support/TestLatch.h"
 
@@ -33,18 +34,7 @@ CWatched *CheckObject(void *Handle) { return ValidateTaggedHandle<CWatched>(Hand
 // Checks Handle from a new call of a new thread until the answer is Want_B
 // (bounded): true when it was.
 bool NewCallsFind(void *Handle, bool Want_B) {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    const bool Found_B = std::async(std::launch::async, [Handle] {
-                           const CApiCallGate Call_O;
-                           return CheckObject(Handle) != nullptr;
-                         }).get();
-    if (Found_B == Want_B)
-      return true;
-    if (std::chrono::steady_clock::now() > End)
-      return false;
-    std::this_thread::yield();
-  }
+  return NewCallsFindBy([Handle] { return CheckObject(Handle) != nullptr; }, Want_B);
 }
 
 // Calls from threads that live for a few calls each (their records are
