@@ -49,6 +49,10 @@ const char *const HELP =
     "SHAPES holds one shape a line, \"kind<TAB>name<TAB>shape\", and a fourth column\n"
     "\"otherwise: <the code's shape> — <why>\" where the code shapes it otherwise;\n"
     "the why may be a rule, \"rule<TAB>R-ID<TAB>text\" ('#' starts a comment).\n"
+    "A fields row that leaves a field's name open (\"unstated\") says why in a\n"
+    "last column \"names: <why>\" (the descriptions give that member by its\n"
+    "meaning or type alone, say): an open name without it fails, and so does the\n"
+    "column on a row that names every field or on a row of another kind.\n"
     "  function S::N  (T1, T2) -> R   N in class or namespace S (or a free N)\n"
     "                 takes exactly those parameter types and returns R (\"-> R\"\n"
     "                 may be left out; \"unstated\" stands for a type the list\n"
@@ -116,7 +120,8 @@ const char *const HELP =
     "mark, on an exported call without a row, and on a named record defined in\n"
     "two places (one name, two layouts in one program). It prints, with the\n"
     "verdicts, how many rows are read (no \"?\" left), how many function rows fix\n"
-    "every type, how many fields rows name every field and how many virtual\n"
+    "every type, how many fields rows name every field (and how many field\n"
+    "entries are named, how many leave their type open) and how many virtual\n"
     "slots carry their signature.\n"
     "\n"
     "--without KIND leaves one kind of comparison out, for the tests that show\n"
@@ -125,7 +130,8 @@ const char *const HELP =
     "one scope), headers (read .cpp\n"
     "files too), slots (vtable signatures), overloads (two rows, two\n"
     "declarations), exports, unread (a \"?\" left in a row), bitwidths (a\n"
-    "width for a type), marked (a marked row's own form).\n";
+    "width for a type), marked (a marked row's own form), names (a field name\n"
+    "left open says why).\n";
 
 const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
                             "include"};
@@ -1308,6 +1314,7 @@ int main(int argc, char **argv) {
   std::vector<std::pair<int, std::string>> Marks; // line, rule named
   std::map<std::string, size_t> DiffByKind, MarkedByKind, SameByKind;
   size_t FunctionRows = 0, Typed = 0, FieldRows = 0, Named = 0, Slots = 0, TypedSlots = 0;
+  size_t FieldEntries = 0, FieldsNamed = 0, OpenTypes = 0; // the fields rows' entries, named, type left open
   std::set<std::string> RowNames; // the functions listed, by their name without "::" before
   int Rows = 0, RowsRead = 0;      // the rows, and those with no type or name left unread
   // The rows of each name that the code declares as listed: a declaration
@@ -1338,6 +1345,13 @@ int main(int argc, char **argv) {
     if (Cols[0] == "rule") {
       Rules.insert(Cols[1]);
       continue;
+    }
+    // A last column "names: <why>" says why a fields row leaves names open.
+    std::string NamesWhy;
+    const bool NamesSaid = Cols.size() > 3 && Cols.back().rfind("names:", 0) == 0;
+    if (NamesSaid) {
+      NamesWhy = Trim(Cols.back().substr(6));
+      Cols.pop_back();
     }
     std::string MarkShape, MarkWhy;
     const bool Marked = Cols.size() > 3 && Cols[3].rfind("otherwise:", 0) == 0;
@@ -1380,9 +1394,32 @@ int main(int argc, char **argv) {
       }
     } else if (Cols[0] == "fields") {
       ++FieldRows;
-      const std::vector<std::string> Want = SplitTop(Cols[2], ';');
-      Named += std::none_of(Want.begin(), Want.end(), [](const std::string &f) { return Trim(f).rfind("?", 0) == 0; });
+      const std::vector<std::string> Want = Cols[2] == "-" ? std::vector<std::string>{} : SplitTop(Cols[2], ';');
+      // An entry's name stands before its first ':' (a type may hold "::").
+      size_t OpenNames = 0;
+      for (const std::string &f : Want) {
+        const std::string Entry = Trim(f);
+        const size_t Colon = Entry.find(':');
+        const bool NameOpen = Trim(Entry.substr(0, Colon)) == "?";
+        OpenNames += NameOpen;
+        ++FieldEntries;
+        if (Colon != std::string::npos && Trim(Entry.substr(Colon + 1)) == "?")
+          ++OpenTypes;
+      }
+      FieldsNamed += Want.size() - OpenNames;
+      Named += OpenNames == 0;
+      if (Checks("names") && OpenNames && NamesWhy.empty())
+        Failures.push_back(std::string(NamesSaid ? "open field names with an empty why" : "open field names without their why") +
+                           " (" + std::to_string(OpenNames) +
+                           " \"unstated\": a last column \"names: <why>\" says why the descriptions give none): " +
+                           Cols[0] + "\t" + Cols[1] + "\t" + Listed + " (" + At + ")");
+      if (Checks("names") && NamesSaid && !OpenNames)
+        Failures.push_back("a why of open field names on a row that names every field: " + Cols[0] + "\t" + Cols[1] +
+                           " (" + At + ")");
     }
+    if (Checks("names") && NamesSaid && Cols[0] != "fields")
+      Failures.push_back("a why of open field names on a row of another kind: " + Cols[0] + "\t" + Cols[1] + " (" +
+                         At + ")");
     const char *Verdict;
     if (Why.empty() && !Marked) {
       Verdict = "same";
@@ -1511,7 +1548,8 @@ int main(int argc, char **argv) {
               << DiffByKind[k] << " differing\n";
   std::cout << "  rows read against their descriptions (no \"?\" left): " << RowsRead << " of " << Rows << "\n";
   std::cout << "  function rows with every type fixed: " << Typed << " of " << FunctionRows
-            << "; fields rows with every field named: " << Named << " of " << FieldRows
+            << "; fields rows with every field named: " << Named << " of " << FieldRows << " (field entries named: "
+            << FieldsNamed << " of " << FieldEntries << ", type unstated: " << OpenTypes << ")"
             << "; virtual slots with their signature: " << TypedSlots << " of " << Slots;
   if (!ExportFiles.empty())
     std::cout << "; exported calls with a row: " << ExportedListed << " of " << Exported;
