@@ -51,8 +51,9 @@ const char *const HELP =
     "the why may be a rule, \"rule<TAB>R-ID<TAB>text\" ('#' starts a comment).\n"
     "A fields row that leaves a field's name open (\"unstated\") says why in a\n"
     "last column \"names: <why>\" (the descriptions give that member by its\n"
-    "meaning or type alone, say): an open name without it fails, and so does the\n"
-    "column on a row that names every field or on a row of another kind.\n"
+    "meaning or type alone, say), and a vtable row with a slot that carries no\n"
+    "signature in a last column \"signatures: <why>\": an open entry without its\n"
+    "why fails, and so does a why on a row with no such entry left open.\n"
     "  function S::N  (T1, T2) -> R   N in class or namespace S (or a free N)\n"
     "                 takes exactly those parameter types and returns R (\"-> R\"\n"
     "                 may be left out; \"unstated\" stands for a type the list\n"
@@ -130,8 +131,8 @@ const char *const HELP =
     "one scope), headers (read .cpp\n"
     "files too), slots (vtable signatures), overloads (two rows, two\n"
     "declarations), exports, unread (a \"?\" left in a row), bitwidths (a\n"
-    "width for a type), marked (a marked row's own form), names (a field name\n"
-    "left open says why).\n";
+    "width for a type), marked (a marked row's own form), open (a field name\n"
+    "or a slot signature left open says why).\n";
 
 const char *const DIRS[] = {"core", "driver", "Repository", "audio", "vbi", "vbidata", "kernel", "troubleshooter",
                             "include"};
@@ -1346,13 +1347,19 @@ int main(int argc, char **argv) {
       Rules.insert(Cols[1]);
       continue;
     }
-    // A last column "names: <why>" says why a fields row leaves names open.
-    std::string NamesWhy;
-    const bool NamesSaid = Cols.size() > 3 && Cols.back().rfind("names:", 0) == 0;
-    if (NamesSaid) {
-      NamesWhy = Trim(Cols.back().substr(6));
-      Cols.pop_back();
-    }
+    // A last column "names: <why>" says why a fields row leaves names open,
+    // "signatures: <why>" why a vtable row leaves slots without signature.
+    std::string OpenWord, OpenWhy; // the column's word ("names", "signatures") and its why
+    for (const char *w : {"names:", "signatures:"})
+      if (Cols.size() > 3 && Cols.back().rfind(w, 0) == 0) {
+        OpenWord = std::string(w, std::string(w).size() - 1);
+        OpenWhy = Trim(Cols.back().substr(OpenWord.size() + 1));
+        Cols.pop_back();
+        break;
+      }
+    // The row's entries left open, and the word of the column that says why.
+    size_t OpenEntries = 0;
+    const char *OpenKind = nullptr, *OpenWhat = "";
     std::string MarkShape, MarkWhy;
     const bool Marked = Cols.size() > 3 && Cols[3].rfind("otherwise:", 0) == 0;
     if (Marked) {
@@ -1391,7 +1398,10 @@ int main(int argc, char **argv) {
       for (const std::string &e : SplitTop(Cols[2], ',')) {
         ++Slots;
         TypedSlots += e.find('(') != std::string::npos;
+        OpenEntries += e.find('(') == std::string::npos;
       }
+      OpenKind = "signatures";
+      OpenWhat = "slots without a signature";
     } else if (Cols[0] == "fields") {
       ++FieldRows;
       const std::vector<std::string> Want = Cols[2] == "-" ? std::vector<std::string>{} : SplitTop(Cols[2], ';');
@@ -1408,18 +1418,19 @@ int main(int argc, char **argv) {
       }
       FieldsNamed += Want.size() - OpenNames;
       Named += OpenNames == 0;
-      if (Checks("names") && OpenNames && NamesWhy.empty())
-        Failures.push_back(std::string(NamesSaid ? "open field names with an empty why" : "open field names without their why") +
-                           " (" + std::to_string(OpenNames) +
-                           " \"unstated\": a last column \"names: <why>\" says why the descriptions give none): " +
-                           Cols[0] + "\t" + Cols[1] + "\t" + Listed + " (" + At + ")");
-      if (Checks("names") && NamesSaid && !OpenNames)
-        Failures.push_back("a why of open field names on a row that names every field: " + Cols[0] + "\t" + Cols[1] +
-                           " (" + At + ")");
+      OpenEntries = OpenNames;
+      OpenKind = "names";
+      OpenWhat = "open field names (\"unstated\")";
     }
-    if (Checks("names") && NamesSaid && Cols[0] != "fields")
-      Failures.push_back("a why of open field names on a row of another kind: " + Cols[0] + "\t" + Cols[1] + " (" +
-                         At + ")");
+    // An entry left open says why the descriptions give nothing for it; a why
+    // stands only beside an entry left open.
+    if (Checks("open") && OpenEntries && (OpenWord != OpenKind || OpenWhy.empty()))
+      Failures.push_back(std::string(OpenWhat) + " and no why (" + std::to_string(OpenEntries) +
+                         ": a last column \"" + OpenKind + ": <why>\" says why the descriptions give none): " +
+                         Cols[0] + "\t" + Cols[1] + "\t" + Listed + " (" + At + ")");
+    if (Checks("open") && !OpenWord.empty() && (!OpenEntries || OpenWord != (OpenKind ? OpenKind : "")))
+      Failures.push_back("a why of \"" + OpenWord + ":\" on a row with no such entry left open: " + Cols[0] + "\t" +
+                         Cols[1] + " (" + At + ")");
     const char *Verdict;
     if (Why.empty() && !Marked) {
       Verdict = "same";
