@@ -1316,6 +1316,7 @@ int main(int argc, char **argv) {
   std::map<std::string, size_t> DiffByKind, MarkedByKind, SameByKind;
   size_t FunctionRows = 0, Typed = 0, FieldRows = 0, Named = 0, Slots = 0, TypedSlots = 0;
   size_t FieldEntries = 0, FieldsNamed = 0, OpenTypes = 0; // the fields rows' entries, named, type left open
+  std::map<std::string, size_t> OpenSaid; // rows with entries left open and their why, by column word
   std::set<std::string> RowNames; // the functions listed, by their name without "::" before
   int Rows = 0, RowsRead = 0;      // the rows, and those with no type or name left unread
   // The rows of each name that the code declares as listed: a declaration
@@ -1424,6 +1425,8 @@ int main(int argc, char **argv) {
     }
     // An entry left open says why the descriptions give nothing for it; a why
     // stands only beside an entry left open.
+    if (OpenEntries && OpenWord == OpenKind && !OpenWhy.empty())
+      ++OpenSaid[OpenKind];
     if (Checks("open") && OpenEntries && (OpenWord != OpenKind || OpenWhy.empty()))
       Failures.push_back(std::string(OpenWhat) + " and no why (" + std::to_string(OpenEntries) +
                          ": a last column \"" + OpenKind + ": <why>\" says why the descriptions give none): " +
@@ -1559,9 +1562,11 @@ int main(int argc, char **argv) {
               << DiffByKind[k] << " differing\n";
   std::cout << "  rows read against their descriptions (no \"?\" left): " << RowsRead << " of " << Rows << "\n";
   std::cout << "  function rows with every type fixed: " << Typed << " of " << FunctionRows
-            << "; fields rows with every field named: " << Named << " of " << FieldRows << " (field entries named: "
-            << FieldsNamed << " of " << FieldEntries << ", type unstated: " << OpenTypes << ")"
-            << "; virtual slots with their signature: " << TypedSlots << " of " << Slots;
+            << "; fields rows with every field named: " << Named << " of " << FieldRows << " (the others saying why: "
+            << OpenSaid["names"] << "; field entries named: " << FieldsNamed << " of " << FieldEntries
+            << ", type unstated: " << OpenTypes << ")"
+            << "; virtual slots with their signature: " << TypedSlots << " of " << Slots
+            << " (vtable rows saying why of the others: " << OpenSaid["signatures"] << ")";
   if (!ExportFiles.empty())
     std::cout << "; exported calls with a row: " << ExportedListed << " of " << Exported;
   std::cout << "\n";
