@@ -21,10 +21,14 @@
 // writes its exiting line just before every way out (a return, the end of a
 // void function), or its row keeps how many ways out leave without it.
 // --texts reads "file<TAB>message<TAB>count<TAB>given|unstated" a line
-// (tools/linecensus/Texts.txt): every line's file and message (the longest
-// run of literals its writing call is given) has its row, whose count is the
-// number of places writing it; the lines no description gives are the
-// "unstated" rows, and both counts are printed.
+// (tools/linecensus/Texts.txt): every line's file and message (its writing
+// call's format: the first argument made of literals alone that holds a
+// conversion, else the longest run of literals the call is given) has its
+// row, whose count is the number of places writing it; a writer invoked in a
+// macro body with a literal format writes that text at the body (its
+// expansions see no literal), and SaveErrorMessage without the named-line
+// prefix writes error text back, a text of its own; the lines no description
+// gives are the "unstated" rows, and both counts are printed.
 // A helper naming its lines after a parameter (or reporting as one) carries
 // the names its callers pass there, followed up through callers passing on a
 // parameter of their own (a default a declaration gives counts), and its row
@@ -184,12 +188,43 @@ bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, siz
   return false;
 }
 
-// The message a writing call at Call is given: the longest run of adjacent
-// literals among its arguments ("" when it has none); a tab is kept as "\\t".
+// The argument of a direct write at Call that holds its format (TraceLine's
+// fifth, the others' first); -1 for no direct write.
+int DirectFormat(const std::vector<Token> &T, size_t Call) {
+  const std::string &s = T[Call].Text;
+  if (s == "TraceLine" || s == "TraceLineV")
+    return 4;
+  return s == "SaveErrorMessage" || s == "KernelPrint" ? 0 : -1;
+}
+
+// The literal an argument is made of ("" for any other argument).
+std::string LiteralOf(const std::vector<Token> &T, std::pair<size_t, size_t> A) {
+  std::string Text;
+  size_t k = A.first;
+  while (k < A.second && T[k].Kind == TokKind::STRING)
+    Text += T[k++].Text;
+  return k == A.second ? Text : std::string();
+}
+
+// The message a writing call at Call is given: its format, the first
+// argument made of literals alone that holds a conversion ("%d"), else the
+// longest run of adjacent literals among its arguments ("" when it has
+// none); a tab is kept as "\\t". (A literal given to a "%s" may be longer
+// than the format: "%s = %d" with a field's name.)
 std::string MessageOf(const std::vector<Token> &T, size_t Call) {
   if (Call + 1 >= T.size() || T[Call + 1].Text != "(")
     return "";
   const size_t Close = Matching(T, Call + 1);
+  const auto Args = Arguments(T, Call + 1, nullptr);
+  for (const auto &A : Args) {
+    const std::string Format = LiteralOf(T, A);
+    if (Format.find('%') == std::string::npos)
+      continue;
+    // A format of "%s" alone writes what it is given: the longest literal.
+    if (Format == "%s" || Format == "%s\\n")
+      break;
+    return Format;
+  }
   std::string Best;
   for (size_t k = Call + 2; k < Close; ++k) {
     std::string Run;
@@ -252,6 +287,66 @@ struct Census {
     std::string Text = "";    // its message: the longest run of literals the writing call is given
   };
   std::vector<Place> Sites;
+  // The texts written where no operation is named: a writer's literal format
+  // inside a macro body (the body's expansions are the places, which see no
+  // literal), and the error text a scope kept written back
+  // (SaveErrorMessage without the named-line prefix). Their file, line and
+  // message count with the places' for --texts.
+  std::vector<Place> TextPlaces;
+  // The parameter of each line-writing macro that its writer's format takes.
+  std::map<std::string, size_t> FormatParams;
+  // The format argument of a writer's invocation at i: a direct write's, or
+  // the macro's parameter that reaches its writer's format; -1 when unknown.
+  int FormatArgument(const std::vector<Token> &T, size_t i) const {
+    const int Direct = DirectFormat(T, i);
+    if (Direct >= 0)
+      return Direct;
+    auto f = FormatParams.find(T[i].Text);
+    return f == FormatParams.end() ? -1 : static_cast<int>(f->second);
+  }
+  // Reads the macro bodies: the parameter that reaches each writer's format,
+  // then every writer invoked there with a literal format.
+  void ReadMacroBodies() {
+    for (bool Changed = true; Changed;) {
+      Changed = false;
+      for (const auto &[Name, List] : AllMacros)
+        for (const Macro *pMacro : List) {
+          const std::vector<Token> &B = pMacro->Body;
+          for (size_t i = 0; i + 1 < B.size() && !FormatParams.count(Name); ++i) {
+            if (B[i].Kind != TokKind::IDENT || B[i + 1].Text != "(" || B[i].Text == Name ||
+                (DirectFormat(B, i) < 0 && !Writers.count(B[i].Text)))
+              continue;
+            const int n = FormatArgument(B, i);
+            auto Args = Arguments(B, i + 1, nullptr);
+            if (n < 0 || static_cast<size_t>(n) >= Args.size())
+              continue;
+            for (size_t k = Args[static_cast<size_t>(n)].first; k < Args[static_cast<size_t>(n)].second; ++k) {
+              auto p = std::find(pMacro->Params.begin(), pMacro->Params.end(), B[k].Text);
+              if (p != pMacro->Params.end()) {
+                FormatParams[Name] = static_cast<size_t>(p - pMacro->Params.begin());
+                Changed = true;
+                break;
+              }
+            }
+          }
+        }
+    }
+    for (const auto &[Name, List] : AllMacros)
+      for (const Macro *pMacro : List) {
+        const std::vector<Token> &B = pMacro->Body;
+        for (size_t i = 0; i + 1 < B.size(); ++i) {
+          if (B[i].Kind != TokKind::IDENT || B[i + 1].Text != "(" || B[i].Text == Name || !Writers.count(B[i].Text))
+            continue;
+          const int n = FormatArgument(B, i);
+          auto Args = Arguments(B, i + 1, nullptr);
+          if (n < 0 || static_cast<size_t>(n) >= Args.size())
+            continue;
+          const std::string Text = LiteralOf(B, Args[static_cast<size_t>(n)]);
+          if (!Text.empty())
+            TextPlaces.push_back({pMacro->File, B[i].Line, "", "", "", Text});
+        }
+      }
+  }
   // The sources the operations' lines carry (--sources): an operation, its
   // source, the path prefix of the files its places are in, and what the code
   // carries instead and why when it keeps another.
@@ -1089,6 +1184,8 @@ void Census::CheckTexts() {
   for (const Place &P : Sites)
     if (P.Source != "<record>")
       ++Counts[{P.Path, P.Text}];
+  for (const Place &P : TextPlaces)
+    ++Counts[{P.Path, P.Text}];
   for (const auto &[Key, n] : Counts) {
     auto r = Rows.find(Key);
     if (r == Rows.end()) {
@@ -1512,6 +1609,14 @@ void Census::Scan(Source &S) {
     }
     std::pair<size_t, size_t> Arg, Src;
     const bool Direct_B = DirectWrite(T, i, &Arg, &Src);
+    // The error text written back without the named-line prefix: a text of
+    // its own, naming no operation.
+    if (!Direct_B && t.Text == "SaveErrorMessage" && pF && i + 1 < T.size() && T[i + 1].Text == "(") {
+      if (Final)
+        TextPlaces.push_back({S.Path, t.Line, "", "", "", MessageOf(T, i)});
+      i = Matching(T, i + 1);
+      continue;
+    }
     const std::vector<std::string> &Params = pF ? pF->Params : std::vector<std::string>{};
     if ((Direct_B || (IsWriter(t) && (i == 0 || T[i - 1].Text != "define"))) && Owner())
       Owner()->Writes = true;
@@ -1842,6 +1947,7 @@ int main(int argc, char **argv) {
   for (const char *pMark : {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_REPORTED_FUNCTION"})
     C.AllMacros.erase(pMark);
   C.ClassifyMacros();
+  C.ReadMacroBodies();
   // The functions that name lines after a parameter are known once every
   // source was read; their callers too may pass on a parameter of their own.
   for (size_t Known = SIZE_MAX; Known != C.NameParams.size() + C.MessageParams.size();) {
@@ -1890,8 +1996,15 @@ int main(int argc, char **argv) {
       To << P.Path << ":" << P.Line << "\t" << (P.Carries.empty() ? P.Name : P.Carries) << "\t" << P.Source
          << (P.Text.empty() ? "" : "\t" + P.Text) << "\n";
   };
-  if (!ListFile.empty())
-    Write(ListFile, C.Sites);
+  if (!ListFile.empty()) {
+    // The texts of no place follow, their name "-".
+    std::vector<Census::Place> All = C.Sites;
+    for (Census::Place P : C.TextPlaces) {
+      P.Name = "-";
+      All.push_back(P);
+    }
+    Write(ListFile, All);
+  }
   if (!UnplacedFile.empty())
     Write(UnplacedFile, Unplaced);
   for (const std::string &e : C.Errors)
@@ -1921,6 +2034,7 @@ int main(int argc, char **argv) {
     for (const Census::TextRow &R : C.TextRows)
       (R.Verdict == "given" ? Given : Unstated) += R.Seen;
     std::cout << Given << " lines whose text a description gives, " << Unstated << " lines no description gives\n";
+    std::cout << C.TextPlaces.size() << " of them texts written in macro bodies or written back\n";
   }
   if (C.CheckExitRows) {
     size_t Returns = 0;
