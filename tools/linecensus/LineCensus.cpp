@@ -10,7 +10,12 @@
 // line counts, so the exported-symbol lists serve as they are). In the list,
 // a line naming the operation running carries the operations its function's
 // callers run it under, followed across files through unmarked callers to the
-// marked ones ("?": a chain no code calls by name); --helpers reads
+// marked ones ("?": a chain no code calls by name). A class template's
+// function making an object of its parameter (make_unique<T>) runs the
+// constructors of the classes its users' base lists bind there; a field's
+// owned object destroyed (reset, cleared, erased, set to null, or the owner's
+// destructor) runs the destructors of its type, its bases and the classes
+// derived from it. --helpers reads
 // "file<TAB>function<TAB>operations[<TAB>otherwise: <kept> — <why>]" a line
 // (tools/linecensus/Helpers.txt) and fails a helper whose lines carry other
 // operations than its row gives, a helper with no row, a stale mark and a row
@@ -21,10 +26,14 @@
 // writes its exiting line just before every way out (a return, the end of a
 // void function), or its row keeps how many ways out leave without it.
 // --texts reads "file<TAB>message<TAB>count<TAB>given|unstated" a line
-// (tools/linecensus/Texts.txt): every line's file and message (the longest
-// run of literals its writing call is given) has its row, whose count is the
-// number of places writing it; the lines no description gives are the
-// "unstated" rows, and both counts are printed.
+// (tools/linecensus/Texts.txt): every line's file and message (its writing
+// call's format: the first argument made of literals alone that holds a
+// conversion, else the longest run of literals the call is given) has its
+// row, whose count is the number of places writing it; a writer invoked in a
+// macro body with a literal format writes that text at the body (its
+// expansions see no literal), and SaveErrorMessage without the named-line
+// prefix writes error text back, a text of its own; the lines no description
+// gives are the "unstated" rows, and both counts are printed.
 // A helper naming its lines after a parameter (or reporting as one) carries
 // the names its callers pass there, followed up through callers passing on a
 // parameter of their own (a default a declaration gives counts), and its row
@@ -184,12 +193,43 @@ bool DirectWrite(const std::vector<Token> &T, size_t Call, std::pair<size_t, siz
   return false;
 }
 
-// The message a writing call at Call is given: the longest run of adjacent
-// literals among its arguments ("" when it has none); a tab is kept as "\\t".
+// The argument of a direct write at Call that holds its format (TraceLine's
+// fifth, the others' first); -1 for no direct write.
+int DirectFormat(const std::vector<Token> &T, size_t Call) {
+  const std::string &s = T[Call].Text;
+  if (s == "TraceLine" || s == "TraceLineV")
+    return 4;
+  return s == "SaveErrorMessage" || s == "KernelPrint" ? 0 : -1;
+}
+
+// The literal an argument is made of ("" for any other argument).
+std::string LiteralOf(const std::vector<Token> &T, std::pair<size_t, size_t> A) {
+  std::string Text;
+  size_t k = A.first;
+  while (k < A.second && T[k].Kind == TokKind::STRING)
+    Text += T[k++].Text;
+  return k == A.second ? Text : std::string();
+}
+
+// The message a writing call at Call is given: its format, the first
+// argument made of literals alone that holds a conversion ("%d"), else the
+// longest run of adjacent literals among its arguments ("" when it has
+// none); a tab is kept as "\\t". (A literal given to a "%s" may be longer
+// than the format: "%s = %d" with a field's name.)
 std::string MessageOf(const std::vector<Token> &T, size_t Call) {
   if (Call + 1 >= T.size() || T[Call + 1].Text != "(")
     return "";
   const size_t Close = Matching(T, Call + 1);
+  const auto Args = Arguments(T, Call + 1, nullptr);
+  for (const auto &A : Args) {
+    const std::string Format = LiteralOf(T, A);
+    if (Format.find('%') == std::string::npos)
+      continue;
+    // A format of "%s" alone writes what it is given: the longest literal.
+    if (Format == "%s" || Format == "%s\\n")
+      break;
+    return Format;
+  }
   std::string Best;
   for (size_t k = Call + 2; k < Close; ++k) {
     std::string Run;
@@ -252,6 +292,66 @@ struct Census {
     std::string Text = "";    // its message: the longest run of literals the writing call is given
   };
   std::vector<Place> Sites;
+  // The texts written where no operation is named: a writer's literal format
+  // inside a macro body (the body's expansions are the places, which see no
+  // literal), and the error text a scope kept written back
+  // (SaveErrorMessage without the named-line prefix). Their file, line and
+  // message count with the places' for --texts.
+  std::vector<Place> TextPlaces;
+  // The parameter of each line-writing macro that its writer's format takes.
+  std::map<std::string, size_t> FormatParams;
+  // The format argument of a writer's invocation at i: a direct write's, or
+  // the macro's parameter that reaches its writer's format; -1 when unknown.
+  int FormatArgument(const std::vector<Token> &T, size_t i) const {
+    const int Direct = DirectFormat(T, i);
+    if (Direct >= 0)
+      return Direct;
+    auto f = FormatParams.find(T[i].Text);
+    return f == FormatParams.end() ? -1 : static_cast<int>(f->second);
+  }
+  // Reads the macro bodies: the parameter that reaches each writer's format,
+  // then every writer invoked there with a literal format.
+  void ReadMacroBodies() {
+    for (bool Changed = true; Changed;) {
+      Changed = false;
+      for (const auto &[Name, List] : AllMacros)
+        for (const Macro *pMacro : List) {
+          const std::vector<Token> &B = pMacro->Body;
+          for (size_t i = 0; i + 1 < B.size() && !FormatParams.count(Name); ++i) {
+            if (B[i].Kind != TokKind::IDENT || B[i + 1].Text != "(" || B[i].Text == Name ||
+                (DirectFormat(B, i) < 0 && !Writers.count(B[i].Text)))
+              continue;
+            const int n = FormatArgument(B, i);
+            auto Args = Arguments(B, i + 1, nullptr);
+            if (n < 0 || static_cast<size_t>(n) >= Args.size())
+              continue;
+            for (size_t k = Args[static_cast<size_t>(n)].first; k < Args[static_cast<size_t>(n)].second; ++k) {
+              auto p = std::find(pMacro->Params.begin(), pMacro->Params.end(), B[k].Text);
+              if (p != pMacro->Params.end()) {
+                FormatParams[Name] = static_cast<size_t>(p - pMacro->Params.begin());
+                Changed = true;
+                break;
+              }
+            }
+          }
+        }
+    }
+    for (const auto &[Name, List] : AllMacros)
+      for (const Macro *pMacro : List) {
+        const std::vector<Token> &B = pMacro->Body;
+        for (size_t i = 0; i + 1 < B.size(); ++i) {
+          if (B[i].Kind != TokKind::IDENT || B[i + 1].Text != "(" || B[i].Text == Name || !Writers.count(B[i].Text))
+            continue;
+          const int n = FormatArgument(B, i);
+          auto Args = Arguments(B, i + 1, nullptr);
+          if (n < 0 || static_cast<size_t>(n) >= Args.size())
+            continue;
+          const std::string Text = LiteralOf(B, Args[static_cast<size_t>(n)]);
+          if (!Text.empty())
+            TextPlaces.push_back({pMacro->File, B[i].Line, "", "", "", Text});
+        }
+      }
+  }
   // The sources the operations' lines carry (--sources): an operation, its
   // source, the path prefix of the files its places are in, and what the code
   // carries instead and why when it keeps another.
@@ -337,6 +437,115 @@ struct Census {
   std::map<const Node *, std::set<std::string>> RunsUnder;
   std::map<std::string, std::vector<const Node *>> Referrers;
   std::set<std::string> Virtuals; // the names declared virtual or override
+  // The class templates' parameters, and the classes a base list binds to
+  // each (template, parameter index): a template's function that makes an
+  // object of its parameter (make_unique<T>) runs the constructors of the
+  // classes bound to it.
+  std::map<std::string, std::vector<std::string>> TemplateParams;
+  std::map<std::pair<std::string, size_t>, std::set<std::string>> Bindings;
+  // Each class's bases, and the objects its fields own (a unique_ptr, or a
+  // container of them): field, owned type.
+  std::map<std::string, std::set<std::string>> Bases;
+  std::map<std::string, std::map<std::string, std::string>> Owned;
+  // The destructors an object of Type runs when it is destroyed in a member
+  // of Class (a template parameter stands for the classes bound to it): its
+  // own and its bases', and those of the classes derived from it, any of
+  // which it may be.
+  std::set<std::string> Destructors(const std::string &Class, const std::string &Type) {
+    std::set<std::string> Types = {Type};
+    auto Params = TemplateParams.find(Class);
+    if (Params != TemplateParams.end()) {
+      auto p = std::find(Params->second.begin(), Params->second.end(), Type);
+      if (p != Params->second.end()) {
+        auto b = Bindings.find({Class, static_cast<size_t>(p - Params->second.begin())});
+        Types = b != Bindings.end() ? b->second : std::set<std::string>{};
+      }
+    }
+    std::set<std::string> Out;
+    std::vector<std::string> Up(Types.begin(), Types.end()), Down(Types.begin(), Types.end());
+    while (!Up.empty()) {
+      const std::string X = Up.back();
+      Up.pop_back();
+      if (!Out.insert("~" + X).second && !Types.count(X))
+        continue;
+      for (const std::string &B : Bases[X])
+        Up.push_back(B);
+    }
+    while (!Down.empty()) {
+      const std::string X = Down.back();
+      Down.pop_back();
+      for (const auto &[D, Of] : Bases)
+        if (Of.count(X) && Out.insert("~" + D).second)
+          Down.push_back(D);
+    }
+    return Out;
+  }
+  // Reads a class head [First, Brace): its name, a template's parameters,
+  // and the template arguments of its bases; answers the class's name.
+  std::string ReadClassHead(const std::vector<Token> &T, size_t First, size_t Brace) {
+    size_t k = First;
+    std::vector<std::string> Params;
+    if (k < Brace && T[k].Text == "template" && k + 1 < Brace && T[k + 1].Text == "<") {
+      int Depth = 0;
+      for (++k; k < Brace; ++k) {
+        Depth += T[k].Text == "<" ? 1 : T[k].Text == ">" ? -1 : 0;
+        if ((T[k].Text == "class" || T[k].Text == "typename") && k + 1 < Brace && T[k + 1].Kind == TokKind::IDENT)
+          Params.push_back(T[k + 1].Text);
+        if (Depth == 0)
+          break;
+      }
+    }
+    while (k < Brace && T[k].Text != "class" && T[k].Text != "struct")
+      ++k;
+    if (k + 1 >= Brace || T[k + 1].Kind != TokKind::IDENT)
+      return "";
+    const std::string Name = T[k + 1].Text;
+    if (!Params.empty())
+      TemplateParams[Name] = Params;
+    // The bases: the last name of each (outside its template arguments).
+    {
+      int Depth = 0;
+      std::string Last;
+      bool List_B = false;
+      for (size_t m = k + 2; m < Brace; ++m) {
+        Depth += T[m].Text == "<" ? 1 : T[m].Text == ">" ? -1 : 0;
+        if (Depth == 0 && T[m].Text == ":")
+          List_B = true;
+        else if (List_B && Depth == 0 && T[m].Kind == TokKind::IDENT && T[m].Text != "public" &&
+                 T[m].Text != "private" && T[m].Text != "protected" && T[m].Text != "virtual")
+          Last = T[m].Text;
+        if (List_B && Depth == 0 && (T[m].Text == "," || m + 1 == Brace) && !Last.empty()) {
+          Bases[Name].insert(Last);
+          Last.clear();
+        }
+      }
+    }
+    // Template<A, B::C> binds A and C to its parameters.
+    for (k += 2; k + 1 < Brace; ++k) {
+      if (T[k].Kind != TokKind::IDENT || T[k + 1].Text != "<")
+        continue;
+      const std::string Template = T[k].Text;
+      size_t Index = 0;
+      std::string Last;
+      int Depth = 0;
+      for (size_t m = k + 1; m < Brace; ++m) {
+        Depth += T[m].Text == "<" ? 1 : T[m].Text == ">" ? -1 : 0;
+        if (Depth == 1 && T[m].Kind == TokKind::IDENT)
+          Last = T[m].Text;
+        if ((Depth == 1 && T[m].Text == ",") || Depth == 0) {
+          if (!Last.empty())
+            Bindings[{Template, Index}].insert(Last);
+          ++Index;
+          Last.clear();
+        }
+        if (Depth == 0) {
+          k = m;
+          break;
+        }
+      }
+    }
+    return Name;
+  }
   static std::string FileOf(const Node &N) { return N.Where.substr(0, N.Where.rfind(':')); }
   const std::set<std::string> &OperationsOf(const Node &X) {
     if (Callers.empty())
@@ -723,6 +932,7 @@ struct Function {
   std::vector<size_t> RunningPlaces; // those lines, in the census's places
   std::set<std::string> Calls;    // the names it calls (its lambdas' calls too)
   std::set<std::string> Refs;     // the names it uses as values: a function handed on is run by what takes it
+  std::string Class;              // the class it is a member of ("" for none known)
 };
 
 // Expands, in place, a macro invoked at namespace or class scope whose body
@@ -1089,6 +1299,8 @@ void Census::CheckTexts() {
   for (const Place &P : Sites)
     if (P.Source != "<record>")
       ++Counts[{P.Path, P.Text}];
+  for (const Place &P : TextPlaces)
+    ++Counts[{P.Path, P.Text}];
   for (const auto &[Key, n] : Counts) {
     auto r = Rows.find(Key);
     if (r == Rows.end()) {
@@ -1170,7 +1382,8 @@ void Census::Scan(Source &S) {
   std::vector<Token> &T = S.Tokens;
   struct Frame {
     Scope Kind;
-    int Function; // index in Functions, or -1
+    int Function;      // index in Functions, or -1
+    std::string Class = ""; // a class's name
   };
   std::vector<Frame> Stack = {{Scope::NS, -1}};
   std::vector<Function> Functions;
@@ -1372,6 +1585,19 @@ void Census::Scan(Source &S) {
           F.Void |= T[k].Text == "void";
         Defined.insert({S.Path, F.Name});
         LocalLambdas.clear();
+        // Its class: the one it is written in, else its qualifier.
+        F.Class = Stack.back().Kind == Scope::CLASS ? Stack.back().Class : std::string();
+        const std::string Bare = F.Name[0] == '~' ? F.Name.substr(1) : F.Name;
+        for (size_t k = Statement; F.Class.empty() && k + 2 < i; ++k)
+          if (T[k].Kind == TokKind::IDENT && T[k + 1].Text == "::" &&
+              (T[k + 2].Text == Bare || (T[k + 2].Text == "~" && k + 3 < i && T[k + 3].Text == Bare)))
+            F.Class = T[k].Text;
+        // A destructor destroys what its class's fields own.
+        if (F.Name[0] == '~' && Owned.count(F.Class))
+          for (const auto &[Field, Type] : Owned[F.Class]) {
+            const std::set<std::string> Ends = Destructors(F.Class, Type);
+            F.Calls.insert(Ends.begin(), Ends.end());
+          }
         // A constructor's member initialisers call the bases' constructors.
         for (size_t k = Statement; k + 1 < i; ++k) {
           if (T[k].Text == "virtual" || T[k].Text == "override")
@@ -1389,7 +1615,7 @@ void Census::Scan(Source &S) {
         i = Matching(T, i);
         continue;
       } else {
-        Stack.push_back({Ns ? Scope::NS : Scope::CLASS, -1});
+        Stack.push_back({Ns ? Scope::NS : Scope::CLASS, -1, Ns ? std::string() : ReadClassHead(T, Statement, i)});
       }
       Statement = i + 1;
       continue;
@@ -1425,6 +1651,30 @@ void Census::Scan(Source &S) {
       continue;
     }
     if (!InFunction) {
+      // A field owning an object: std::unique_ptr<T> Name, or a container of them.
+      if (t.Text == ";" && Here == Scope::CLASS && !Stack.back().Class.empty()) {
+        std::string Type, Name;
+        for (size_t k = Statement; k + 2 < i; ++k)
+          if (T[k].Text == "unique_ptr" && T[k + 1].Text == "<") {
+            int Depth = 0;
+            for (size_t m = k + 1; m < i; ++m) {
+              Depth += T[m].Text == "<" ? 1 : T[m].Text == ">" ? -1 : 0;
+              if (Depth == 1 && T[m].Kind == TokKind::IDENT && T[m].Text != "const")
+                Type = T[m].Text;
+              if (Depth == 0)
+                break;
+            }
+            break;
+          }
+        for (size_t k = Statement; !Type.empty() && k < i; ++k) {
+          if (T[k].Text == "=" || T[k].Text == "{" || T[k].Text == "(")
+            break;
+          if (T[k].Kind == TokKind::IDENT)
+            Name = T[k].Text;
+        }
+        if (!Type.empty() && !Name.empty() && Name != Type)
+          Owned[Stack.back().Class][Name] = Type;
+      }
       if (t.Text == ";") {
         Function D;
         bool Init = false, Ns = false;
@@ -1512,6 +1762,14 @@ void Census::Scan(Source &S) {
     }
     std::pair<size_t, size_t> Arg, Src;
     const bool Direct_B = DirectWrite(T, i, &Arg, &Src);
+    // The error text written back without the named-line prefix: a text of
+    // its own, naming no operation.
+    if (!Direct_B && t.Text == "SaveErrorMessage" && pF && i + 1 < T.size() && T[i + 1].Text == "(") {
+      if (Final)
+        TextPlaces.push_back({S.Path, t.Line, "", "", "", MessageOf(T, i)});
+      i = Matching(T, i + 1);
+      continue;
+    }
     const std::vector<std::string> &Params = pF ? pF->Params : std::vector<std::string>{};
     if ((Direct_B || (IsWriter(t) && (i == 0 || T[i - 1].Text != "define"))) && Owner())
       Owner()->Writes = true;
@@ -1556,10 +1814,38 @@ void Census::Scan(Source &S) {
              (T[i - 1].Text == "<" || T[i - 1].Text == "&" || T[i - 1].Text == "," || T[i - 1].Text == "(") &&
              (T[i + 1].Text == ">" || T[i + 1].Text == "," || T[i + 1].Text == ")"))
       Owner()->Refs.insert(t.Text);
+    // A field's object destroyed (reset, cleared, erased, set to null): its
+    // destructors run.
+    if (Owner() && i + 3 < T.size() &&
+        ((T[i + 1].Text == "." && (T[i + 2].Text == "reset" || T[i + 2].Text == "clear" || T[i + 2].Text == "erase") &&
+          T[i + 3].Text == "(") ||
+         (T[i + 1].Text == "=" && T[i + 2].Text == "nullptr"))) {
+      const std::string &Class = Owner()->Class;
+      auto o = Owned.find(Class);
+      if (o != Owned.end() && o->second.count(t.Text)) {
+        const std::set<std::string> Ends = Destructors(Class, o->second[t.Text]);
+        Owner()->Calls.insert(Ends.begin(), Ends.end());
+      }
+    }
     // An object made by make_unique or make_shared: its constructor runs.
     if ((t.Text == "make_unique" || t.Text == "make_shared") && i + 3 < T.size() && T[i + 1].Text == "<" &&
-        T[i + 2].Kind == TokKind::IDENT && Owner())
+        T[i + 2].Kind == TokKind::IDENT && Owner()) {
       Owner()->Calls.insert(T[i + 2].Text);
+      // A parameter of the class template it is written in: the classes the
+      // templates' users bind to it.
+      for (auto f = Stack.rbegin(); f != Stack.rend(); ++f) {
+        auto Params = TemplateParams.find(f->Class);
+        if (f->Kind != Scope::CLASS || Params == TemplateParams.end())
+          continue;
+        auto p = std::find(Params->second.begin(), Params->second.end(), T[i + 2].Text);
+        if (p != Params->second.end()) {
+          auto b = Bindings.find({f->Class, static_cast<size_t>(p - Params->second.begin())});
+          if (b != Bindings.end())
+            Owner()->Calls.insert(b->second.begin(), b->second.end());
+        }
+        break;
+      }
+    }
     // A call of a function that names lines after a parameter: what this
     // caller passes.
     auto Named = NameParams.find(t.Text);
@@ -1842,6 +2128,7 @@ int main(int argc, char **argv) {
   for (const char *pMark : {"ZEP_OPERATION", "KOPERATION", "ZEP_REPORT_AS", "ZEP_REPORTED_FUNCTION"})
     C.AllMacros.erase(pMark);
   C.ClassifyMacros();
+  C.ReadMacroBodies();
   // The functions that name lines after a parameter are known once every
   // source was read; their callers too may pass on a parameter of their own.
   for (size_t Known = SIZE_MAX; Known != C.NameParams.size() + C.MessageParams.size();) {
@@ -1890,8 +2177,15 @@ int main(int argc, char **argv) {
       To << P.Path << ":" << P.Line << "\t" << (P.Carries.empty() ? P.Name : P.Carries) << "\t" << P.Source
          << (P.Text.empty() ? "" : "\t" + P.Text) << "\n";
   };
-  if (!ListFile.empty())
-    Write(ListFile, C.Sites);
+  if (!ListFile.empty()) {
+    // The texts of no place follow, their name "-".
+    std::vector<Census::Place> All = C.Sites;
+    for (Census::Place P : C.TextPlaces) {
+      P.Name = "-";
+      All.push_back(P);
+    }
+    Write(ListFile, All);
+  }
   if (!UnplacedFile.empty())
     Write(UnplacedFile, Unplaced);
   for (const std::string &e : C.Errors)
@@ -1921,6 +2215,7 @@ int main(int argc, char **argv) {
     for (const Census::TextRow &R : C.TextRows)
       (R.Verdict == "given" ? Given : Unstated) += R.Seen;
     std::cout << Given << " lines whose text a description gives, " << Unstated << " lines no description gives\n";
+    std::cout << C.TextPlaces.size() << " of them texts written in macro bodies or written back\n";
   }
   if (C.CheckExitRows) {
     size_t Returns = 0;

@@ -357,7 +357,9 @@ uint32_t CScpIF::IFabInfo_GetSizeInUlong() {
       DRV_STS_SUCCESS)
     return Failure();
   if (pHeader_UL[0] != FAB_INFO_SIGNATURE) {
-    ZEP_ERROR("%s invalid signature (%s = %d; %s = %d)", "IFabInfo_Read", "pFabInfoHeaderBuffer_UL[SIGNATURE_FAB_INFO]",
+    // The reading's invalid-signature message, under its own name as every
+    // board's fabrication record writes it, whichever operation reads the header.
+    ZEP_ERROR("IFabInfo_Read invalid signature (%s = %d; %s = %d)", "pFabInfoHeaderBuffer_UL[SIGNATURE_FAB_INFO]",
               pHeader_UL[0], "14165482", 14165482);
     return Failure();
   }
