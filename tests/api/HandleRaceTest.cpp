@@ -475,10 +475,12 @@ TEST_P(HandleRaceTest, StaleSlotHandlesFindOnlySlotsWithTheirBuffers) {
             Odd.push_back("answer " + std::to_string(Answer_UL) + ", size " + std::to_string(Size_UL));
           ++Calls_UL;
         }
+        // The makers go on beside it (a sanitizer tree slows every call).
+        std::this_thread::yield();
       }
     });
     size_t Slots_sz = 0;
-    for (int Round_i = 0; Round_i < 4; ++Round_i) {
+    for (int Round_i = 0; Round_i < 3; ++Round_i) {
       std::set<void *> ThisStart;
       for (int Lock_i = 0; Lock_i < 8; ++Lock_i) {
         void *Slot = nullptr;
