@@ -224,6 +224,13 @@ uint32_t CApi::BeginBoardClose(CBoard *pBoard) {
   return ZEPERR_NOERROR;
 }
 
+void CApi::CutRunsOfClosedBoard(Trelvane::Api::CEntryGate &Board_X) {
+  // Only a board's close passes this.
+  if (CPcieBenchmarkingComponent *pBenchmarking =
+          static_cast<CBoard &>(Board_X).GetComponent<CPcieBenchmarkingComponent>(0))
+    pBenchmarking->CancelForClose();
+}
+
 uint32_t CApi::DestroyBoard(CBoard *pBoard) {
   ZEP_OPERATION;
   {

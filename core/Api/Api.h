@@ -30,6 +30,11 @@
 class CBoard;
 class CSkelDrvIF;
 class CGateway;
+namespace Trelvane {
+namespace Api {
+class CEntryGate;
+} // namespace Api
+} // namespace Trelvane
 
 class CApi {
 public:
@@ -75,6 +80,11 @@ public:
   // callback while the board's benchmarks run (ZEPERR_RESOURCELOCKED), and
   // cuts the board's benchmark runs short.
   static uint32_t BeginBoardClose(CBoard *pBoard);
+  // What a close does once it has closed the board's gate to new calls, and
+  // before it waits for the calls inside (CEntryGate::CloseToCalls): cuts
+  // the board's benchmark runs again, those that a call inside started after
+  // BeginBoardClose among them.
+  static void CutRunsOfClosedBoard(Trelvane::Api::CEntryGate &Board_X);
   // Opens gateway Index_UL and stores it through ppGateway (null on failure;
   // 7 for a null ppGateway, 62 while a firmware upgrade runs unless
   // IgnoreUpgrade_i, 11 when the library mutex cannot be taken, 15 for no

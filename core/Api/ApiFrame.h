@@ -130,10 +130,11 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
 // object is still there afterwards (a close that failed), calls are let in
 // again. While another thread's close of it runs, the call
 // is refused as for a closed handle, with the handle check's message.
+// pOnClosed: see CEntryGate::CloseToCalls.
 template <typename Close>
 uint32_t CloseObject(CHandleTag &Object_X, void *Handle, const HandleKind &Kind_X, const char *pRefused_c,
-                     Close Close_X) {
-  const CEntryGate::TAKEN Closed_E = Object_X.CloseToCalls();
+                     Close Close_X, void (*pOnClosed)(CEntryGate &) = nullptr) {
+  const CEntryGate::TAKEN Closed_E = Object_X.CloseToCalls(pOnClosed);
   if (Closed_E == CEntryGate::GATE_REFUSED) {
     ZEP_ERROR("%s", pRefused_c);
     return ZEPERR_INVALIDHANDLE;

@@ -810,7 +810,7 @@ public:
     return Counted_B ? TakeFromChain(*pGate) || Wake_B : Wake_B;
   }
 
-  static CEntryGate::TAKEN Take(CEntryGate &Gate_X, STATE State_E) {
+  static CEntryGate::TAKEN Take(CEntryGate &Gate_X, STATE State_E, void (*pOnTaken)(CEntryGate &) = nullptr) {
     const uint64_t Me_ULL = MyThreadNo();
     // Counted in before any state changes, out when the wait is over: the
     // plain entries given back meanwhile wake the waiters.
@@ -881,6 +881,14 @@ public:
       if (--Gate_X.mWaiters_UL == 0)
         W.Changed_X.notify_all();
       Waited_B = true;
+    }
+    // Out of the wait lock: what it does may wake a call inside, which may
+    // leave (and take that lock) meanwhile; the wait below reads the counts
+    // anew.
+    if (pOnTaken) {
+      Guard.unlock();
+      pOnTaken(Gate_X);
+      Guard.lock();
     }
     // Every plain entry made before the state changed is in its record now
     // (see above); those made after see the state and count in the words.
@@ -958,7 +966,13 @@ CEntryGate::~CEntryGate() {
   CEntries::Part(*this);
 }
 
-CEntryGate::TAKEN CEntryGate::CloseToCalls() { return CEntries::Take(*this, CEntries::GATE_CLOSING); }
+CEntryGate::TAKEN CEntryGate::CloseToCalls(void (*pOnClosed)(CEntryGate &)) {
+  return CEntries::Take(*this, CEntries::GATE_CLOSING, pOnClosed);
+}
+
+bool CEntryGate::ClosedToCalls() const {
+  return CEntries::StateOf(mWord_ULL.load(std::memory_order_seq_cst)) == CEntries::GATE_CLOSING;
+}
 
 CEntryGate::TAKEN CEntryGate::PauseCalls() { return CEntries::Take(*this, CEntries::GATE_PAUSED); }
 

@@ -121,8 +121,14 @@ public:
   // Another thread's pause or reset of this gate is waited for first: its
   // calls were inside and leave at its end. A thread that waits so is not
   // counted by the pause or reset it waits for.
-  TAKEN CloseToCalls();
+  // pOnClosed, when given, runs once the gate is closed to new calls and
+  // before the wait for the calls inside (only when this thread took it): a
+  // call inside that waits for something the close can end is ended there,
+  // with no new call left to start another such wait.
+  TAKEN CloseToCalls(void (*pOnClosed)(CEntryGate &) = nullptr);
   TAKEN PauseCalls();
+  // Whether a close (of any thread) has closed this gate to new calls.
+  bool ClosedToCalls() const;
   TAKEN HoldForReset();
   // Lets calls in again (a close that failed, a stop or reset that is over).
   void ReopenToCalls();

@@ -120,7 +120,7 @@ uint32_t ZEP_CloseBoardHandle(void *BoardHandle) {
   else if ((Result_UL = CApi::BeginBoardClose(pBoard)) != ZEPERR_NOERROR) {
   } else if (CApi *pApi = LibraryObject())
     Result_UL = Trelvane::Api::CloseObject(*pBoard, BoardHandle, Trelvane::Api::BOARD_HANDLE, INVALID_BOARD_HANDLE,
-                                           [&] { return pApi->DestroyBoard(pBoard); });
+                                           [&] { return pApi->DestroyBoard(pBoard); }, &CApi::CutRunsOfClosedBoard);
   else
     Result_UL = ZEPERR_NOTINITIALIZED;
   ZEP_API_FRAME_END(Result_UL)

@@ -69,7 +69,7 @@ uint32_t StreamsReady(CApi &Api_X, int *pReady_i) {
     // memory (a stale handle) waits for this call and then takes the board.
     using Trelvane::Api::CEntryGate;
     void *BoardHandle = pBoard->GetHandle();
-    const CEntryGate::TAKEN Closed_E = pBoard->CloseToCalls();
+    const CEntryGate::TAKEN Closed_E = pBoard->CloseToCalls(&CApi::CutRunsOfClosedBoard);
     Result_UL = Closed_E == CEntryGate::GATE_REFUSED ? static_cast<uint32_t>(ZEPERR_NOERROR) : Api_X.DestroyBoard(pBoard);
     if (Closed_E == CEntryGate::GATE_TAKEN && CBoard::ValidateHandle(BoardHandle))
       pBoard->ReopenToCalls();

@@ -416,11 +416,21 @@ uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD
 
   Reap(false);
   PCIE_THREAD_INFO *pInfo = pInfo_X.get();
-  pInfo->Param_X.Running_UL = 1;
   {
     std::lock_guard<std::mutex> Guard(mRecordsLock);
+    pInfo->Param_X.Running_UL = 1;
     mRecords.insert(pInfo);
     mLive.insert(pInfo);
+    // A close of the board that has closed it to new calls cuts the runs it
+    // finds here once it has (CApi::CutRunsOfClosedBoard) and waits for the
+    // calls inside: a run this call starts after that is cut here, or a
+    // blocking benchmark that entered the board before the close would keep
+    // the close waiting for its whole run.
+    if (mBoard_X.ClosedToCalls()) {
+      pInfo->Cancelled_B = true;
+      pInfo->Param_X.Running_UL = 0;
+      pInfo->Transferring_UL = 0;
+    }
   }
   if (!pInfo->Thread_O.Start(pInfo)) {
     ZEP_ERROR("Cannot start the PCIe benchmarking thread!");

@@ -366,6 +366,49 @@ TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
       << Measure_X.Text;
 }
 
+// A blocking benchmark whose call entered the board before a close began,
+// but whose run starts only once the close has cut the board's runs (here
+// it waits for the benchmarking lock, which another holder keeps until the
+// close waits for the call): its run is cut too, and the close returns
+// rather than wait for a run of hours.
+TEST_F(CallsFromCallbacksTest, CloseCutsABenchmarkRunStartingWhileTheCloseWaits) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1"));
+  CWatchdog Dog_O("a close beside a benchmark run that starts after the close began", 60s);
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+  const std::string BenchmarkLock = "/mutex-kavra-quarlk0-8";
+  const int Existing_i = open(("/dev/shm" + BenchmarkLock).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(Existing_i, 0) << "no benchmarking lock " << BenchmarkLock;
+  close(Existing_i);
+  auto pHolder_X = std::make_unique<CHeldNamedMutex>(BenchmarkLock);
+  ASSERT_TRUE(pHolder_X->Held());
+  std::atomic<pid_t> MeasureTid{0}, CloseTid{0};
+  ANSWER Measure_X, Close_X;
+  GL_RunsBegun_UL = 0;
+  std::thread Measurer([&] {
+    MeasureTid = CurrentTid();
+    ZEP_PCIE_BENCHMARK_MEASURE Result_X{};
+    Measure_X.Set(ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, LONG_RUN_BYTES, 10, LONG_RUN_PASSES,
+                                      LONG_RUN_TRANSFERS, &CountingAllocation, &FreeRelease, &Result_X));
+  });
+  ASSERT_TRUE(WaitFor([&] { return MeasureTid.load() != 0; }));
+  ASSERT_TRUE(WaitUntilAsleepOrGone(MeasureTid));
+  std::thread Closer([&] {
+    CloseTid = CurrentTid();
+    Close_X.Set(ZEP_CloseBoardHandle(Board));
+  });
+  ASSERT_TRUE(WaitFor([&] { return CloseTid.load() != 0; }));
+  ASSERT_TRUE(WaitUntilAsleepOrGone(CloseTid));
+  EXPECT_FALSE(Close_X.Done_B.load()) << "the close did not wait for the call inside the board";
+  pHolder_X.reset();
+  Closer.join();
+  Measurer.join();
+  EXPECT_EQ(ZEPERR_NOERROR, Close_X.Code_UL.load()) << Close_X.Text;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Measure_X.Code_UL.load());
+  EXPECT_NE(std::string::npos, Measure_X.Text.find("PCIe benchmark cut short: its board handle is being closed"))
+      << Measure_X.Text;
+}
+
 // A stop from another thread lets the run in flight finish: its result is
 // called back before the stop returns. The run (4 passes of 4 transfers of
 // 64 KiB at 1 MB/s) lasts a second; the stop comes as it begins.

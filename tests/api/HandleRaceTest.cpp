@@ -434,6 +434,87 @@ TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
               Reused_UL, ReusedStreams_UL, Found_UL, Calls_UL.load());
 }
 
+// Stale slot handles asked for their video buffer while a stream's restarts
+// make new slots in the memory of earlier ones. Each stop is followed by
+// as many stream opens and closes as handle objects keep their memory
+// (RETIRED_HANDLES_MAX), so the slots that stop gave back are the last
+// memory freed before the next start makes its slots, which then mostly
+// take it. A slot is found only once whole: it answers with its buffer (0);
+// a slot found before its buffers are made would answer 3 (no buffer), or
+// read them half made.
+TEST_P(HandleRaceTest, StaleSlotHandlesFindOnlySlotsWithTheirBuffers) {
+  SimControl_NS::UseAutoAdvance(true);
+  void *Tx = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr))
+      << ErrorText();
+  uint32_t Divisor_UL = 0;
+  std::string Reasons;
+  ASSERT_EQ(ZEPERR_NOERROR, StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons)) << Reasons << " " << ErrorText();
+  constexpr size_t STALE_MAX = 64;
+  std::atomic<void *> pStaleSlots[STALE_MAX] = {};
+  std::atomic<bool> Done_B{false};
+  std::atomic<uint32_t> Calls_UL{0};
+  uint32_t Found_UL = 0;
+  std::vector<std::string> Odd;
+  std::set<void *> Earlier;
+  uint32_t Reused_UL = 0;
+  WithWatchdog([&] {
+    std::thread Caller([&] {
+      while (!Done_B.load()) {
+        for (std::atomic<void *> &Stale : pStaleSlots) {
+          void *const Slot = Stale.load();
+          if (Slot == nullptr)
+            continue;
+          uint8_t *pBuffer_UB = nullptr;
+          uint32_t Size_UL = 0;
+          const uint32_t Answer_UL = ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Size_UL);
+          if (Answer_UL == ZEPERR_NOERROR && pBuffer_UB != nullptr && Size_UL != 0)
+            ++Found_UL;
+          else if (Answer_UL != ZEPERR_INVALIDHANDLE)
+            Odd.push_back("answer " + std::to_string(Answer_UL) + ", size " + std::to_string(Size_UL));
+          ++Calls_UL;
+        }
+        // The makers go on beside it (a sanitizer tree slows every call).
+        std::this_thread::yield();
+      }
+    });
+    size_t Slots_sz = 0;
+    for (int Round_i = 0; Round_i < 3; ++Round_i) {
+      std::set<void *> ThisStart;
+      for (int Lock_i = 0; Lock_i < 8; ++Lock_i) {
+        void *Slot = nullptr;
+        if (ZEP_LockSlotHandle(Tx, &Slot) != ZEPERR_NOERROR)
+          break;
+        if (ThisStart.insert(Slot).second) {
+          Reused_UL += !Earlier.insert(Slot).second;
+          pStaleSlots[Slots_sz++ % STALE_MAX] = Slot;
+        }
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+      for (int Stream_i = 0; Stream_i < 1024; ++Stream_i) {
+        void *Stream = nullptr;
+        if (ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Stream, nullptr) ==
+            ZEPERR_NOERROR) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+        }
+      }
+      const uint32_t Start_UL = ZEP_StartStream(Tx);
+      EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
+      if (Start_UL != ZEPERR_NOERROR)
+        break;
+    }
+    Done_B = true;
+    Caller.join();
+  });
+  EXPECT_GT(Calls_UL.load(), 0u);
+  EXPECT_TRUE(Odd.empty()) << Odd.size() << " odd answers, the first: " << Odd.front();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+  std::printf("%u slots took the memory of an earlier start's slot; %u of %u calls found a slot\n", Reused_UL,
+              Found_UL, Calls_UL.load());
+}
+
 // Starts Calls on threads of their own, each once every thread is ready (so
 // that they meet), and gives their answers.
 std::vector<uint32_t> AllAtOnce(const std::vector<std::function<uint32_t()>> &Calls) {
