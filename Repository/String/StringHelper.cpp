@@ -48,9 +48,21 @@ std::vector<std::string> Split(const std::string &Text, const char *pDelimiters_
   }
 }
 
+// The field Split would give at Index_UL: the fields before it are skipped,
+// not copied (the SDP attributes read one field of a line at a time).
 std::string GetNthSubString(uint32_t Index_UL, const std::string &Text, const char *pDelimiters_c) {
-  std::vector<std::string> Fields = Split(Text, pDelimiters_c);
-  return Index_UL < Fields.size() ? Fields[Index_UL] : std::string();
+  if (Text.find_first_not_of(WHITESPACES) == std::string::npos)
+    return std::string();
+  const char *pSet_c = SetOrEmpty(pDelimiters_c);
+  size_t Begin_sz = 0;
+  for (uint32_t Field_UL = 0; Field_UL < Index_UL; ++Field_UL) {
+    const size_t End_sz = Text.find_first_of(pSet_c, Begin_sz);
+    if (End_sz == std::string::npos)
+      return std::string();
+    Begin_sz = End_sz + 1;
+  }
+  const size_t End_sz = Text.find_first_of(pSet_c, Begin_sz);
+  return Trim(Text.substr(Begin_sz, End_sz == std::string::npos ? std::string::npos : End_sz - Begin_sz), WHITESPACES);
 }
 
 bool SetNthSubString(uint32_t Index_UL, std::string &Text, const std::string &Value, const char *pDelimiters_c) {

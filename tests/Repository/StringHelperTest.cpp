@@ -54,6 +54,16 @@ TEST(StringHelperTest, NthField) {
   EXPECT_EQ("", GetNthSubString(5, "a b", " "));
   EXPECT_EQ("b", GetNthSubString(1, "a b", " "));
   EXPECT_EQ("", GetNthSubString(0, "  ", " "));
+  // Any field is the one Split gives, also past the last delimiter, between
+  // two, of a text without one and of a null or empty delimiter set.
+  const char *const pTexts_c[] = {"a:b c", " a , b ,", ";;x ; ", "\tv=0 \r", ":", "one", " \t "};
+  for (const char *pText_c : pTexts_c)
+    for (const char *pSet_c : {":", ", ;", " \t", "", static_cast<const char *>(nullptr)}) {
+      const Fields Parts = Split(pText_c, pSet_c);
+      for (uint32_t Index_UL = 0; Index_UL <= Parts.size(); ++Index_UL)
+        EXPECT_EQ(Index_UL < Parts.size() ? Parts[Index_UL] : "", GetNthSubString(Index_UL, pText_c, pSet_c))
+            << "«" << pText_c << "» field " << Index_UL << " of «" << (pSet_c ? pSet_c : "null") << "»";
+    }
 
   struct Case {
     uint32_t Index_UL;

@@ -321,8 +321,11 @@ TEST_F(CallsFromCallbacksTest, ABenchmarkCallbackMeetingAResetIsRefused) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
 }
 
-// 1 MB/s and 64 KiB transfers: a run of 10,000 passes of 16 transfers lasts
-// about three hours; a close ends it with the pass in flight (1 s).
+// A link of 4 MB/s and 64 KiB transfers: a run of 10,000 passes of 16
+// transfers lasts about 45 minutes; a close ends it with the pass in flight
+// (a quarter of a second: the wait is on the real clock, a faster link makes
+// it shorter).
+const char LINK_BOARD[] = "quarlk:pcie_mbps=4";
 constexpr uint32_t LONG_RUN_BYTES = 65536, LONG_RUN_PASSES = 10000, LONG_RUN_TRANSFERS = 16;
 
 // A run has begun once it has allocated its buffer: the allocation comes
@@ -336,7 +339,7 @@ ZEP_APPLICATION_BUFFER_DESCRIPTOR CountingAllocation(uint32_t Size_UL) {
 }
 
 TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards(LINK_BOARD));
   CWatchdog Dog_O("a close beside long benchmark runs", 60s);
   void *Board = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
@@ -411,7 +414,7 @@ TEST_F(CallsFromCallbacksTest, CloseCutsABenchmarkRunStartingWhileTheCloseWaits)
 
 // A stop from another thread lets the run in flight finish: its result is
 // called back before the stop returns. The run (4 passes of 4 transfers of
-// 64 KiB at 1 MB/s) lasts a second; the stop comes as it begins.
+// 64 KiB at 4 MB/s) lasts a quarter of a second; the stop comes as it begins.
 constexpr uint32_t RUN_BYTES = 65536, RUN_PASSES = 4, RUN_TRANSFERS = 4;
 std::atomic<uint32_t> GL_Results_UL{0}, GL_LastMean_UL{0};
 void CountedPercentage(ZEP_PCIE_BENCHMARK_MEASURE Measure_X) {
@@ -424,7 +427,7 @@ void CountedBandwidth(ZEP_PCIE_BANDWIDTH_MEASURE Measure_X) {
 }
 
 TEST_F(CallsFromCallbacksTest, StopLetsTheRunInFlightDeliverItsResult) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards(LINK_BOARD));
   CWatchdog Dog_O("a stop beside a benchmark run", 60s);
   void *Board = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
@@ -484,7 +487,7 @@ TEST_F(CallsFromCallbacksTest, ValidationShorterThanARunMeasuresEveryChannel) {
 // run behind. The program holds the later board's lock until the run has
 // begun, so the refusal (a board with no channel list) comes after it.
 TEST_F(CallsFromCallbacksTest, AFailedValidationCutsTheRunsItBegan) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:pcie_mbps=1,quarlk"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards(std::string(LINK_BOARD) + ",quarlk"));
   CWatchdog Dog_O("a validation failing after its runs began", 60s);
   // The program's own handle: the validation's open of board 1 is a later
   // reference, which keeps the lock file the program holds.

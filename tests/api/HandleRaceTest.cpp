@@ -237,9 +237,13 @@ TEST_P(BoardCallRaceTest, RacingTheBoardClose) {
 INSTANTIATE_TEST_SUITE_P(Families, BoardCallRaceTest, ::testing::ValuesIn(Cases(BOARD_VARIANTS, BOARD_CALLS)),
                          CaseName);
 
-// A one-shot benchmark (about 370 ms of transfers) with the board closed 30 ms
-// into it.
+// A one-shot benchmark (about 420 ms of transfers: 1 MB each way, twice,
+// over a link of 10 MB/s) with the board closed 30 ms into it. The link's
+// rate, not the buffers' size, makes the run last: a sanitizer tree would
+// spend seconds clearing buffers of hundreds of megabytes.
 class BenchmarkRaceTest : public HandleRaceTest {};
+
+const VARIANT BENCHMARK_VARIANT = {"QuarlA", "quarla:loopback=1:pcie_mbps=10", 0, 0};
 
 TEST_P(BenchmarkRaceTest, OneShotRacingTheBoardClose) {
   for (int Round_i = 0; Round_i < 3; ++Round_i) {
@@ -248,7 +252,7 @@ TEST_P(BenchmarkRaceTest, OneShotRacingTheBoardClose) {
     const RACE_END End_X = Race(
         [&] {
           ZEP_PCIE_BENCHMARK_MEASURE Measure_X{};
-          return ZEP_PCIeBenchmark(B, ZEP_FULLDUPLEX_BENCHMARK_RX, 0xC000000, 13, 1, 2, &Measure_X);
+          return ZEP_PCIeBenchmark(B, ZEP_FULLDUPLEX_BENCHMARK_RX, 0x100000, 13, 1, 2, &Measure_X);
         },
         [&] { return ZEP_CloseBoardHandle(B); }, 0, std::chrono::milliseconds(30));
     EXPECT_TRUE(End_X.Started_B);
@@ -258,7 +262,7 @@ TEST_P(BenchmarkRaceTest, OneShotRacingTheBoardClose) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lead, BenchmarkRaceTest, ::testing::Values(STREAM_VARIANTS[0]), CaseName);
+INSTANTIATE_TEST_SUITE_P(Lead, BenchmarkRaceTest, ::testing::Values(BENCHMARK_VARIANT), CaseName);
 
 // A transmitter locks and unlocks slots back to back while the stream is
 // stopped 50 to 250 ms later, and started again, many times: each lock hands
