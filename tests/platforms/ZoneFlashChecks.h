@@ -80,10 +80,29 @@ inline void ExpectZoneFlashRefusesRegisterSequences(void *Board) {
 
 // A firmware read from a NOR flash (flash type 0) ends with the device
 // state check: once the device was seen in low-power mode a read answers 17
-// (DRV_STS_LOW_POWER), as every operation that ends so.
+// (DRV_STS_LOW_POWER), as every operation that ends so. That includes a
+// read whose own requests all succeeded while a request made meanwhile (here
+// from its last progress report) found the device in low-power mode.
 template <class DrvIF> void ExpectNorFirmwareReadEndsWithTheDeviceState(DrvIF &DrvIF_X, const std::string &Node) {
   uint8_t pBytes_UB[4] = {};
   EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_SUCCESS, DrvIF_X.Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
+  struct LowPowerAtTheEnd final : INotifyProgressFunctor {
+    LowPowerAtTheEnd(DrvIF &Client_X, const std::string &Device) : mClient_X(Client_X), mDevice(Device) {}
+    void operator()(uint32_t Percent_UL) override {
+      if (Percent_UL != 100)
+        return;
+      mSet_B = SimControl_NS::SetLowPower(mDevice, true);
+      uint32_t Value_UL = 0;
+      mProbe_UL = mClient_X.DriverProperty_GetValue(0, &Value_UL);
+    }
+    DrvIF &mClient_X;
+    const std::string &mDevice;
+    bool mSet_B = false;
+    uint32_t mProbe_UL = 0;
+  } Progress_X(DrvIF_X, Node);
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_LOW_POWER, DrvIF_X.Board_FWPROMRead(0, pBytes_UB, 4, &Progress_X));
+  ASSERT_TRUE(Progress_X.mSet_B);
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_LOW_POWER, Progress_X.mProbe_UL);
   ASSERT_TRUE(SimControl_NS::SetLowPower(Node, true));
   EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_LOW_POWER, DrvIF_X.Board_FWPROMRead(0, pBytes_UB, 4, nullptr));
   ASSERT_TRUE(SimControl_NS::SetLowPower(Node, false));

@@ -4,6 +4,7 @@
 // channel, address and status helpers.
 
 #include "platforms/common/PlatformFixture.h"
+#include "platforms/ZoneFlashChecks.h"
 
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMb/QuarlMbDrvIF.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
@@ -132,6 +133,15 @@ TEST_F(QuarlMbDrvIFTest, FailedUpgradeStillRefreshesTheRevisionAndAStoppedProces
   for (const ZEP_MAILBOX_CMD_RECORD &Command_X : Commands())
     EXPECT_NE(0x0000C00Au, Command_X.Command_UL);
   EXPECT_EQ(3u, Register(SimQuarlMb_NS::UPGRADE_BLOCKS));
+}
+
+// A firmware read from the NOR flash (flash type 0) ends with the device
+// state check.
+TEST_F(QuarlMbDrvIFTest, NorFirmwareReadEndsWithTheDeviceState) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 0));
+  BoardDescription Board_X{};
+  mpDrvIF_X = std::make_unique<CQuarlMbDrvIF>(Board_X);
+  PlatformTest_NS::ExpectNorFirmwareReadEndsWithTheDeviceState(*mpDrvIF_X, Node());
 }
 
 // The records as they leave: command word, word count and the bytes that

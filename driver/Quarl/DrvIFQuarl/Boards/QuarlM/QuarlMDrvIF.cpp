@@ -267,8 +267,12 @@ uint32_t CQuarlMDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_U
 uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
   ZEP_OPERATION;
-  if (mInfo_X.FlashType_UL == 0)
-    return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  if (mInfo_X.FlashType_UL == 0) {
+    // A read that succeeds ends with the device state check, as the zone
+    // read does.
+    const uint32_t Status_UL = CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  }
   if (ZoneFlash())
     return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   ZEP_ERROR("Invalid Flash type");
