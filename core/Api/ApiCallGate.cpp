@@ -22,14 +22,6 @@ CGateState &State() {
   return *pState;
 }
 
-// Each thread says in its own record whether it is inside (nothing on a
-// call's way is shared with the calls of other threads); the closing thread
-// reads every record.
-std::atomic<bool> GL_GateClosed_B{false};
-// Calls of this thread inside the gate; the thread that closed the gate.
-__thread uint32_t TL_Depth_UL = 0;
-__thread bool TL_Closer_B = false;
-
 void Notify() {
   CGateState &S = State();
   { std::lock_guard<std::mutex> Guard(S.Lock_X); }
@@ -46,39 +38,33 @@ bool OtherThreadsInside() {
 
 } // namespace
 
-CApiCallGate::CApiCallGate() {
-  if (TL_Depth_UL == 0 && !TL_Closer_B) {
-    THREAD_RECORD &Record_X = MyThreadRecord();
-    for (;;) {
-      // Said before the gate is read: a close that follows sees this call.
-      PublishWord(Record_X.InsideGate_UL, uint32_t(1));
-      if (!GL_GateClosed_B.load(std::memory_order_acquire))
-        break;
-      Record_X.InsideGate_UL.store(0, std::memory_order_seq_cst);
-      Notify();
+// Each thread says in its own record whether it is inside (nothing on a
+// call's way is shared with the calls of other threads); the closing thread
+// reads every record.
+std::atomic<bool> GL_GateClosed_B{false};
+// Calls of this thread inside the gate; the thread that closed the gate.
+__thread uint32_t TL_GateDepth_UL = 0;
+__thread bool TL_GateCloser_B = false;
+
+void WaitAtClosedGate(THREAD_RECORD &Record_X) {
+  do {
+    Record_X.InsideGate_UL.store(0, std::memory_order_seq_cst);
+    Notify();
+    {
       CGateState &S = State();
       std::unique_lock<std::mutex> Lock(S.Lock_X);
       S.Changed_X.wait(Lock, [] { return !GL_GateClosed_B.load(); });
     }
-  }
-  ++TL_Depth_UL;
-  EnterCall();
+    // Said before the gate is read again, as on the way in.
+    PublishWord(Record_X.InsideGate_UL, uint32_t(1));
+  } while (GL_GateClosed_B.load(std::memory_order_acquire));
 }
 
-CApiCallGate::~CApiCallGate() {
-  LeaveCall();
-  if (--TL_Depth_UL != 0 || TL_Closer_B)
-    return;
-  // The record is gone only when the thread ends inside the call.
-  if (THREAD_RECORD *pRecord = TL_pThreadRecord)
-    pRecord->InsideGate_UL.store(0, std::memory_order_release);
-  if (GL_GateClosed_B.load(std::memory_order_relaxed))
-    Notify();
-}
+void SignalGateLeft() { Notify(); }
 
 bool CloseApiCallGate(uint32_t TimeoutMs_UL) {
   GL_GateClosed_B.store(true, std::memory_order_seq_cst);
-  TL_Closer_B = true;
+  TL_GateCloser_B = true;
   // Every call that did not see the gate closed has said it is inside.
   FenceBeforeReadingWords();
   // The closing thread's own calls (an exit from inside a call) are not
@@ -98,7 +84,7 @@ bool CloseApiCallGate(uint32_t TimeoutMs_UL) {
 }
 
 void OpenApiCallGate() {
-  TL_Closer_B = false;
+  TL_GateCloser_B = false;
   GL_GateClosed_B.store(false);
   Notify();
 }

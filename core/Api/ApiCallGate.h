@@ -10,16 +10,49 @@
 // that calls still running while the process exits find it.
 
 #include "Repository/Dbg/CallText.h"
+#include "core/Api/HandleTag.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Trelvane {
 namespace Api {
 
+// Whether the gate is closed; the calling thread's calls inside it; whether
+// the calling thread closed it.
+extern std::atomic<bool> GL_GateClosed_B;
+extern __thread uint32_t TL_GateDepth_UL;
+extern __thread bool TL_GateCloser_B;
+// The slow ways, out of line: the wait of a call that found the gate closed
+// (its record says it is inside on entry and on return), and the signal of
+// a call that leaves while the gate is closed.
+void WaitAtClosedGate(THREAD_RECORD &Record_X);
+void SignalGateLeft();
+
+// Inline: every exported call passes it on its way in and out.
 class CApiCallGate {
 public:
-  CApiCallGate();
-  ~CApiCallGate();
+  CApiCallGate() {
+    if (TL_GateDepth_UL == 0 && !TL_GateCloser_B) {
+      THREAD_RECORD &Record_X = MyThreadRecord();
+      // Said before the gate is read: a close that follows sees this call.
+      PublishWord(Record_X.InsideGate_UL, uint32_t(1));
+      if (__builtin_expect(GL_GateClosed_B.load(std::memory_order_acquire), 0))
+        WaitAtClosedGate(Record_X);
+    }
+    ++TL_GateDepth_UL;
+    EnterCall();
+  }
+  ~CApiCallGate() {
+    LeaveCall();
+    if (--TL_GateDepth_UL != 0 || TL_GateCloser_B)
+      return;
+    // The record is gone only when the thread ends inside the call.
+    if (THREAD_RECORD *pRecord = TL_pThreadRecord)
+      pRecord->InsideGate_UL.store(0, std::memory_order_release);
+    if (__builtin_expect(GL_GateClosed_B.load(std::memory_order_relaxed), 0))
+      SignalGateLeft();
+  }
   CApiCallGate(const CApiCallGate &) = delete;
   CApiCallGate &operator=(const CApiCallGate &) = delete;
 };

@@ -19,6 +19,7 @@ namespace Api {
 // ---- Threads ------------------------------------------------------------------------------
 
 __thread THREAD_RECORD *TL_pThreadRecord = nullptr;
+__thread uint32_t TL_CallDepth_UL = 0;
 
 namespace {
 
@@ -28,7 +29,6 @@ std::atomic<THREAD_RECORD *> GL_pFirstRecord{nullptr};
 // its first claim. A thread that claims again after (a call from a later
 // destructor of the thread) keeps the record it takes.
 __thread bool TL_RecordGivenBack_B = false;
-void GiveBackEntries();
 struct CRecordGiver {
   ~CRecordGiver() {
     // Its entries leave the record with it (the thread ends inside a call).
@@ -425,7 +425,6 @@ void WakeWaiters() {
 __thread CEntryGate *TL_ppEntries[ENTRIES_MAX];
 __thread bool TL_pCounted_B[ENTRIES_MAX];
 __thread uint32_t TL_NbEntries_UL = 0;
-__thread uint32_t TL_CallDepth_UL = 0;
 
 // The threads taking a gate now (CEntries::Take): a plain entry given back
 // while one does wakes the waiters, as it may be the entry a taker waits for.
@@ -980,16 +979,6 @@ CEntryGate::TAKEN CEntryGate::HoldForReset() { return CEntries::Take(*this, CEnt
 
 void CEntryGate::ReopenToCalls() { CEntries::Reopen(*this); }
 
-void EnterCall() { ++TL_CallDepth_UL; }
-
-void LeaveCall() {
-  if (TL_CallDepth_UL == 0 || --TL_CallDepth_UL != 0)
-    return;
-  GiveBackEntries();
-}
-
-namespace {
-
 void GiveBackEntries() {
   bool Wake_B = false;
   while (TL_NbEntries_UL != 0)
@@ -997,8 +986,6 @@ void GiveBackEntries() {
   if (Wake_B)
     WakeWaiters();
 }
-
-} // namespace
 
 CHandleTag::CHandleTag(uint32_t Tag_UL, CEntryGate *pHolder) : CEntryGate(pHolder), mHandleTag_UL(Tag_UL) {}
 

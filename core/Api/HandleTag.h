@@ -214,8 +214,16 @@ CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
 // The calls of the calling thread, nested or not: the entries they make are
 // given back as the outermost returns; checks made outside any call enter
 // nothing.
-void EnterCall();
-void LeaveCall();
+// Inline: every exported call passes both.
+extern __thread uint32_t TL_CallDepth_UL;
+// The calling thread's entries given back (those of a call that ends).
+void GiveBackEntries();
+inline void EnterCall() { ++TL_CallDepth_UL; }
+inline void LeaveCall() {
+  if (TL_CallDepth_UL == 0 || --TL_CallDepth_UL != 0)
+    return;
+  GiveBackEntries();
+}
 
 // What one thread publishes to the others: whether it is inside a handle
 // check (the count is odd then: an object leaves the set and is destroyed

@@ -119,7 +119,7 @@ uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int 
     if (Result_UL != ZEPERR_NOERROR)
       return Result_UL;
     *ppPacket = nullptr;
-    return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
+    return mBlankingData_X.AncGetPacketAt(mReadCursor_X, Line, SampleType, Index, ppPacket);
   }
   return PacketHeld(Line, SampleType, Index, ppPacket);
 }
@@ -136,7 +136,7 @@ uint32_t CAncBrdSlot::PacketHeld(int Line, ZEP_SAMPLETYPE SampleType, int Index,
     return ZEPERR_INVALIDPOINTER;
   }
   *ppPacket = nullptr;
-  return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
+  return mBlankingData_X.AncGetPacketAt(mReadCursor_X, Line, SampleType, Index, ppPacket);
 }
 
 uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {

@@ -125,6 +125,8 @@ private:
   IAncSlotProvider &mProvider_X;
   CAncLinesLock mLinesLock;
   CBlankingData mBlankingData_X;
+  // The packet calls' read cursor in the store (under the lock of lines).
+  CBlankingData::ANC_READ_CURSOR mReadCursor_X;
   bool mInserted_B = false;
   bool mDemuxed_B = false;
   bool mFromUser_B = false;

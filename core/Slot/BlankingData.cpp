@@ -89,6 +89,7 @@ uint32_t CBlankingData::ClearTypes(ZEP_VIDEOSTANDARD Standard, int Double, uint6
       Pools_UL == mPools.size() && !PoolsInUse())
     return ZEPERR_NOERROR;
   FreePools();
+  ++mEdits_ULL;
   if (Pools_UL != mPools.size()) {
     mPools.clear();
     mPools.resize(Pools_UL);

@@ -159,6 +159,7 @@ private:
   }
   // A line about to change: Clear puts it back from the template.
   void MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X) {
+    ++mEdits_ULL;
     if (!pLine_X->Changed_UL)
       ListChanged(SampleType, pLine_X);
   }
@@ -235,6 +236,10 @@ private:
   std::vector<POOL> mPools;
   // Counts the Clears: room records of an earlier one are stale.
   uint32_t mGeneration_UL = 1;
+  // Counts the changes of the lines' packet lists (every line marked
+  // changed, every Clear that puts lines back): a read cursor of an earlier
+  // count is stale.
+  uint64_t mEdits_ULL = 1;
   // Packets allocated dynamically and inserted: freed at the next Clear.
   std::vector<ZEP_ANCPACKET *> mOwnedPackets;
   uint32_t mNbLines_UL = 0;
@@ -256,6 +261,21 @@ public:
   // when it is on another one: the same results.
   uint32_t AncAppendPacketAt(ANC_LINE_CURSOR &Cursor_X, int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
                              unsigned char DataCount, unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket);
+
+  // The last packet a reader was given, kept by the reader (a program reads
+  // a line's packets in order: the next one is that packet's successor,
+  // with no walk from the line's first packet). Stale once the store
+  // changed; a reader with a stale or empty cursor walks from the start.
+  struct ANC_READ_CURSOR {
+    const LINE_RECORD *pLine_X = nullptr;
+    uint32_t Index_UL = 0;
+    uint64_t Edits_ULL = 0; // 0: empty (the store counts from 1)
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+  };
+  // AncGetPacket through a read cursor, which it leaves on the packet it
+  // gives: the same results.
+  uint32_t AncGetPacketAt(ANC_READ_CURSOR &Cursor_X, int Line, ZEP_SAMPLETYPE SampleType, int Index,
+                          ZEP_ANCPACKET **ppPacket);
 };
 
 // The codec's calls are made for every packet of a frame: inline.
@@ -497,6 +517,12 @@ inline uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleTy
 }
 
 inline uint32_t CBlankingData::AncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
+  ANC_READ_CURSOR Cursor_X;
+  return AncGetPacketAt(Cursor_X, Line, SampleType, Index, ppPacket);
+}
+
+inline uint32_t CBlankingData::AncGetPacketAt(ANC_READ_CURSOR &Cursor_X, int Line, ZEP_SAMPLETYPE SampleType,
+                                              int Index, ZEP_ANCPACKET **ppPacket) {
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
   if (!pLine_X)
     return ZEPERR_BADARG;
@@ -507,13 +533,27 @@ inline uint32_t CBlankingData::AncGetPacket(int Line, ZEP_SAMPLETYPE SampleType,
   const uint32_t Hanc_UL = pLine_X->Hanc_X.Count_UL;
   if (Index_UL >= Hanc_UL + pLine_X->Vanc_X.Count_UL)
     return ZEPERR_NOTFOUND;
-  ZEP_ANCPACKET *pPacket_X = pLine_X->Hanc_X.pFirst_X;
-  if (Index_UL >= Hanc_UL) {
-    pPacket_X = pLine_X->Vanc_X.pFirst_X;
-    Index_UL -= Hanc_UL;
+  ZEP_ANCPACKET *pPacket_X;
+  // The packet after the cursor's, in the same part of the same line (the
+  // first VANC packet is no HANC packet's successor).
+  if (Cursor_X.Edits_ULL == mEdits_ULL && Cursor_X.pLine_X == pLine_X && Index_UL == Cursor_X.Index_UL + 1 &&
+      Index_UL != Hanc_UL) {
+    pPacket_X = Cursor_X.pPacket_X->pNext_X;
+  } else {
+    pPacket_X = pLine_X->Hanc_X.pFirst_X;
+    uint32_t Step_UL = Index_UL;
+    if (Index_UL >= Hanc_UL) {
+      pPacket_X = pLine_X->Vanc_X.pFirst_X;
+      Step_UL -= Hanc_UL;
+    }
+    while (pPacket_X && Step_UL-- > 0)
+      pPacket_X = pPacket_X->pNext_X;
   }
-  while (pPacket_X && Index_UL-- > 0)
-    pPacket_X = pPacket_X->pNext_X;
   *ppPacket = pPacket_X;
-  return pPacket_X ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+  if (!pPacket_X) {
+    Cursor_X.Edits_ULL = 0;
+    return ZEPERR_NOTFOUND;
+  }
+  Cursor_X = ANC_READ_CURSOR{pLine_X, Index_UL, mEdits_ULL, pPacket_X};
+  return ZEPERR_NOERROR;
 }

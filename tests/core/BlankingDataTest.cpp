@@ -104,6 +104,62 @@ TEST_F(BlankingDataTest, InsertionOrderAndHancBeforeVanc) {
   EXPECT_TRUE(Dids(10).empty());
 }
 
+// A reader that keeps a cursor reads each packet as a walk from the line's
+// first one finds it, whatever changed the store between two reads: the
+// step from HANC to VANC, another line or sample type, an insertion before
+// the packet read last, its removal, a take, an append, a Clear.
+TEST_F(BlankingDataTest, AReadCursorGivesWhatAWalkGivesAfterAnyChange) {
+  auto Fill = [&] {
+    for (uint8_t Did : {0xA1, 0xA2, 0xA3})
+      ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, Packet(Did, 1, true)));
+    for (uint8_t Did : {0x41, 0x42})
+      ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, Packet(Did, 1, false)));
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_C, -1, Packet(0xC1, 1, true)));
+  };
+  CBlankingData::ANC_READ_CURSOR Cursor;
+  auto Read = [&](int Line, ZEP_SAMPLETYPE Type, int Index) {
+    ZEP_ANCPACKET *pWalk = nullptr, *pCursor = nullptr;
+    const uint32_t Walk_UL = mStore.AncGetPacket(Line, Type, Index, &pWalk);
+    EXPECT_EQ(Walk_UL, mStore.AncGetPacketAt(Cursor, Line, Type, Index, &pCursor)) << Line << " " << Index;
+    EXPECT_EQ(pWalk, pCursor) << Line << " " << Index;
+    return pCursor ? pCursor->DID_UB : -1;
+  };
+  Fill();
+  // In order, across the HANC/VANC step, past the end, then on again.
+  std::vector<int> Got;
+  for (int i = 0; i <= 5; i++)
+    Got.push_back(Read(9, ZEP_SAMPLE_Y, i));
+  EXPECT_EQ((std::vector<int>{0xA1, 0xA2, 0xA3, 0x41, 0x42, -1}), Got);
+  EXPECT_EQ(0xA1, Read(9, ZEP_SAMPLE_Y, 0));
+  EXPECT_EQ(0xC1, Read(9, ZEP_SAMPLE_C, 0)); // same index on another table
+  EXPECT_EQ(-1, Read(9, ZEP_SAMPLE_C, 1));
+  // Changes between two reads in order.
+  const std::vector<std::pair<const char *, std::function<void()>>> Changes = {
+      {"insert before", [&] { mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, 0, Packet(0xEE, 1, true)); }},
+      {"remove read", [&] { mStore.AncRemovePacket(9, ZEP_SAMPLE_Y, 0, 1, nullptr); }},
+      {"take first", [&] { mStore.AncTakeFirstPacket(9, ZEP_SAMPLE_Y, true); }},
+      {"take section", [&] { mStore.AncTakeSection(9, ZEP_SAMPLE_Y, true); }},
+      {"append", [&] {
+         ZEP_ANCPACKET *p = nullptr;
+         mStore.AncAppendPacket(9, ZEP_SAMPLE_Y, true, 1, 1, &p);
+       }},
+      {"clear and refill in another order", [&] {
+         mStore.Clear(HD, 0, AllSampleTypes(), 1);
+         mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, Packet(0xB1, 1, true));
+         mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, 0, Packet(0xB2, 1, true));
+       }},
+  };
+  for (const auto &Change : Changes) {
+    SCOPED_TRACE(Change.first);
+    mStore.Clear(HD, 0, AllSampleTypes(), 1);
+    Fill();
+    Read(9, ZEP_SAMPLE_Y, 0);
+    Change.second();
+    for (int i = 1; i <= 5; i++)
+      Read(9, ZEP_SAMPLE_Y, i);
+  }
+}
+
 TEST_F(BlankingDataTest, LineRoomIsCountedInWordsAndGivenBackOnRemoval) {
   // HANC room of 1080i: 708 words; a full packet takes 255 + 7 words.
   ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(1, 255, true)));
