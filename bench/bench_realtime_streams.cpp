@@ -5,7 +5,7 @@
 // application's loop does (lock, take the video buffer, unlock; a lock or
 // buffer refused counts as failed).
 //
-//   bench_realtime_streams [seconds]      (default 600: ten minutes)
+//   bench_realtime_streams [seconds [event-file]]   (default 600: ten minutes)
 //
 // Prints, per stream and in total: the slots handled, the slots dropped
 // (receive: frames the board captured that no slot took; transmit: frames
@@ -17,6 +17,11 @@
 // runs in the calling thread, and its work stands for the board's). The
 // driver requests are timed by a wrapper of ioctl (the program links with
 // --wrap=ioctl). Exits 1 when a slot was late or dropped.
+//
+// With an event file, the program also writes there one line per late lock
+// and per drop seen ("<seconds since start> <board> <dir> late <gap ms>" or
+// "... dropped <count>"; drops are sampled every 10 ms), so that stalls can
+// be told apart: all streams at the same moments, or each on its own.
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
@@ -63,6 +68,10 @@ struct CStream {
   uint64_t Slots_ULL = 0, Late_ULL = 0, Failed_ULL = 0;
   double Cpu_d = 0, DriverCpu_d = 0, WorstGap_d = 0;
   std::string Error;
+  // Late locks: the time of the lock and the gap before it (kept in memory,
+  // reserved ahead so that keeping them allocates nothing on the way).
+  std::vector<std::pair<double, double>> LateAt;
+  double Start_d = 0;
 
   void Run(const std::atomic<bool> &Stop_X) {
     const double Cpu0_d = ThreadCpuSeconds();
@@ -79,7 +88,11 @@ struct CStream {
       // The first slots come as fast as the queue holds them.
       if (Last_d != 0 && Slots_ULL > 8) {
         WorstGap_d = std::max(WorstGap_d, Now_d - Last_d);
-        Late_ULL += Now_d - Last_d > 2 * PERIOD_S;
+        if (Now_d - Last_d > 2 * PERIOD_S) {
+          ++Late_ULL;
+          if (LateAt.size() < LateAt.capacity())
+            LateAt.emplace_back(Now_d - Start_d, Now_d - Last_d);
+        }
       }
       Last_d = Now_d;
       uint8_t *pVideo_UB = nullptr;
@@ -96,7 +109,17 @@ struct CStream {
   }
 };
 
-int Run(double Seconds_d) {
+uint64_t DroppedNow(const CStream &S) {
+  // Receive: frames the board dropped for want of a slot; transmit:
+  // underruns (as the simulated driver counts them).
+  uint64_t Dropped_UL = 0;
+  for (const SimControl_NS::CSimQueueState &Q : SimControl_NS::QueueStates(Node(S.Board_UL)))
+    if (Q.Direction_UL == (S.Tx_B ? 1u : 0u) && Q.Channel_UL == 0)
+      Dropped_UL += S.Tx_B ? Q.Underruns_UL : Q.Dropped_UL;
+  return Dropped_UL;
+}
+
+int Run(double Seconds_d, const char *pEvents_c) {
   std::string Set;
   for (uint32_t k = 0; k < BOARDS; ++k)
     Set += std::string(k ? "," : "") + "quarlf:rx=4:tx=4";
@@ -144,10 +167,32 @@ int Run(double Seconds_d) {
     std::atomic<bool> Stop_X{false};
     std::vector<std::thread> Threads;
     const double Start_d = NowSeconds();
+    for (CStream &S : Streams) {
+      S.Start_d = Start_d;
+      if (pEvents_c)
+        S.LateAt.reserve(static_cast<size_t>(Seconds_d / PERIOD_S) + 16);
+    }
+    // Drops seen by sampling: the time, the stream and how many more.
+    struct CDrop {
+      double At_d;
+      uint32_t Stream_UL;
+      uint64_t Count_ULL;
+    };
+    std::vector<CDrop> Drops;
+    std::vector<uint64_t> Seen(Streams.size(), 0);
     for (CStream &S : Streams)
       Threads.emplace_back([&S, &Stop_X] { S.Run(Stop_X); });
-    while (NowSeconds() - Start_d < Seconds_d)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (NowSeconds() - Start_d < Seconds_d) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(pEvents_c ? 10 : 100));
+      if (!pEvents_c)
+        continue;
+      for (uint32_t s = 0; s < Streams.size(); ++s) {
+        const uint64_t Now_ULL = DroppedNow(Streams[s]);
+        if (Now_ULL > Seen[s])
+          Drops.push_back({NowSeconds() - Start_d, s, Now_ULL - Seen[s]});
+        Seen[s] = Now_ULL;
+      }
+    }
     Stop_X.store(true);
     for (std::thread &T : Threads)
       T.join();
@@ -159,12 +204,7 @@ int Run(double Seconds_d) {
     std::printf("%-6s %-5s %9s %8s %6s %7s %14s %15s %13s\n", "board", "dir", "slots", "dropped", "late", "failed",
                 "worst gap ms", "library us/frm", "driver us/frm");
     for (CStream &S : Streams) {
-      // Receive: frames the board dropped for want of a slot; transmit:
-      // underruns (as the simulated driver counts them).
-      uint64_t Dropped_UL = 0;
-      for (const SimControl_NS::CSimQueueState &Q : SimControl_NS::QueueStates(Node(S.Board_UL)))
-        if (Q.Direction_UL == (S.Tx_B ? 1u : 0u) && Q.Channel_UL == 0)
-          Dropped_UL += S.Tx_B ? Q.Underruns_UL : Q.Dropped_UL;
+      const uint64_t Dropped_UL = DroppedNow(S);
       const double Frames_d = static_cast<double>(std::max<uint64_t>(S.Slots_ULL, 1));
       std::printf("%-6u %-5s %9llu %8llu %6llu %7llu %14.2f %15.1f %13.1f\n", S.Board_UL, S.Tx_B ? "play" : "capt",
                   static_cast<unsigned long long>(S.Slots_ULL), static_cast<unsigned long long>(Dropped_UL),
@@ -185,6 +225,21 @@ int Run(double Seconds_d) {
                 static_cast<unsigned long long>(Slots_ULL), static_cast<unsigned long long>(Dropped_ULL),
                 static_cast<unsigned long long>(Late_ULL), static_cast<unsigned long long>(Failed_ULL),
                 (Cpu_d - DriverCpu_d) / Frames_d * 1e6, DriverCpu_d / Frames_d * 1e6);
+    if (pEvents_c) {
+      if (FILE *pFile_X = std::fopen(pEvents_c, "w")) {
+        for (const CStream &S : Streams)
+          for (const auto &Late : S.LateAt)
+            std::fprintf(pFile_X, "%.4f %u %s late %.2f\n", Late.first, S.Board_UL, S.Tx_B ? "play" : "capt",
+                         Late.second * 1e3);
+        for (const CDrop &Drop_X : Drops)
+          std::fprintf(pFile_X, "%.4f %u %s dropped %llu\n", Drop_X.At_d, Streams[Drop_X.Stream_UL].Board_UL,
+                       Streams[Drop_X.Stream_UL].Tx_B ? "play" : "capt",
+                       static_cast<unsigned long long>(Drop_X.Count_ULL));
+        std::fclose(pFile_X);
+      } else {
+        std::fprintf(stderr, "cannot write %s\n", pEvents_c);
+      }
+    }
     Exit_i = Late_ULL == 0 && Dropped_ULL == 0 && Failed_ULL == 0 ? 0 : 1;
   } else {
     std::fprintf(stderr, "%s\n", Error.c_str());
@@ -219,8 +274,8 @@ extern "C" int __wrap_ioctl(int File_i, unsigned long Request_UL, ...) {
 int main(int argc, char **argv) {
   const double Seconds_d = argc > 1 ? std::atof(argv[1]) : 600.0;
   if (Seconds_d <= 0) {
-    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [seconds [event-file]]\n", argv[0]);
     return 2;
   }
-  return Run(Seconds_d);
+  return Run(Seconds_d, argc > 2 ? argv[2] : nullptr);
 }
