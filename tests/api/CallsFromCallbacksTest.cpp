@@ -93,6 +93,16 @@ int64_t HeldTime() {
   return RealTimeUs();
 }
 
+// Takes a named lock the library made (it must exist already: a lock the
+// test made itself would be another one) and keeps it in *ppHolder_X.
+void HoldTheLibrarysLock(const std::string &Name, std::unique_ptr<CHeldNamedMutex> *ppHolder_X) {
+  const int Existing_i = open(("/dev/shm" + Name).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(Existing_i, 0) << "no lock " << Name;
+  close(Existing_i);
+  *ppHolder_X = std::make_unique<CHeldNamedMutex>(Name);
+  ASSERT_TRUE((*ppHolder_X)->Held());
+}
+
 TEST_F(CallsFromCallbacksTest, ClockStartBesideStopWaitsForTheStop) {
   CWatchdog Dog_O("a clock reconstruction start beside a stop", 60s);
   GL_TimeCalls_UL = 0;
@@ -379,12 +389,8 @@ TEST_F(CallsFromCallbacksTest, CloseCutsABenchmarkRunStartingWhileTheCloseWaits)
   CWatchdog Dog_O("a close beside a benchmark run that starts after the close began", 60s);
   void *Board = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
-  const std::string BenchmarkLock = "/mutex-kavra-quarlk0-8";
-  const int Existing_i = open(("/dev/shm" + BenchmarkLock).c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(Existing_i, 0) << "no benchmarking lock " << BenchmarkLock;
-  close(Existing_i);
-  auto pHolder_X = std::make_unique<CHeldNamedMutex>(BenchmarkLock);
-  ASSERT_TRUE(pHolder_X->Held());
+  std::unique_ptr<CHeldNamedMutex> pHolder_X;
+  ASSERT_NO_FATAL_FAILURE(HoldTheLibrarysLock("/mutex-kavra-quarlk0-8", &pHolder_X));
   std::atomic<pid_t> MeasureTid{0}, CloseTid{0};
   ANSWER Measure_X, Close_X;
   GL_RunsBegun_UL = 0;
@@ -493,12 +499,8 @@ TEST_F(CallsFromCallbacksTest, AFailedValidationCutsTheRunsItBegan) {
   // reference, which keeps the lock file the program holds.
   void *Second = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(1, &Second, nullptr, 0));
-  const std::string BoardLock = "/mutex-kavra-quarlk1-0";
-  const int Existing_i = open(("/dev/shm" + BoardLock).c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(Existing_i, 0) << "no board lock " << BoardLock;
-  close(Existing_i);
-  auto pHolder_X = std::make_unique<CHeldNamedMutex>(BoardLock);
-  ASSERT_TRUE(pHolder_X->Held());
+  std::unique_ptr<CHeldNamedMutex> pHolder_X;
+  ASSERT_NO_FATAL_FAILURE(HoldTheLibrarysLock("/mutex-kavra-quarlk1-0", &pHolder_X));
 
   GL_RunsBegun_UL = 0;
   ZEP_PCIE_BENCHMARK_CHANNEL_SETUP pChannels_X[] = {{LONG_RUN_BYTES, 10, ZEP_UNIDIRECTIONAL_BENCHMARK_RX}};

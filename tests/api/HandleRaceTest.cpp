@@ -158,9 +158,9 @@ protected:
     mTxBoard = mBoard;
   }
 
-  // Transmitter mTx_UL opened and started (playing what it has), with one
-  // slot played; null when it is refused.
-  void *StartedTransmitter() {
+  // Transmitter mTx_UL opened and started (playing what it has); null when
+  // it is refused.
+  void *TransmitterStarted() {
     void *Tx = nullptr;
     if (ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr) !=
         ZEPERR_NOERROR) {
@@ -169,10 +169,20 @@ protected:
     }
     uint32_t Divisor_UL = 0;
     std::string Reasons;
-    void *Slot = nullptr;
-    if (StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons) != ZEPERR_NOERROR ||
-        ZEP_LockSlotHandle(Tx, &Slot) != ZEPERR_NOERROR || ZEP_UnlockSlotHandle(Slot) != ZEPERR_NOERROR) {
+    if (StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons) != ZEPERR_NOERROR) {
       ADD_FAILURE() << "start TX: " << Reasons << " " << ErrorText();
+      ZEP_CloseStreamHandle(Tx);
+      return nullptr;
+    }
+    return Tx;
+  }
+
+  // The same, with one slot played.
+  void *StartedTransmitter() {
+    void *const Tx = TransmitterStarted();
+    void *Slot = nullptr;
+    if (Tx && (ZEP_LockSlotHandle(Tx, &Slot) != ZEPERR_NOERROR || ZEP_UnlockSlotHandle(Slot) != ZEPERR_NOERROR)) {
+      ADD_FAILURE() << "play TX: " << ErrorText();
       ZEP_CloseStreamHandle(Tx);
       return nullptr;
     }
@@ -358,13 +368,8 @@ void WithWatchdog(const std::function<void()> &Body) {
 // it).
 TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
   SimControl_NS::UseAutoAdvance(true);
-  void *Tx = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR,
-            ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr))
-      << ErrorText();
-  uint32_t Divisor_UL = 0;
-  std::string Reasons;
-  ASSERT_EQ(ZEPERR_NOERROR, StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons)) << Reasons << " " << ErrorText();
+  void *const Tx = TransmitterStarted();
+  ASSERT_NE(nullptr, Tx);
   constexpr size_t STALE_MAX = 128;
   std::atomic<void *> pStaleSlots[STALE_MAX] = {};
   std::atomic<void *> pStaleStreams[STALE_MAX] = {};
@@ -448,13 +453,8 @@ TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
 // read them half made.
 TEST_P(HandleRaceTest, StaleSlotHandlesFindOnlySlotsWithTheirBuffers) {
   SimControl_NS::UseAutoAdvance(true);
-  void *Tx = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR,
-            ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr))
-      << ErrorText();
-  uint32_t Divisor_UL = 0;
-  std::string Reasons;
-  ASSERT_EQ(ZEPERR_NOERROR, StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons)) << Reasons << " " << ErrorText();
+  void *const Tx = TransmitterStarted();
+  ASSERT_NE(nullptr, Tx);
   constexpr size_t STALE_MAX = 64;
   std::atomic<void *> pStaleSlots[STALE_MAX] = {};
   std::atomic<bool> Done_B{false};
