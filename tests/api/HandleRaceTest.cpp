@@ -449,9 +449,16 @@ TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
 // (RETIRED_HANDLES_MAX), so the slots that stop gave back are the last
 // memory freed before the next start makes its slots, which then mostly
 // take it. A slot is found only once whole: it answers with its buffer (0);
-// a slot found before its buffers are made would answer 3 (no buffer), or
+// a slot found before its buffers are made would answer 6 (no buffer), or
 // read them half made.
 TEST_P(HandleRaceTest, StaleSlotHandlesFindOnlySlotsWithTheirBuffers) {
+#if defined(__SANITIZE_THREAD__)
+  // The calls read slots the program gave back, beside the next lock that
+  // rewrites them: a data race of the program's own making, which
+  // ThreadSanitizer reports as such. What the test shows needs memory reuse,
+  // which the plain build has.
+  GTEST_SKIP() << "calls on slots the program gave back race with their next lock by design";
+#endif
   SimControl_NS::UseAutoAdvance(true);
   void *const Tx = TransmitterStarted();
   ASSERT_NE(nullptr, Tx);
