@@ -400,6 +400,13 @@ constexpr int KEPT_MAP_COUNT = 64;
 constexpr uint64_t KEPT_MAP_BYTES = 128ull << 20;
 SimKeptMap GL_pKeptMap_X[KEPT_MAP_COUNT];
 std::mutex GL_KeptMapLock; // guards the table and KeptMapCount_UL's stores
+// Whether a common buffer's mapping is kept for reuse once unmapped (see
+// KeepUnmapped: not under ThreadSanitizer).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool KEEP_MAPPINGS = false;
+#else
+constexpr bool KEEP_MAPPINGS = true;
+#endif
 
 // With the lock held.
 void CountKeptMaps() {
@@ -1219,6 +1226,15 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
 }
 
 bool KeepUnmapped(void *pAddress, size_t Length_sz) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer's runtime unmaps files of its own while it holds its
+  // internal locks, and takes those locks inside every lock a thread takes:
+  // an unmapping waiting here for the kept mappings' lock could wait for a
+  // thread that waits for it. Under it no mapping is kept.
+  (void)pAddress;
+  (void)Length_sz;
+  return false;
+#endif
   bool Unmap_B = false;
   {
     std::lock_guard<std::mutex> Guard_X(GL_KeptMapLock);
@@ -1312,8 +1328,8 @@ void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot
   }
   // Only a plain mapping (anywhere, shared, read and write) is kept.
   struct stat Stat_X;
-  bool Keep_B = pAddress == nullptr && Flags_i == MAP_SHARED && Prot_i == (PROT_READ | PROT_WRITE) &&
-                fstat(File_i, &Stat_X) == 0;
+  bool Keep_B = KEEP_MAPPINGS && pAddress == nullptr && Flags_i == MAP_SHARED &&
+                Prot_i == (PROT_READ | PROT_WRITE) && fstat(File_i, &Stat_X) == 0;
   void *pMap = MAP_FAILED;
   if (Keep_B) {
     std::lock_guard<std::mutex> Guard_X(GL_KeptMapLock);

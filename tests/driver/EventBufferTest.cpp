@@ -319,7 +319,7 @@ TEST_F(DmaBuffers, ACommonBufferOfAFreedOnesSizeShowsZeros) {
   long Page_l = sysconf(_SC_PAGESIZE);
   const uint32_t Size_UL = static_cast<uint32_t>(5 * Page_l);
   uint32_t Id_UL = 0;
-  uint64_t Address_ULL = 0;
+  [[maybe_unused]] uint64_t Address_ULL = 0;
   for (int Round_i = 0; Round_i < 3; Round_i++) {
     SCOPED_TRACE(Round_i);
     uint32_t Before_UL = Id_UL;
@@ -329,9 +329,11 @@ TEST_F(DmaBuffers, ACommonBufferOfAFreedOnesSizeShowsZeros) {
     ASSERT_EQ(0u, mpDrvIF_X->GetCommonBuffer(Id_UL, &Descr_X));
     auto *pBytes_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL));
     EXPECT_EQ(std::vector<uint8_t>(Size_UL, 0), std::vector<uint8_t>(pBytes_UB, pBytes_UB + Size_UL));
+#if !defined(__SANITIZE_THREAD__) // where the simulator keeps no mapping
     if (Round_i > 0) {
       EXPECT_EQ(Address_ULL, Descr_X.UserAddress_ULL);
     }
+#endif
     Address_ULL = Descr_X.UserAddress_ULL;
     std::memset(pBytes_UB, 0x5A, Size_UL);
     // A second mapping of the buffer sees what the first wrote.
