@@ -348,6 +348,17 @@ ZEP_APPLICATION_BUFFER_DESCRIPTOR CountingAllocation(uint32_t Size_UL) {
   return Buffer_X;
 }
 
+// A long blocking transmit benchmark on a thread of its own, which gives its
+// thread id once running and its answer once the call returns.
+std::thread LongBlockingRun(void *Board, std::atomic<pid_t> &Tid, ANSWER &Answer_X) {
+  return std::thread([Board, &Tid, &Answer_X] {
+    Tid = CurrentTid();
+    ZEP_PCIE_BENCHMARK_MEASURE Result_X{};
+    Answer_X.Set(ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, LONG_RUN_BYTES, 10, LONG_RUN_PASSES,
+                                     LONG_RUN_TRANSFERS, &CountingAllocation, &FreeRelease, &Result_X));
+  });
+}
+
 TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
   ASSERT_NO_FATAL_FAILURE(UseBoards(LINK_BOARD));
   CWatchdog Dog_O("a close beside long benchmark runs", 60s);
@@ -361,12 +372,7 @@ TEST_F(CallsFromCallbacksTest, CloseCutsRunningBenchmarksShort) {
   std::atomic<pid_t> MeasureTid{0};
   ANSWER Measure_X;
   GL_RunsBegun_UL = 0;
-  std::thread Measurer([&] {
-    MeasureTid = CurrentTid();
-    ZEP_PCIE_BENCHMARK_MEASURE Result_X{};
-    Measure_X.Set(ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, LONG_RUN_BYTES, 10, LONG_RUN_PASSES,
-                                      LONG_RUN_TRANSFERS, &CountingAllocation, &FreeRelease, &Result_X));
-  });
+  std::thread Measurer = LongBlockingRun(Board, MeasureTid, Measure_X);
   // The blocking benchmark runs once it has allocated. The run holds the
   // board lock until it ends: no call of the test that takes that lock (a
   // stream's open or close) may come between its start and the close.
@@ -394,12 +400,7 @@ TEST_F(CallsFromCallbacksTest, CloseCutsABenchmarkRunStartingWhileTheCloseWaits)
   std::atomic<pid_t> MeasureTid{0}, CloseTid{0};
   ANSWER Measure_X, Close_X;
   GL_RunsBegun_UL = 0;
-  std::thread Measurer([&] {
-    MeasureTid = CurrentTid();
-    ZEP_PCIE_BENCHMARK_MEASURE Result_X{};
-    Measure_X.Set(ZEP_PCIeBenchmarkEx(Board, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, LONG_RUN_BYTES, 10, LONG_RUN_PASSES,
-                                      LONG_RUN_TRANSFERS, &CountingAllocation, &FreeRelease, &Result_X));
-  });
+  std::thread Measurer = LongBlockingRun(Board, MeasureTid, Measure_X);
   ASSERT_TRUE(WaitFor([&] { return MeasureTid.load() != 0; }));
   ASSERT_TRUE(WaitUntilAsleepOrGone(MeasureTid));
   std::thread Closer([&] {

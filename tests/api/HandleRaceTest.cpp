@@ -151,6 +151,33 @@ protected:
     CConformanceTest::TearDown();
   }
 
+  // Stops Tx, opens and closes Streams_i receive streams on the board (each closed
+  // one given to OnClosed with its number) and starts Tx again: the memory of
+  // the slots the stop gave back is among the last freed before the start
+  // makes its slots. False when the start fails.
+  bool RestartAfterStreams(void *Tx, int Streams_i, const std::function<void(void *, int)> &OnClosed) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+    for (int Stream_i = 0; Stream_i < Streams_i; ++Stream_i) {
+      void *Stream = nullptr;
+      if (ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Stream, nullptr) !=
+          ZEPERR_NOERROR)
+        continue;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+      OnClosed(Stream, Stream_i);
+    }
+    const uint32_t Start_UL = ZEP_StartStream(Tx);
+    EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
+    return Start_UL == ZEPERR_NOERROR;
+  }
+
+  // After the stale calls: some were made, none answered what its handle
+  // cannot give (Odd lists those), and the transmitter closes.
+  static void ExpectEveryAnswerKnownAndClose(void *Tx, uint32_t Calls_UL, const std::vector<std::string> &Odd) {
+    EXPECT_GT(Calls_UL, 0u);
+    EXPECT_TRUE(Odd.empty()) << Odd.size() << " odd answers, the first: " << Odd.front();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+  }
+
   // The board closed by the last race comes back for the next one.
   void Reopen() {
     mTxBoard = mBoard = nullptr;
@@ -413,31 +440,21 @@ TEST_P(HandleRaceTest, StaleHandlesBesideSlotsAndStreamsBeingMade) {
         pStaleSlots[Slots_sz++ % STALE_MAX] = Slot;
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
       }
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
       // Streams are quick to make: they retire the handle objects that let
       // the memory of the slots gone before go back for the next starts.
-      for (int Stream_i = 0; Stream_i < (Round_i == 0 ? 1040 : 32); ++Stream_i) {
-        void *Stream = nullptr;
-        if (ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Stream, nullptr) !=
-            ZEPERR_NOERROR)
-          continue;
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+      const bool Started_B = RestartAfterStreams(Tx, Round_i == 0 ? 1040 : 32, [&](void *Stream, int Stream_i) {
         if (!EarlierStreams.insert(Stream).second)
           ++ReusedStreams_UL;
         if (Stream_i % 16 == 0)
           pStaleStreams[Streams_sz++ % STALE_MAX] = Stream;
-      }
-      const uint32_t Start_UL = ZEP_StartStream(Tx);
-      EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
-      if (Start_UL != ZEPERR_NOERROR)
+      });
+      if (!Started_B)
         break;
     }
     Done_B = true;
     Caller.join();
   });
-  EXPECT_GT(Calls_UL.load(), 0u);
-  EXPECT_TRUE(Odd.empty()) << Odd.size() << " odd answers, the first: " << Odd.front();
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+  ExpectEveryAnswerKnownAndClose(Tx, Calls_UL.load(), Odd);
   std::printf("%u slots took the memory of an earlier start's slot, %u streams that of an earlier stream; %u of %u "
               "calls found an object\n",
               Reused_UL, ReusedStreams_UL, Found_UL, Calls_UL.load());
@@ -503,25 +520,13 @@ TEST_P(HandleRaceTest, StaleSlotHandlesFindOnlySlotsWithTheirBuffers) {
         }
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
       }
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
-      for (int Stream_i = 0; Stream_i < 1024; ++Stream_i) {
-        void *Stream = nullptr;
-        if (ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Stream, nullptr) ==
-            ZEPERR_NOERROR) {
-          EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-        }
-      }
-      const uint32_t Start_UL = ZEP_StartStream(Tx);
-      EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
-      if (Start_UL != ZEPERR_NOERROR)
+      if (!RestartAfterStreams(Tx, 1024, [](void *, int) {}))
         break;
     }
     Done_B = true;
     Caller.join();
   });
-  EXPECT_GT(Calls_UL.load(), 0u);
-  EXPECT_TRUE(Odd.empty()) << Odd.size() << " odd answers, the first: " << Odd.front();
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx)) << ErrorText();
+  ExpectEveryAnswerKnownAndClose(Tx, Calls_UL.load(), Odd);
   std::printf("%u slots took the memory of an earlier start's slot; %u of %u calls found a slot\n", Reused_UL,
               Found_UL, Calls_UL.load());
 }
