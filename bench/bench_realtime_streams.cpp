@@ -20,7 +20,8 @@
 //
 // With an event file, the program also writes there one line per late lock
 // and per drop seen ("<seconds since start> <board> <dir> late <gap ms>" or
-// "... dropped <count>"; drops are sampled every 10 ms), so that stalls can
+// "... dropped <count>"; drops are sampled every 10 ms from the board's
+// counters), so that stalls can
 // be told apart: all streams at the same moments, or each on its own.
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -109,6 +110,18 @@ struct CStream {
   }
 };
 
+// The same count as the board reports it in its channel 0 property; reads
+// the state only (the queue states process the frames due first, which
+// would do the streams' work in the sampling thread).
+uint64_t DroppedSample(const CStream &S) {
+  uint32_t Value_UL = 0;
+  SimControl_NS::PeekProperty(Node(S.Board_UL),
+                              S.Tx_B ? SkelDrvProtocol_NS::DRVPROP_TX_CHN_UNDERRUN_0
+                                     : SkelDrvProtocol_NS::DRVPROP_RX_CHN_OVERRUN_0,
+                              &Value_UL);
+  return Value_UL;
+}
+
 uint64_t DroppedNow(const CStream &S) {
   // Receive: frames the board dropped for want of a slot; transmit:
   // underruns (as the simulated driver counts them).
@@ -187,7 +200,7 @@ int Run(double Seconds_d, const char *pEvents_c) {
       if (!pEvents_c)
         continue;
       for (uint32_t s = 0; s < Streams.size(); ++s) {
-        const uint64_t Now_ULL = DroppedNow(Streams[s]);
+        const uint64_t Now_ULL = DroppedSample(Streams[s]);
         if (Now_ULL > Seen[s])
           Drops.push_back({NowSeconds() - Start_d, s, Now_ULL - Seen[s]});
         Seen[s] = Now_ULL;
