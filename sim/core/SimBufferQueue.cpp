@@ -1163,8 +1163,20 @@ void RepeatOutput(SimQueue &Queue_X) {
     Queue_X.pOnBoard_X[Queue_X.Output_UL].Plays_UL++;
 }
 
+// A frame on board that the channel plays next (loaded) or will have once
+// its copy is in (loading).
+bool HasNextFrame(const SimQueue &Queue_X) {
+  for (const SimOnBoardFrame &Frame_X : Queue_X.pOnBoard_X)
+    if (Frame_X.State_UL == SIM_ONBOARD_LOADED || Frame_X.State_UL == SIM_ONBOARD_LOADING)
+      return true;
+  return false;
+}
+
 void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL) {
-  if (Queue_X.OwnerPid_i == ProcessId())
+  // On the real clock the owner's threads copy the pushed sets with the
+  // lock left (MoveFrames); a set is copied here, under the lock, only
+  // when the channel would otherwise have nothing new to play.
+  if (Queue_X.OwnerPid_i == ProcessId() && (!pShared_X->RealClock_UL || !HasNextFrame(Queue_X)))
     LoadTransmit(pShared_X, Queue_X);
   if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
