@@ -131,3 +131,45 @@ TEST_F(QuarlFLoopback, AncPacketsComeBackOnTheirLines) {
 }
 
 } // namespace
+
+// On the real clock the frames' copies to and from the board are made by
+// the threads of the requests with the driver's lock left: every frame
+// played still comes back whole and in order (a loaded host may let the
+// receiver miss one, never mix two).
+TEST_F(QuarlFLoopback, FramesPlayedOnTheRealClockComeBackWholeAndInOrder) {
+  const LOOPBACK_CASE C = {"1080p 59.94 on 3G level A", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_INTERFACE_3G_A_425_1,
+                           16683334, ZEP_CLOCKDIV_1001};
+  ASSERT_NO_FATAL_FAILURE(Open());
+  UseRealClock(true);
+  void *Tx = nullptr, *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Tx, &Rx));
+  constexpr uint32_t FRAMES = 4;
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::PlayFrames(Tx, FRAMES, PlayedWord));
+  // Frames captured before the first one played carry none of ours.
+  uint32_t Next_UL = 0, Whole_UL = 0;
+  for (uint32_t Slot_UL = 0; Slot_UL < 120 && Next_UL < FRAMES; ++Slot_UL) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    ASSERT_GE(Size_UL, 4u);
+    uint32_t First_UL = 0;
+    std::memcpy(&First_UL, pVideo_UB, 4);
+    for (uint32_t n = Next_UL; n < FRAMES; ++n) {
+      if (First_UL != PlayedWord(n, 0))
+        continue;
+      ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectPlayedVideo(Slot, n, PlayedWord, &Size_UL));
+      Next_UL = n + 1;
+      ++Whole_UL;
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(FRAMES, Next_UL);
+  EXPECT_GE(Whole_UL, 2u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  UseRealClock(false);
+}
