@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <queue>
+#include <utility>
 
 using namespace CQuarlCDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -745,19 +747,25 @@ uint32_t CQuarlCBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 
 // Entry i of receiver rx at rx * 2048 + 1280 + i, written with its select
 // word as one couple through the atomic register manager; the first flag
-// of a line at 0x800.
+// of a line at 0x800. The table's 64 couples go to the manager as one
+// queue, written in index order under one hold of its mutex: a receiver's
+// reset rewrites the whole table, and one lock file round trip per entry
+// made that the bulk of a board reset's time.
 uint32_t CQuarlCBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
   ZEP_OPERATION;
   _MM32_REGISTER *pSelect_X = nullptr;
   _MM32_REGISTER *pValue_X = nullptr;
+  std::queue<AtomicRegisterAccessMngr_NS::REGISTER_COUPLE> Couples_X;
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     if (i == 0) {
       pSelect_X = mpDrvIF_X->Register_Factory(1, 224);
       pValue_X = mpDrvIF_X->Register_Factory(1, 232);
     }
-    mpDrvIF_X->GetAtomicRegisterAccessMngr()->SetRegisterCouple(
-        {{pSelect_X, Rx_UL * 2048 + 1280 + i}, {pValue_X, Entry_UL}});
+    Couples_X.push({{pSelect_X, Rx_UL * 2048 + 1280 + i}, {pValue_X, Entry_UL}});
+    // The last entry: the table is sent while board mutex 1 is still held.
+    if (i + 1 == CapturedVbiLines_NS::MAX_LINES)
+      mpDrvIF_X->GetAtomicRegisterAccessMngr()->SetRegisters(std::move(Couples_X));
   };
   return CapturedVbiLines_NS::Configure(*this, mpDrvIF_X && Rx_UL < QUARLC_NB_CHANNELS, pLines_X, Count_UL,
                                         CapturedVbiLines_NS::FLAG0_AT_0X800, Write);

@@ -11,6 +11,7 @@
 #include "sim/control/SimFirmwareControl.h"
 #include "sim/core/SimBoardStore.h"
 #include "Repository/Video/SdiPayloadId.h"
+#include "support/HeldNamedMutex.h"
 
 #include <algorithm>
 
@@ -527,6 +528,9 @@ TEST_F(QuarlCDrvIFTest, BaseAddressRegistersOfQuadrantAndCoupledLinks) {
                      {0xA00, 0x8D00000},   {0xA10, 0x8A00000},   {0xA40, 0xCD00000},   {0xA50, 0xCA00000},
                      {0x4100, 1}}),
             RegisterWrites());
+  // The couples went under one hold of the atomic register mutex, given back.
+  CHeldNamedMutex Holder_X("/mutex-kavra-quarlc0-3");
+  EXPECT_TRUE(Holder_X.Held());
 }
 
 TEST_F(QuarlCDrvIFTest, BidirectionalSplitAndEightChannelConfiguration) {

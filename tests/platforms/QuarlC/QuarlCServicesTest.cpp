@@ -7,6 +7,7 @@
 #include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "support/HeldNamedMutex.h"
 #include "support/StderrCapture.h"
 #include "sim/models/QuarlC/SimQuarlC.h"
 
@@ -396,4 +397,34 @@ TEST_F(QuarlCTest, TxOffsetTakesTheAlternateRowOnlyForThreeGOverHdDual) {
   const uint32_t Single_UL = Written(ZEP_INTERFACE_3G_A_425_1);
   EXPECT_EQ(Single_UL, Written(ZEP_INTERFACE_3G_A_DUAL));
   EXPECT_NE(Single_UL, Written(ZEP_INTERFACE_HD_DUAL));
+}
+
+// The captured VBI line table: each entry a couple (select word at 224,
+// entry at 232) in index order, 0x7FF after the given lines, the first
+// flag at 0x800; the whole table sent under one hold of the atomic register
+// mutex, which is free again afterwards (another holder takes it at once).
+// Too many lines write nothing.
+TEST_F(QuarlCServicesTest, CapturedVbiLinesAreWrittenAsCouplesInIndexOrder) {
+  SDI_VBILINE pLines_X[65] = {};
+  for (int32_t i = 0; i < 65; ++i)
+    pLines_X[i].Line_i = 10 + i;
+  pLines_X[0].Flag0_UL = 1;
+  pLines_X[1].Flag1_UL = 1;
+  struct CASE {
+    uint32_t Rx_UL, Count_UL, Error_UL;
+  };
+  for (const CASE &C : {CASE{1, 2, ZEPERR_NOERROR}, CASE{3, 0, ZEPERR_NOERROR}, CASE{0, 65, ZEPERR_BADARG}}) {
+    SimControl_NS::ClearRequestLog();
+    EXPECT_EQ(C.Error_UL, Board().SDI_RxConfigCapturedVbiLines(C.Rx_UL, 0, pLines_X, C.Count_UL)) << C.Count_UL;
+    const std::vector<std::pair<uint32_t, uint32_t>> Writes = RegisterWrites();
+    ASSERT_EQ(C.Error_UL == ZEPERR_NOERROR ? 128u : 0u, Writes.size()) << C.Count_UL;
+    for (uint32_t i = 0; i < Writes.size() / 2; ++i) {
+      EXPECT_EQ(std::make_pair(224u, C.Rx_UL * 2048 + 1280 + i), Writes[2 * i]) << C.Count_UL << " entry " << i;
+      const uint32_t Entry_UL =
+          i >= C.Count_UL ? 0x7FFu : (10 + i) | (i == 0 ? 0x800u : 0u) | (i == 1 ? 0x1000u : 0u);
+      EXPECT_EQ(std::make_pair(232u, Entry_UL), Writes[2 * i + 1]) << C.Count_UL << " entry " << i;
+    }
+    CHeldNamedMutex Holder_X("/mutex-kavra-quarlc0-3");
+    EXPECT_TRUE(Holder_X.Held()) << C.Count_UL;
+  }
 }

@@ -385,6 +385,10 @@ public:
   static uint32_t OnBoardSelector(uint32_t Dir_UL, uint32_t Channel_UL, uint32_t Type_UL, uint32_t Buffer_UL);
   uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Dir_UL, uint32_t Channel_UL, uint32_t Type_UL, uint32_t Buffer_UL,
                                           uint32_t Address_UL);
+  // The select/address couple that Board_SetOnBoardBufferBaseAddr writes.
+  AtomicRegisterAccessMngr_NS::REGISTER_COUPLE OnBoardAddressCouple(uint32_t Dir_UL, uint32_t Channel_UL,
+                                                                    uint32_t Type_UL, uint32_t Buffer_UL,
+                                                                    uint32_t Address_UL);
   uint32_t Board_SetOnBoardBufferBaseAddrNumber(uint32_t Dir_UL, uint32_t Channel_UL, uint32_t Number_UL);
   uint32_t Board_SetAllOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint32_t Count_UL, uint32_t Dir_UL,
                                              uint32_t Channel_UL, uint32_t LinkStep_UL,

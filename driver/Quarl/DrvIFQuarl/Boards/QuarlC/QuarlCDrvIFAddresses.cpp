@@ -8,6 +8,9 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <queue>
+#include <utility>
+
 using namespace SkelDrvProtocol_NS;
 
 namespace CQuarlCDrvIF_NS {
@@ -201,12 +204,18 @@ uint32_t CQuarlCDrvIF::OnBoardSelector(uint32_t Dir_UL, uint32_t l, uint32_t Typ
   return Group_UL | (l / 2) << 11 | Slot_UL << 4 | (b & 0xF);
 }
 
-uint32_t CQuarlCDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Dir_UL, uint32_t l, uint32_t Type_UL, uint32_t b,
-                                                      uint32_t Address_UL) {
+AtomicRegisterAccessMngr_NS::REGISTER_COUPLE CQuarlCDrvIF::OnBoardAddressCouple(uint32_t Dir_UL, uint32_t l,
+                                                                               uint32_t Type_UL, uint32_t b,
+                                                                               uint32_t Address_UL) {
   if (Dir_UL == CHANNEL_TX)
     l = MapChannelIdx(l);
-  mpAtomic_X->SetRegisterCouple({{Register_Factory(1, QUARLC_REG_OBB_SELECT), OnBoardSelector(Dir_UL, l, Type_UL, b)},
-                                 {Register_Factory(1, QUARLC_REG_OBB_ADDRESS), Address_UL}});
+  return {{Register_Factory(1, QUARLC_REG_OBB_SELECT), OnBoardSelector(Dir_UL, l, Type_UL, b)},
+          {Register_Factory(1, QUARLC_REG_OBB_ADDRESS), Address_UL}};
+}
+
+uint32_t CQuarlCDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Dir_UL, uint32_t l, uint32_t Type_UL, uint32_t b,
+                                                      uint32_t Address_UL) {
+  mpAtomic_X->SetRegisterCouple(OnBoardAddressCouple(Dir_UL, l, Type_UL, b, Address_UL));
   return DRV_STS_SUCCESS;
 }
 
@@ -244,8 +253,12 @@ uint32_t CQuarlCDrvIF::Board_SetAllOnBoardBufferBaseAddr(uint32_t Mapping_UL, ui
   const uint32_t F = l + LinkStep_UL, F2 = F + 2;
   const bool Thumbs_B = (mSnapshot_X.mBoardFeatures_UL & QUARLC_FEAT_THUMBNAILS) != 0;
   const bool Separate_B = Planar_B && PlanarSeparate_i;
+  // Every address couple of the channel's buffers, in the order below, goes
+  // to the atomic register manager as one queue under one hold of its mutex
+  // (a lock file round trip per couple was most of a QuarlC start).
+  std::queue<AtomicRegisterAccessMngr_NS::REGISTER_COUPLE> Couples_X;
   auto Set = [&](uint32_t Channel_UL, uint32_t Type_UL, uint32_t b, uint32_t Address_UL) {
-    Board_SetOnBoardBufferBaseAddr(Dir_UL, Channel_UL, Type_UL, b, Address_UL);
+    Couples_X.push(OnBoardAddressCouple(Dir_UL, Channel_UL, Type_UL, b, Address_UL));
   };
   for (uint32_t b = 0; b < Count_UL; ++b) {
     const uint32_t a = A(QUARLC_DT_VIDEO, l, b);
@@ -331,6 +344,7 @@ uint32_t CQuarlCDrvIF::Board_SetAllOnBoardBufferBaseAddr(uint32_t Mapping_UL, ui
       }
     }
   }
+  mpAtomic_X->SetRegisters(std::move(Couples_X));
   return Board_SetOnBoardBufferBaseAddrNumber(Dir_UL, F, Count_UL);
 }
 
