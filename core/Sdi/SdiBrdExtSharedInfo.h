@@ -19,6 +19,13 @@ enum : uint32_t {
   SDIBRDEXT_VCXO_DEFAULT = 511,
 };
 
+// A per-stream-type word that a call reads without the board lock (a
+// getter, a slot's ANC check) while a setter or a reset writes it under the
+// lock: read and written whole, so that a reader sees the old or the new
+// value. Relaxed: plain loads and stores on the processors we build for.
+inline uint32_t LoadSliceWord(const uint32_t &Word_UL) { return __atomic_load_n(&Word_UL, __ATOMIC_RELAXED); }
+inline void StoreSliceWord(uint32_t &Word_UL, uint32_t Value_UL) { __atomic_store_n(&Word_UL, Value_UL, __ATOMIC_RELAXED); }
+
 struct SDI_VIRTUAL_GENLOCK_VALUES {
   int32_t IncrementInHundredthOfPPM_L;
   uint32_t HwValue_UL;
