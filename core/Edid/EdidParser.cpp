@@ -5,6 +5,7 @@
 #include "core/Edid/EdidBlockParsers.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,9 +47,21 @@ const BlockParserList_T &Parsers() {
 } // namespace
 
 EDID_REPORT Parse(const uint8_t *pBuffer_UB, uint32_t Length_UL, ZEP_EDID_DATA *pRecord_X) {
+  return ParseOverZeroTail(pBuffer_UB, Length_UL, pRecord_X, EDID_MAX_EXTENSIONS);
+}
+
+EDID_REPORT ParseOverZeroTail(const uint8_t *pBuffer_UB, uint32_t Length_UL, ZEP_EDID_DATA *pRecord_X,
+                              uint32_t ZeroFrom_UL) {
   if (Length_UL < EDID_BLOCK_SIZE || Length_UL % EDID_BLOCK_SIZE != 0 || !pBuffer_UB || !pRecord_X)
     return StatusReport(EDID_STATUS_TOO_SHORT);
-  std::memset(pRecord_X, 0, sizeof(*pRecord_X));
+  // The members before the extension entries, the entries the caller does not
+  // vouch for, and the count after them; the rest is already zero.
+  if (ZeroFrom_UL >= EDID_MAX_EXTENSIONS) {
+    std::memset(pRecord_X, 0, sizeof(*pRecord_X));
+  } else {
+    std::memset(pRecord_X, 0, offsetof(ZEP_EDID_DATA, Extensions_X) + ZeroFrom_UL * sizeof(ZEP_EDID_EXTENSION));
+    pRecord_X->NbExtensions_UL = 0;
+  }
   EDID_REPORT Report_X;
   for (const IEdidBlockParser *pParser : Parsers()) {
     Report_X.Merge(pParser->Decode(pBuffer_UB, Length_UL, pRecord_X));

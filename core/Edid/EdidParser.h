@@ -124,6 +124,13 @@ extern const BlockParserList_T GL_BlockParsers_O;
 // is below 128 or not a multiple of 128; otherwise the record is cleared and
 // filled region by region, stopping at the first failing region.
 EDID_REPORT Parse(const uint8_t *pBuffer_UB, uint32_t Length_UL, ZEP_EDID_DATA *pRecord_X);
+// Parse into a record whose bytes from extension entry ZeroFrom_UL on, but
+// for the count, are all zero already (a record kept and reused by its
+// caller): only what lies before them and the count are cleared, not the
+// megabytes after. The result is Parse's. ZeroFrom_UL of 256 or more (nothing
+// vouched for) clears it all, as Parse does.
+EDID_REPORT ParseOverZeroTail(const uint8_t *pBuffer_UB, uint32_t Length_UL, ZEP_EDID_DATA *pRecord_X,
+                              uint32_t ZeroFrom_UL);
 // Encodes a record into a zero-filled buffer. *pLength_UL is in the buffer's
 // size, out the EDID's, (NbExtensions_UL + 1) x 128 or the smaller given
 // size. A buffer that cannot hold every block gives status 3.

@@ -50,19 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData_UB, size_t Size) {
   // Records of several megabytes, made once.
   static const std::unique_ptr<ZEP_EDID_DATA> pFirst_X = std::make_unique<ZEP_EDID_DATA>();
   static const std::unique_ptr<ZEP_EDID_DATA> pSecond_X = std::make_unique<ZEP_EDID_DATA>();
+  // How many leading extension entries of each record an earlier input may
+  // have written; the entries after them are still zero, so a decoding clears
+  // only these rather than the whole record. A decoding of n blocks writes
+  // fewer than n entries; a caller's record below writes the first two.
+  static uint32_t FirstDirty_UL = 0, SecondDirty_UL = 0;
 
   // Every length is tried as it is (the frame refuses most), then as whole
   // blocks: short inputs padded with zeros, long ones cut. An input of whole
   // blocks is those blocks: it is decoded once, below (each decoding first
-  // clears the record's megabytes).
+  // clears what earlier inputs wrote of the record).
   const uint32_t Length_UL = static_cast<uint32_t>(Size > 259 * 128 ? 259 * 128 : Size);
   if (Length_UL < 128 || Length_UL % 128 != 0)
     EdidParser_NS::Parse(pData_UB, Length_UL, pFirst_X.get());
   std::vector<uint8_t> Blocks(pData_UB, pData_UB + Length_UL);
   Blocks.resize(Blocks.size() < 128 ? 128 : Blocks.size() - Blocks.size() % 128, 0);
 
-  if (EdidParser_NS::Parse(Blocks.data(), static_cast<uint32_t>(Blocks.size()), pFirst_X.get()).Status_UL != 0)
+  const uint32_t NbBlocks_UL = static_cast<uint32_t>(Blocks.size() / 128);
+  if (EdidParser_NS::ParseOverZeroTail(Blocks.data(), NbBlocks_UL * 128, pFirst_X.get(), FirstDirty_UL).Status_UL != 0)
     Fault(); // whole blocks always decode
+  FirstDirty_UL = std::max<uint32_t>(std::min<uint32_t>(NbBlocks_UL, 256), 2);
   if (EdidParser_NS::ToString(*pFirst_X).empty())
     Fault();
 
@@ -76,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData_UB, size_t Size) {
   if (Report_X.Status_UL != 0 || EncodedLength_UL != (pFirst_X->NbExtensions_UL + 1) * 128)
     Fault();
 
-  if (EdidParser_NS::Parse(Encoded.data(), EncodedLength_UL, pSecond_X.get()).Status_UL != 0)
+  if (EdidParser_NS::ParseOverZeroTail(Encoded.data(), EncodedLength_UL, pSecond_X.get(), SecondDirty_UL).Status_UL != 0)
     Fault();
+  SecondDirty_UL = std::min<uint32_t>(EncodedLength_UL / 128, 256);
   std::vector<uint8_t> Again(EncodedLength_UL, 0xEE);
   uint32_t AgainLength_UL = EncodedLength_UL;
   if (EdidParser_NS::GetBuffer(*pSecond_X, Again.data(), &AgainLength_UL).Status_UL != 0 ||

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 using namespace EdidParser_NS;
@@ -100,6 +102,29 @@ TEST(EdidFrame, BufferSizeAloneDecidesTheExtensions) {
   EXPECT_EQ(0u, R->NbExtensions_UL);
   EXPECT_EQ(0u, Parse(E.data(), 256, R.get()).Status_UL);
   EXPECT_EQ(1u, R->NbExtensions_UL);
+}
+
+// A kept record whose first entries hold an earlier decoding (here garbage)
+// and whose later entries are zero: decoding over it, clearing only the
+// entries vouched dirty, gives Parse's record byte for byte, for inputs with
+// fewer, as many and more extensions than the dirty entries.
+TEST(EdidFrame, ParseOverAZeroTailMatchesParse) {
+  const std::vector<EdidTest::NAMED_EDID> Inputs = EdidTest::HandMadeCorpus();
+  ASSERT_FALSE(Inputs.empty());
+  auto Fresh = NewRecord();
+  auto Kept = NewRecord();
+  const size_t Head = offsetof(ZEP_EDID_DATA, Extensions_X);
+  for (const EdidTest::NAMED_EDID &Input : Inputs) {
+    const uint32_t Length_UL = static_cast<uint32_t>(Input.Data.size() - Input.Data.size() % 128);
+    ASSERT_EQ(0u, Parse(Input.Data.data(), Length_UL, Fresh.get()).Status_UL) << Input.Name;
+    for (uint32_t Dirty_UL : {0u, 1u, 2u, 5u, 256u, 300u}) {
+      std::memset(Kept.get(), 0, sizeof(*Kept));
+      std::memset(Kept.get(), 0xA5, Head + std::min(Dirty_UL, 256u) * sizeof(ZEP_EDID_EXTENSION));
+      Kept->NbExtensions_UL = 0xA5A5A5A5;
+      ASSERT_EQ(0u, ParseOverZeroTail(Input.Data.data(), Length_UL, Kept.get(), Dirty_UL).Status_UL) << Input.Name;
+      EXPECT_EQ(0, std::memcmp(Fresh.get(), Kept.get(), sizeof(*Kept))) << Input.Name << " dirty " << Dirty_UL;
+    }
+  }
 }
 
 TEST(EdidFrame, WrongHeaderPatternIsAWarning) {
