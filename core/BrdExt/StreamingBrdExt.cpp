@@ -10,15 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-// Words of the shared slice that calls read without the board lock: the
-// counts of initialised streams (changed under it, read by a stream's
-// capability query or a PCIe benchmark's check beside a start, a stop or a
-// reset) and a stream record's settings. Each is one atomic word.
-uint32_t LoadSharedWord(const uint32_t &Word_UL) { return __atomic_load_n(&Word_UL, __ATOMIC_RELAXED); }
-void StoreSharedWord(uint32_t &Word_UL, uint32_t Value_UL) { __atomic_store_n(&Word_UL, Value_UL, __ATOMIC_RELAXED); }
-} // namespace
 #include <set>
 
 using namespace SkelDrvProtocol_NS;
@@ -63,9 +54,8 @@ STREAM_HANDLE_SHAREDINFO *CStreamingBrdExt::Record(uint32_t Record_UL) {
 // arrays (a damaged or foreign record) is never used as an index.
 uint32_t CStreamingBrdExt::RecordType(uint32_t Record_UL) {
   STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
-  if (!pRecord || pRecord->StreamType_E >= NB_TYPES)
-    return NB_TYPES;
-  return pRecord->StreamType_E;
+  const uint32_t Type_UL = pRecord ? LoadSharedWord(pRecord->StreamType_E) : NB_TYPES;
+  return Type_UL >= NB_TYPES ? NB_TYPES : Type_UL;
 }
 
 uint32_t CStreamingBrdExt::GetStreamState(uint32_t Record_UL, uint32_t *pUsed_B, uint32_t *pState_E,
@@ -772,7 +762,7 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
     return ZEPERR_STREAMUSED;
   }
   STREAM_HANDLE_SHAREDINFO &R = pInfo->pStreamHandleSharedInfo_X[Record_UL];
-  R.StreamType_E = Type_UL;
+  StoreSharedWord(R.StreamType_E, Type_UL);
   R.Used_B = 1;
   R.ProcessingMode_UL = ProcMode_UL;
   R.ProcessGuid_UL = pBoard->GetProcessGuid();

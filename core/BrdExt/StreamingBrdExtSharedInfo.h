@@ -3,6 +3,8 @@
 // settings seen by every process, then the 24 stream records. Every process
 // that opens the board maps it, so the layout is fixed.
 
+#include "core/BrdExt/SharedWord.h"
+
 #include <cstddef>
 #include <cstdint>
 

@@ -169,9 +169,10 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   if (SampleIn_UL >= 64 || (Memo_X.Passed_ULL >> SampleIn_UL & 1) == 0)
     return AncCheckAll(Line, pSampleType);
   const uint32_t Changed_UL =
-      (LoadSliceWord(*Memo_X.pInterface_UL) ^ Memo_X.Interface_UL) | LoadSliceWord(*Memo_X.pDisabled_UL) |
-      (LoadSliceWord(*Memo_X.pStdProperty_UL) ^ Memo_X.StdProperty_UL) |
-      (LoadSliceWord(*Memo_X.pPacking_UL) ^ Memo_X.Packing_UL) | (LoadSliceWord(*Memo_X.pLowLatency_UL) ^ Memo_X.LowLatency_UL);
+      (LoadSharedWord(*Memo_X.pInterface_UL) ^ Memo_X.Interface_UL) | LoadSharedWord(*Memo_X.pDisabled_UL) |
+      (LoadSharedWord(*Memo_X.pStdProperty_UL) ^ Memo_X.StdProperty_UL) |
+      (LoadSharedWord(*Memo_X.pPacking_UL) ^ Memo_X.Packing_UL) |
+      (LoadSharedWord(*Memo_X.pLowLatency_UL) ^ Memo_X.LowLatency_UL);
   if (Changed_UL != 0)
     return AncCheckAll(Line, pSampleType);
   ANC_GEOMETRY &Geometry_X = mAncGeometry_X;

@@ -89,8 +89,8 @@ void CSdiBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
     return;
-  StoreSliceWord(pInfo->pGenlock_B[Type_UL], IsCoupledStream(Type_UL) || Is4KCoupledStream(Type_UL) ? 1 : 0);
-  StoreSliceWord(pInfo->pVideoStd_E[Type_UL], ZEP_VIDEOSTD_S274M_1080p_30Hz);
+  StoreSharedWord(pInfo->pGenlock_B[Type_UL], IsCoupledStream(Type_UL) || Is4KCoupledStream(Type_UL) ? 1 : 0);
+  StoreSharedWord(pInfo->pVideoStd_E[Type_UL], ZEP_VIDEOSTD_S274M_1080p_30Hz);
   for (TypeArray Cleared : {&SDIBRDEXT_SHAREDINFO::pComputeCrc_B, &SDIBRDEXT_SHAREDINFO::pVBI10Bits_B,
                             &SDIBRDEXT_SHAREDINFO::pNoChromaOnKey_B, &SDIBRDEXT_SHAREDINFO::pVBIParsing_B,
                             &SDIBRDEXT_SHAREDINFO::pTxOffset_UL, &SDIBRDEXT_SHAREDINFO::pRxRecoverFromOutOfRange_B,
@@ -98,12 +98,12 @@ void CSdiBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
                             &SDIBRDEXT_SHAREDINFO::pTransChara_E, &SDIBRDEXT_SHAREDINFO::pSignalPacking_E,
                             &SDIBRDEXT_SHAREDINFO::pDisableClamping_B, &SDIBRDEXT_SHAREDINFO::pAncHandlingDisabled_B,
                             &SDIBRDEXT_SHAREDINFO::pInterface_E})
-    StoreSliceWord((pInfo->*Cleared)[Type_UL], 0);
-  StoreSliceWord(pInfo->pCheckCrcSwitchingLine_B[Type_UL], 1);
-  StoreSliceWord(pInfo->pColorimetry_E[Type_UL], NB_ZEP_SDI_COLORIMETRY);
-  StoreSliceWord(pInfo->pSmpte352mInsertion_B[Type_UL], 1);
+    StoreSharedWord((pInfo->*Cleared)[Type_UL], 0);
+  StoreSharedWord(pInfo->pCheckCrcSwitchingLine_B[Type_UL], 1);
+  StoreSharedWord(pInfo->pColorimetry_E[Type_UL], NB_ZEP_SDI_COLORIMETRY);
+  StoreSharedWord(pInfo->pSmpte352mInsertion_B[Type_UL], 1);
   uint32_t Circuit_UL = GetGnlkIndex(Type_UL);
-  StoreSliceWord(pInfo->pGnlkIdx_UL[Type_UL], Circuit_UL);
+  StoreSharedWord(pInfo->pGnlkIdx_UL[Type_UL], Circuit_UL);
   pInfo->pVideoClkDiv_E[Type_UL] = pInfo->pClkDiv_E[Circuit_UL < SDIBRDEXT_NB_GENLOCK ? Circuit_UL : 0];
   ResetVbiCapturedLineConfig(Type_UL, 1);
   CStreamingBrdExt::ResetStreamSharedSetup(Type_UL, 1);
@@ -131,7 +131,7 @@ uint32_t CSdiBrdExt::TypeWord(TypeArray Array, uint32_t Type_UL, uint32_t Bad_UL
   }
   if (!mpSdiBrdExtSharedInfo_X)
     return Bad_UL;
-  return LoadSliceWord((mpSdiBrdExtSharedInfo_X->*Array)[Type_UL]);
+  return LoadSharedWord((mpSdiBrdExtSharedInfo_X->*Array)[Type_UL]);
 }
 
 uint32_t CSdiBrdExt::GetVidStdProperty(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pVideoStd_E, Type_UL); }

@@ -99,10 +99,11 @@ public:
     const SDIBRDEXT_SHAREDINFO *pSdi_X = mpSdiBrdExtSharedInfo_X;
     if (pSdi_X != nullptr && pStreaming_X != nullptr && StreamType_UL < SDIBRDEXT_NB_STREAM_TYPES &&
         StreamType_UL < STREAMINGBRDEXT_NB_STREAM_TYPES)
-      return {LoadSliceWord(pSdi_X->pInterface_E[StreamType_UL]),
-              LoadSliceWord(pSdi_X->pAncHandlingDisabled_B[StreamType_UL]),
-              LoadSliceWord(pSdi_X->pVideoStd_E[StreamType_UL]), LoadSliceWord(pStreaming_X->pBufferPack_E[StreamType_UL]),
-              LoadSliceWord(pStreaming_X->pLowLatencyMode_E[StreamType_UL])};
+      return {LoadSharedWord(pSdi_X->pInterface_E[StreamType_UL]),
+              LoadSharedWord(pSdi_X->pAncHandlingDisabled_B[StreamType_UL]),
+              LoadSharedWord(pSdi_X->pVideoStd_E[StreamType_UL]),
+              LoadSharedWord(pStreaming_X->pBufferPack_E[StreamType_UL]),
+              LoadSharedWord(pStreaming_X->pLowLatencyMode_E[StreamType_UL])};
     return {GetInterface(StreamType_UL), GetAncHandlingDisabled(StreamType_UL), GetVidStdProperty(StreamType_UL),
             GetBufPkg(StreamType_UL), GetLowLatencyMode(StreamType_UL)};
   }

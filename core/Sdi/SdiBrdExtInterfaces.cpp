@@ -114,17 +114,17 @@ uint32_t CSdiBrdExt::SetInterface(uint32_t Record_UL, uint32_t Interface_UL) {
   bool FillAndKey4K_B = mpSdiBrd_O->SDI_TxSupportFillAndKey4K() != 0;
   uint32_t Type_UL = RecordType(Record_UL);
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (pInfo && Type_UL < SDIBRDEXT_NB_STREAM_TYPES && LoadSliceWord(pInfo->pInterface_E[Type_UL]) == Interface_UL)
+  if (pInfo && Type_UL < SDIBRDEXT_NB_STREAM_TYPES && LoadSharedWord(pInfo->pInterface_E[Type_UL]) == Interface_UL)
     return ZEPERR_NOERROR;
   uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 1);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   Error_UL = CheckInterface(Record_UL, Type_UL, Interface_UL, KEYER_B, FillAndKey4K_B);
   if (Error_UL == ZEPERR_NOERROR) {
-    StoreSliceWord(pInfo->pInterface_E[Type_UL], Interface_UL);
+    StoreSharedWord(pInfo->pInterface_E[Type_UL], Interface_UL);
     // Interfaces over several links need the links in step.
     if (Interface_UL == 3 || (Interface_UL >= 5 && Interface_UL <= 20) || OneOf(Interface_UL, {23, 24, 28, 29}))
-      StoreSliceWord(pInfo->pGenlock_B[Type_UL], 1);
+      StoreSharedWord(pInfo->pGenlock_B[Type_UL], 1);
   }
   GetBoard()->UnlockBoard();
   return Error_UL;

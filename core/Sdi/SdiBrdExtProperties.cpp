@@ -209,7 +209,7 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
     return Error_UL;
   Error_UL = CheckVidStd(Type_UL, Std_UL);
   if (Error_UL == ZEPERR_NOERROR)
-    StoreSliceWord(pInfo->pVideoStd_E[Type_UL], Std_UL);
+    StoreSharedWord(pInfo->pVideoStd_E[Type_UL], Std_UL);
   GetBoard()->UnlockBoard();
   return Error_UL;
 }
@@ -283,12 +283,12 @@ uint32_t CSdiBrdExt::StoreTypeWord(uint32_t Record_UL, TypeArray Array, uint32_t
   SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
   if (!pInfo)
     return ZEPERR_BADARG;
-  if (!AlwaysLock_B && LoadSliceWord((pInfo->*Array)[Type_UL]) == Value_UL)
+  if (!AlwaysLock_B && LoadSharedWord((pInfo->*Array)[Type_UL]) == Value_UL)
     return ZEPERR_NOERROR;
   uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, OffLine_i);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  StoreSliceWord((pInfo->*Array)[Type_UL], Value_UL);
+  StoreSharedWord((pInfo->*Array)[Type_UL], Value_UL);
   GetBoard()->UnlockBoard();
   return ZEPERR_NOERROR;
 }
@@ -370,7 +370,7 @@ uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
     Error_UL = mpSdiBrd_O->SDI_SetTxOffset(GetBoard()->GetTxIdxEx(Type_UL), &Param_X);
   }
   if (Error_UL == ZEPERR_NOERROR)
-    StoreSliceWord(pInfo->pTxOffset_UL[Type_UL], Value_UL);
+    StoreSharedWord(pInfo->pTxOffset_UL[Type_UL], Value_UL);
   GetBoard()->UnlockBoard();
   return Error_UL;
 }
@@ -385,7 +385,7 @@ uint32_t CSdiBrdExt::SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Va
   SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
   if (!pInfo)
     return ZEPERR_BADARG;
-  if (LoadSliceWord((pInfo->*Array)[Type_UL]) == Value_UL)
+  if (LoadSharedWord((pInfo->*Array)[Type_UL]) == Value_UL)
     return ZEPERR_NOERROR;
   if (!mpSdiBrd_O->SDI_SupportsHdrSignaling()) {
     ZEP_ERROR("HDR signaling not supported");

@@ -4,6 +4,8 @@
 // per-stream-type SDI settings. Every process that opens the board maps it,
 // so the layout is fixed (checked below). Written under the board lock.
 
+#include "core/BrdExt/SharedWord.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,13 +20,6 @@ enum : uint32_t {
   SDIBRDEXT_AUTOMATIC = 0xFFFFFFFF,
   SDIBRDEXT_VCXO_DEFAULT = 511,
 };
-
-// A per-stream-type word that a call reads without the board lock (a
-// getter, a slot's ANC check) while a setter or a reset writes it under the
-// lock: read and written whole, so that a reader sees the old or the new
-// value. Relaxed: plain loads and stores on the processors we build for.
-inline uint32_t LoadSliceWord(const uint32_t &Word_UL) { return __atomic_load_n(&Word_UL, __ATOMIC_RELAXED); }
-inline void StoreSliceWord(uint32_t &Word_UL, uint32_t Value_UL) { __atomic_store_n(&Word_UL, Value_UL, __ATOMIC_RELAXED); }
 
 struct SDI_VIRTUAL_GENLOCK_VALUES {
   int32_t IncrementInHundredthOfPPM_L;

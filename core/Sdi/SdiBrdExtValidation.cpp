@@ -86,7 +86,7 @@ bool CSdiBrdExt::ChooseInterface(uint32_t Packing_UL, uint32_t Type_UL, uint32_t
     break;
   default: return false;
   }
-  StoreSliceWord(mpSdiBrdExtSharedInfo_X->pInterface_E[Type_UL], Interface_UL);
+  StoreSharedWord(mpSdiBrdExtSharedInfo_X->pInterface_E[Type_UL], Interface_UL);
   return true;
 }
 
