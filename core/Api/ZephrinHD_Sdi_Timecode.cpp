@@ -4,6 +4,7 @@
 #include "core/Api/ApiFrame.h"
 #include "core/Api/SdiSlotBlankingContext.h"
 #include "core/Board/Board.h"
+#include "core/Sdi/BrdSdiSlot.h"
 #include "core/Slot/Slot.h"
 #include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
 
@@ -30,6 +31,19 @@ template <typename T> uint32_t FirstWord(const T &Record_X) {
   uint32_t Word_UL = 0;
   __builtin_memcpy(&Word_UL, &Record_X, sizeof(Word_UL));
   return Word_UL;
+}
+
+// Runs a blanking data operation of an SDI slot with the slot's ancillary
+// lines held, as the ANC packet calls do: it never reads or writes a store
+// that the stream's next lock is resetting (a slot the program has given
+// back). Taken after the stream's settings are read, whose calls take the
+// stream's mutex: that mutex comes before the lines.
+template <typename F> uint32_t OnSlotLines(const SDI_SLOT_BLANKING_CONTEXT &Ctx_X, F &&Work) {
+  if (!Ctx_X.pSdiSlot_O)
+    return Work();
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  Ctx_X.pSdiSlot_O->WithLinesHeld([&] { Result_UL = Work(); });
+  return Result_UL;
 }
 
 } // namespace
@@ -85,10 +99,12 @@ uint32_t ZEP_SlotExtractTimecode(void *SlotHandle, ZEP_TIMECODESLOT *pTimecode) 
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     ReadTimecodeStreamSettings(SlotHandle, true, &Ctx_X);
-    Result_UL = ZEPI_BlankingDataExtractTimeCode(
-        Ctx_X.pBlankingData_O, pTimecode, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B,
-        static_cast<ZEP_STREAMTYPE>(Ctx_X.StreamType_UL), Ctx_X.TenBits_B,
-        static_cast<ZEP_SDI_STREAMPROCMODE>(Ctx_X.ProcMode_UL), Ctx_X.Parity_i, Ctx_X.FieldMode_B);
+    Result_UL = OnSlotLines(Ctx_X, [&] {
+      return ZEPI_BlankingDataExtractTimeCode(
+          Ctx_X.pBlankingData_O, pTimecode, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B,
+          static_cast<ZEP_STREAMTYPE>(Ctx_X.StreamType_UL), Ctx_X.TenBits_B,
+          static_cast<ZEP_SDI_STREAMPROCMODE>(Ctx_X.ProcMode_UL), Ctx_X.Parity_i, Ctx_X.FieldMode_B);
+    });
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
@@ -100,10 +116,12 @@ uint32_t ZEP_SlotEmbedTimecode(void *SlotHandle, ZEP_TIMECODESLOT Timecode) {
   ZEP_API_FRAME_BEGIN(ZEP_SlotEmbedTimecode, Result_UL, (SlotHandle, RecordWord_UL), ())
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
   if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, false, &Ctx_X)) == ZEPERR_NOERROR) {
-    Result_UL = ZEPI_BlankingDataEmbedTimeCode(
-        Ctx_X.pBlankingData_O, &Timecode, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B,
-        static_cast<ZEP_STREAMTYPE>(Ctx_X.StreamType_UL), Ctx_X.TenBits_B,
-        static_cast<ZEP_SDI_STREAMPROCMODE>(Ctx_X.ProcMode_UL), Ctx_X.Parity_i, Ctx_X.FieldMode_B);
+    Result_UL = OnSlotLines(Ctx_X, [&] {
+      return ZEPI_BlankingDataEmbedTimeCode(
+          Ctx_X.pBlankingData_O, &Timecode, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B,
+          static_cast<ZEP_STREAMTYPE>(Ctx_X.StreamType_UL), Ctx_X.TenBits_B,
+          static_cast<ZEP_SDI_STREAMPROCMODE>(Ctx_X.ProcMode_UL), Ctx_X.Parity_i, Ctx_X.FieldMode_B);
+    });
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
@@ -116,9 +134,10 @@ uint32_t ZEP_SlotEmbedHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT HdrMeta
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
   if ((Result_UL = LookUpSdiSlotBlanking(SlotHandle, &Ctx_X)) == ZEPERR_NOERROR) {
     ReadHdrStreamSettings(SlotHandle, false, &Ctx_X);
-    Result_UL = ZEPI_BlankingDataEmbedHdrMetadata(Ctx_X.pBlankingData_O,
-                                                  static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
-                                                  Ctx_X.FieldMode_B, Ctx_X.Parity_i, Ctx_X.ThreeG_B, HdrMetadata);
+    Result_UL = OnSlotLines(Ctx_X, [&] {
+      return ZEPI_BlankingDataEmbedHdrMetadata(Ctx_X.pBlankingData_O, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
+                                               Ctx_X.FieldMode_B, Ctx_X.Parity_i, Ctx_X.ThreeG_B, HdrMetadata);
+    });
     DBG_EXIT("Return_UL=%u", Result_UL);
   }
   ZEP_API_FRAME_END(Result_UL)
@@ -137,9 +156,10 @@ uint32_t ZEP_SlotExtractHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT *pHdr
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     ReadHdrStreamSettings(SlotHandle, true, &Ctx_X);
-    Result_UL = ZEPI_BlankingDataExtractHdrMetadata(Ctx_X.pBlankingData_O, pHdrMetadata,
-                                                    static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
-                                                    Ctx_X.ThreeG_B);
+    Result_UL = OnSlotLines(Ctx_X, [&] {
+      return ZEPI_BlankingDataExtractHdrMetadata(Ctx_X.pBlankingData_O, pHdrMetadata,
+                                                 static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B);
+    });
     // Like the embedding, only an extraction that ran traces its way out.
     DBG_EXIT("Return_UL=%08xh", Result_UL);
   }
