@@ -224,6 +224,16 @@ uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, 
 enum : uint32_t { HD_BATCH = HD_ECC_BATCH };
 // Lines made at once by a run of one-step lines (at most 32 packets each).
 enum : uint32_t { HD_RUN_LINES = 16, HD_RUN_PACKETS = HD_RUN_LINES * 32 };
+// The packets of the next run follow those of this one in the store's
+// chunks, each a record and 56 bytes of words (24 words rounded up): while
+// a packet is written, the memory HD_AHEAD_PACKETS packets further on is
+// brought in for writing, so that the next run's packets are made and
+// written in cache rather than waiting for their memory.
+enum : uint32_t { HD_AHEAD_PACKETS = 48, HD_AHEAD_BYTES = 56 };
+inline void PrefetchAhead(const void *p, size_t Bytes_sz) {
+  // A hint only: the address may lie past the chunk's end.
+  __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(p) + Bytes_sz), 1);
+}
 
 struct HD_GROUP {
   const uint8_t *pBase[4];   // null for an unused channel
@@ -615,6 +625,8 @@ __attribute__((noinline)) uint32_t WriteHdRun(ZEP_AUDIOGROUP &G, uint32_t g, HD_
     for (uint32_t k = 0; k < Batch_UL; k++, i++, Next_ULL += SampleDur_ULL) {
       const uint32_t r = pLineOf_UB[i];
       ZEP_ANCPACKET *p = ppPackets[pStart_UW[r] + pPlace_UB[i]];
+      PrefetchAhead(p, HD_AHEAD_PACKETS * sizeof(ZEP_ANCPACKET));
+      PrefetchAhead(p->pUserData_UW, HD_AHEAD_PACKETS * HD_AHEAD_BYTES);
       Dbn_UL = NextDbn(Dbn_UL);
       p->DID_UB = Did_UB;
       p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
