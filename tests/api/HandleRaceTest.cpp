@@ -186,12 +186,21 @@ protected:
   }
 
   // Transmitter mTx_UL opened and started (playing what it has); null when
-  // it is refused.
+  // it is refused. It plays the standard of smallest picture it takes (NTSC):
+  // the races look at handles, never at pictures, and each start clears its
+  // slots' buffers (megabytes a start in the default 1080p, which the
+  // sanitizer trees check byte range by byte range). On the real clock its
+  // frames come as often as the default's (29.97 against 30 a second).
   void *TransmitterStarted() {
     void *Tx = nullptr;
     if (ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, nullptr, &Tx, nullptr) !=
         ZEPERR_NOERROR) {
       ADD_FAILURE() << "open TX: " << ErrorText();
+      return nullptr;
+    }
+    if (TakeStandard(Tx, Tx, {}) < 0) {
+      ADD_FAILURE() << "no standard for TX: " << ErrorText();
+      ZEP_CloseStreamHandle(Tx);
       return nullptr;
     }
     uint32_t Divisor_UL = 0;

@@ -41,8 +41,8 @@ protected:
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
     }
   }
-  // Board 0 and a 1080i stream of Type_E on it.
-  void *OpenStream(ZEP_STREAMTYPE Type_E) {
+  // Board 0 and a stream of Type_E on it in Standard_E (1080i unless said).
+  void *OpenStream(ZEP_STREAMTYPE Type_E, ZEP_VIDEOSTANDARD Standard_E = ZEP_VIDEOSTD_S274M_1080i_50Hz) {
     if (!mBoard && ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0) != ZEPERR_NOERROR) {
       ADD_FAILURE() << "board: " << LastError();
       return nullptr;
@@ -50,15 +50,16 @@ protected:
     int32_t Lock_i = -1;
     void *Stream = nullptr;
     if (ZEP_OpenStreamHandle(mBoard, Type_E, ZEP_SDI_STPROC_JOINED, &Lock_i, &Stream, nullptr) != ZEPERR_NOERROR ||
-        ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) != ZEPERR_NOERROR) {
+        ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Standard_E) != ZEPERR_NOERROR) {
       ADD_FAILURE() << "stream: " << LastError();
       return nullptr;
     }
     mStreams.push_back(Stream);
     return Stream;
   }
-  // Runs Call back to back on a thread while Main runs here; the calls the
-  // thread made.
+  // Runs Call back to back on a thread while Main runs here, once the thread
+  // has made its first call (a short Main could end before a thread started
+  // on a loaded machine calls at all); the calls the thread made.
   template <class C, class M> static uint32_t Beside(C Call, M Main) {
     std::atomic<bool> Done_B{false};
     std::atomic<uint32_t> Calls_UL{0};
@@ -68,6 +69,8 @@ protected:
         ++Calls_UL;
       }
     });
+    while (Calls_UL.load() == 0)
+      std::this_thread::yield();
     Main();
     Done_B = true;
     Caller.join();
@@ -79,9 +82,12 @@ protected:
 
 // A start fills its stream's list of slots while a call naming a slot by its
 // stream and index looks the slot up there.
+// In PAL: each start clears its slots' buffers, five times fewer bytes than
+// in 1080i, which the sanitizer trees check byte range by byte range; the
+// lookup does not depend on the picture.
 TEST_F(SharedObjectRacesTest, StartFillsTheSlotListBesideALegacySlotLookup) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
-  void *Stream = OpenStream(ZEP_ST_RX0);
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=6"));
+  void *Stream = OpenStream(ZEP_ST_RX0, ZEP_VIDEOSTD_S259M_PAL);
   ASSERT_NE(nullptr, Stream);
   // A stopped stream has no slot (8); a started one's slot 0 is found,
   // whatever its lines then answer.
@@ -105,11 +111,12 @@ TEST_F(SharedObjectRacesTest, StartFillsTheSlotListBesideALegacySlotLookup) {
 }
 
 // A start and a stop change the board's count of started streams while a
-// capability query of another stream of the board reads it.
+// capability query of another stream of the board reads it (in PAL, as
+// above: the count does not depend on the picture).
 TEST_F(SharedObjectRacesTest, StartedStreamCountChangesBesideACapabilityQuery) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2"));
-  void *Started = OpenStream(ZEP_ST_RX0);
-  void *Asked = OpenStream(ZEP_ST_RX1);
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=6"));
+  void *Started = OpenStream(ZEP_ST_RX0, ZEP_VIDEOSTD_S259M_PAL);
+  void *Asked = OpenStream(ZEP_ST_RX1, ZEP_VIDEOSTD_S259M_PAL);
   ASSERT_TRUE(Started && Asked);
   std::atomic<uint32_t> Unexpected_UL{ZEPERR_NOERROR};
   const uint32_t Calls_UL = Beside(
