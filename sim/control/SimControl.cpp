@@ -397,7 +397,9 @@ bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL) {
 std::vector<CSimQueueState> QueueStates(const std::string &Node) {
   std::vector<CSimQueueState> States_X;
   OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
-    ProcessClock(&Shared_X);
+    // On the real clock the frames' bytes are the owner's threads' to move
+    // with the lock left: the states are read as the frames due left them.
+    ProcessClock(&Shared_X, Shared_X.RealClock_UL == 0);
     for (const SimQueue &Queue_X : Shared_X.Stream_X.pQueue_X) {
       if (!Queue_X.Used_UL || Queue_X.Device_UL != Device_UL)
         continue;

@@ -384,11 +384,65 @@ bool VideoLinesOf(const SimShared *pShared_X, const SimQueue &Queue_X, uint32_t 
   return true;
 }
 
+// Bytes a frame's DMA moves: Lines_UL lines of Bytes_ULL bytes each, from
+// pFrom_UB (null: zeros) at FromPitch_ULL to pTo_UB at ToPitch_ULL.
+struct SimCopyJob {
+  uint8_t *pTo_UB = nullptr;
+  const uint8_t *pFrom_UB = nullptr;
+  uint64_t Bytes_ULL = 0;
+  uint32_t Lines_UL = 1;
+  uint64_t ToPitch_ULL = 0, FromPitch_ULL = 0;
+};
+
+void RunCopyJob(const SimCopyJob &Job_X) {
+  for (uint32_t Line_UL = 0; Line_UL < Job_X.Lines_UL; ++Line_UL) {
+    uint8_t *pTo_UB = Job_X.pTo_UB + Line_UL * Job_X.ToPitch_ULL;
+    if (Job_X.pFrom_UB != nullptr)
+      std::memcpy(pTo_UB, Job_X.pFrom_UB + Line_UL * Job_X.FromPitch_ULL, Job_X.Bytes_ULL);
+    else
+      std::memset(pTo_UB, 0, Job_X.Bytes_ULL);
+  }
+}
+
+// The copies of one frame left for the lock to be left, and the mappings
+// they need (the on-board frames, the set's buffers).
+struct SimCopyList {
+  std::optional<CSimMappedFile> Board_X;
+  SimCopyJob pJob_X[2 * BUFQ_DATA_TYPE_COUNT];
+  uint32_t Jobs_UL = 0;
+  void Add(const SimCopyJob &Job_X) {
+    if (Jobs_UL < 2 * BUFQ_DATA_TYPE_COUNT)
+      pJob_X[Jobs_UL++] = Job_X;
+    else
+      RunCopyJob(Job_X);
+  }
+  void Run() const {
+    for (uint32_t Index_UL = 0; Index_UL < Jobs_UL; ++Index_UL)
+      RunCopyJob(pJob_X[Index_UL]);
+  }
+};
+
+// A pushed transmit set claimed, with the on-board frame it goes to, for a
+// thread of the owner to copy with the lock left (FinishTransmit).
+struct SimTransmitLoad {
+  uint32_t Handle_UL = 0;
+  uint32_t SetIndex_UL = 0;
+  uint32_t Frame_UL = 0;
+  uint64_t Sequence_ULL = 0;
+  SimBufferView pView_X[BUFQ_DATA_TYPE_COUNT];
+  SimCopyList Copies_X;
+};
+
 // Transmit: copies pushed sets, oldest first, into free on-board frames;
-// each copied set is done.
-void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
-  bool Loaded_B = false;
-  for (;;) {
+// each copied set is done. With pLoad_X, the oldest pushed set that needs
+// a copy is claimed instead (SIM_SET_WRITING, its frame
+// SIM_ONBOARD_LOADING, counted in the queue's Writing_UL) and its copies
+// described there: true is returned, and FinishTransmit makes it loaded
+// once they are made. While a set is claimed no later one is loaded, so
+// the board plays them in push order.
+bool LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X, SimTransmitLoad *pLoad_X = nullptr) {
+  bool Loaded_B = false, Claimed_B = false;
+  while (Queue_X.Writing_UL == 0) {
     SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_PUSHED);
     if (pSet_X == nullptr)
       break;
@@ -412,9 +466,17 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     std::memset(Frame_X.pSize_UL, 0, sizeof(Frame_X.pSize_UL));
     Frame_X.LineBytes_UL = 0;
     if (Queue_X.FrameBytes_ULL != 0) {
-      CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).pText_c,
-                             SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL, 0, pShared_X->RealClock_UL != 0);
-      uint8_t *pBase_UB = Board_X.Data();
+      std::optional<CSimMappedFile> Local_X;
+      std::optional<CSimMappedFile> &Board_X = pLoad_X != nullptr ? pLoad_X->Copies_X.Board_X : Local_X;
+      Board_X.emplace(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).pText_c,
+                      SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL, 0, pShared_X->RealClock_UL != 0);
+      uint8_t *pBase_UB = Board_X->Data();
+      auto Copy = [&](const SimCopyJob &Job_X) {
+        if (pLoad_X != nullptr)
+          pLoad_X->Copies_X.Add(Job_X);
+        else
+          RunCopyJob(Job_X);
+      };
       ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                     [&](uint32_t Type_UL, const SimBufferView &View_X) {
                       uint32_t Bytes_UL = std::min({pSet_X->Info_X.pBufferSize_UL[Type_UL],
@@ -426,20 +488,31 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
                       // An unplaced type: the channel plays memory the DMA never wrote.
                       SimVideoLines Lines_X;
                       if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31)))
-                        std::memset(pFrame_UB, 0, Bytes_UL);
+                        Copy({pFrame_UB, nullptr, Bytes_UL, 1, 0, 0});
                       else if (Type_UL == 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X) &&
                                Lines_X.LineBytes_UL < Lines_X.Pitch_UL) {
                         // The channel carries each line's bytes, not its padding.
-                        for (uint32_t Line_UL = 0; Line_UL < Lines_X.Lines_UL; ++Line_UL)
-                          std::memcpy(pFrame_UB + static_cast<uint64_t>(Line_UL) * Lines_X.LineBytes_UL,
-                                      View_X.pData_UB + static_cast<uint64_t>(Line_UL) * Lines_X.Pitch_UL,
-                                      Lines_X.LineBytes_UL);
+                        Copy({pFrame_UB, View_X.pData_UB, Lines_X.LineBytes_UL, Lines_X.Lines_UL,
+                              Lines_X.LineBytes_UL, Lines_X.Pitch_UL});
                         Bytes_UL = Lines_X.Lines_UL * Lines_X.LineBytes_UL;
                         Frame_X.LineBytes_UL = Lines_X.LineBytes_UL;
                       } else
-                        std::memcpy(pFrame_UB, View_X.pData_UB, Bytes_UL);
+                        Copy({pFrame_UB, View_X.pData_UB, Bytes_UL, 1, 0, 0});
                       Frame_X.pSize_UL[Type_UL] = Bytes_UL;
-                    });
+                    },
+                    pLoad_X != nullptr ? pLoad_X->pView_X : nullptr);
+    }
+    if (pLoad_X != nullptr) {
+      Frame_X.State_UL = SIM_ONBOARD_LOADING;
+      Frame_X.Sequence_ULL = pSet_X->Sequence_ULL;
+      pSet_X->State_UL = SIM_SET_WRITING;
+      Queue_X.Writing_UL++;
+      pLoad_X->Handle_UL = Queue_X.Handle_UL;
+      pLoad_X->SetIndex_UL = static_cast<uint32_t>(pSet_X - Queue_X.pSet_X);
+      pLoad_X->Frame_UL = Free_UL;
+      pLoad_X->Sequence_ULL = pSet_X->Sequence_ULL;
+      Claimed_B = true;
+      break;
     }
     Frame_X.State_UL = SIM_ONBOARD_LOADED;
     Frame_X.Sequence_ULL = pSet_X->Sequence_ULL;
@@ -453,6 +526,31 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     SignalEvent(pShared_X, Queue_X);
   }
   UpdateOwed(pShared_X, Queue_X);
+  return Claimed_B;
+}
+
+// Ends a transmit set copied with the lock left: its frame waits to be
+// played, the set is done (unless its queue went, which only the death of
+// this process allows), and the waiters look again.
+void FinishTransmit(SimShared *pShared_X, uint32_t Handle_UL, uint32_t SetIndex_UL, uint32_t OnBoard_UL,
+                    uint64_t Sequence_ULL) {
+  SimQueue *pQueue_X = FindQueue(pShared_X, Handle_UL);
+  if (pQueue_X != nullptr && pQueue_X->Writing_UL != 0 && pQueue_X->Direction_UL == BUFQ_DIRECTION_TX) {
+    pQueue_X->Writing_UL--;
+    SimBufferSet &Set_X = pQueue_X->pSet_X[SetIndex_UL];
+    SimOnBoardFrame &Frame_X = pQueue_X->pOnBoard_X[OnBoard_UL];
+    if (Set_X.State_UL == SIM_SET_WRITING && Set_X.Sequence_ULL == Sequence_ULL) {
+      if (Frame_X.State_UL == SIM_ONBOARD_LOADING && Frame_X.Sequence_ULL == Sequence_ULL)
+        Frame_X.State_UL = SIM_ONBOARD_LOADED;
+      Set_X.State_UL = SIM_SET_DONE;
+      pQueue_X->Preloaded_UL = 1;
+      PassToPartner(pShared_X, *pQueue_X, Set_X);
+    }
+    ReportOnBoardFilling(pShared_X, *pQueue_X);
+    SignalEvent(pShared_X, *pQueue_X);
+    UpdateOwed(pShared_X, *pQueue_X);
+  }
+  WakeWaiters(pShared_X->Wake_X);
 }
 
 // 75% colour bars (BT.709 levels) in 8-bit 4:2:2 (Cb Y Cr Y, a byte each,
@@ -713,6 +811,9 @@ struct SimFrameWrite {
   uint32_t pBytes_UL[BUFQ_DATA_TYPE_COUNT];
   uint64_t pOffset_ULL[BUFQ_DATA_TYPE_COUNT];
   SimBufferView pView_X[BUFQ_DATA_TYPE_COUNT];
+  // On the real clock, the picture of a frame looped back: the copies from
+  // the transmitter's on-board frame (pinned until the set is published).
+  SimCopyList Copies_X;
 };
 
 // Receive: stores one captured set. Everything but the generated picture is
@@ -729,7 +830,10 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
   if (pWrite_X != nullptr)
     std::memset(pWrite_X->pBytes_UL, 0, sizeof(pWrite_X->pBytes_UL));
   SimQueue *pTx_X = pSet_X->Source_UL == SIM_SOURCE_LOOPBACK ? FindQueue(pShared_X, pSet_X->SourceQueue_UL) : nullptr;
-  std::optional<CSimMappedFile> Board_X;
+  // The picture looped back is copied with the lock left on the real clock.
+  const bool CopyLater_B = pWrite_X != nullptr && pShared_X->RealClock_UL != 0;
+  std::optional<CSimMappedFile> Local_X;
+  std::optional<CSimMappedFile> &Board_X = CopyLater_B ? pWrite_X->Copies_X.Board_X : Local_X;
   if (pTx_X != nullptr && pTx_X->FrameBytes_ULL != 0)
     Board_X.emplace(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL).pText_c,
                     SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL, 0, pShared_X->RealClock_UL != 0);
@@ -832,6 +936,14 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     const bool Lines_B = Convert_B && PackedLineBytes(TxPacking_UL, Timing_X.ActiveSamples_UL) <=
                                                           Frame_X.LineBytes_UL &&
                                          PackedLineBytes(RxPacking_UL, Timing_X.ActiveSamples_UL) <= Lines_X.Pitch_UL;
+                    if (CopyLater_B && !Lines_B) {
+                      pWrite_X->Copies_X.Add({View_X.pData_UB, nullptr, Bytes_UL, 1, 0, 0});
+                      pWrite_X->Copies_X.Add({View_X.pData_UB, pPlayed_UB, Line_UL, Count_UL, Lines_X.Pitch_UL,
+                                              Frame_X.LineBytes_UL});
+                      pSet_X->Info_X.pBufferSize_UL[Type_UL] = Count_UL * Lines_X.Pitch_UL;
+                      Deferred_B = true;
+                      return;
+                    }
                     std::vector<uint16_t> Samples(Lines_B ? 2 * size_t(Timing_X.ActiveSamples_UL) + 2 : 0);
                     std::memset(View_X.pData_UB, 0, Bytes_UL);
                     for (uint32_t k = 0; k < Count_UL; ++k) {
@@ -909,6 +1021,15 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     return;
                   }
                   uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
+                  // The picture (its bytes read by nothing here) is copied
+                  // with the lock left.
+                  if (CopyLater_B && Type_UL == 0) {
+                    pWrite_X->Copies_X.Add({View_X.pData_UB, pPlayed_UB, Copy_UL, 1, 0, 0});
+                    pWrite_X->Copies_X.Add({View_X.pData_UB + Copy_UL, nullptr, Bytes_UL - Copy_UL, 1, 0, 0});
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
+                    Deferred_B = true;
+                    return;
+                  }
                   // What arrived is what was played, zeros after it.
                   std::memcpy(View_X.pData_UB, pPlayed_UB, Copy_UL);
                   std::memset(View_X.pData_UB + Copy_UL, 0, Bytes_UL - Copy_UL);
@@ -1043,8 +1164,20 @@ void RepeatOutput(SimQueue &Queue_X) {
     Queue_X.pOnBoard_X[Queue_X.Output_UL].Plays_UL++;
 }
 
+// A frame on board that the channel plays next (loaded) or will have once
+// its copy is in (loading).
+bool HasNextFrame(const SimQueue &Queue_X) {
+  for (const SimOnBoardFrame &Frame_X : Queue_X.pOnBoard_X)
+    if (Frame_X.State_UL == SIM_ONBOARD_LOADED || Frame_X.State_UL == SIM_ONBOARD_LOADING)
+      return true;
+  return false;
+}
+
 void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL) {
-  if (Queue_X.OwnerPid_i == ProcessId())
+  // On the real clock the owner's threads copy the pushed sets with the
+  // lock left (MoveFrames); a set is copied here, under the lock, only
+  // when the channel would otherwise have nothing new to play.
+  if (Queue_X.OwnerPid_i == ProcessId() && (!pShared_X->RealClock_UL || !HasNextFrame(Queue_X)))
     LoadTransmit(pShared_X, Queue_X);
   if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
@@ -1623,6 +1756,9 @@ int Push(const SimCaller &Caller_X, uint8_t *pRecord_UB, uint32_t Direction_UL) 
     // start are then written at full speed, not page by page.
     ForEachBuffer(Caller_X.pShared_X, Caller_X.Device_UL, pSet_X->BufferHandle_UL, pQueue_X->pBufferSize_UL,
                   [](uint32_t, const SimBufferView &) {});
+  } else if (Caller_X.pShared_X->RealClock_UL) {
+    // The request copies it with the lock left (MoveFrames).
+    UpdateOwed(Caller_X.pShared_X, *pQueue_X);
   } else {
     LoadTransmit(Caller_X.pShared_X, *pQueue_X);
   }
@@ -2017,6 +2153,10 @@ void ProcessStreams(SimShared *pShared_X, bool StoreReceived_B) {
   }
   if (Stream_X.OwedQueues_UL == 0)
     return;
+  // On the real clock the caller copies the frames with the lock left
+  // (MoveFrames).
+  if (!StoreReceived_B && pShared_X->RealClock_UL)
+    return;
   int32_t Pid_i = ProcessId();
   // Receivers first: a stored set gives its transmitter's frame back before
   // the transmitter loads its next one.
@@ -2042,8 +2182,11 @@ void PublishFrame(SimShared *pShared_X, const SimFrameWrite &Write_X) {
   SimQueue *pQueue_X = FindQueue(pShared_X, Write_X.Handle_UL);
   if (pQueue_X != nullptr && pQueue_X->Writing_UL != 0) {
     SimBufferSet &Set_X = pQueue_X->pSet_X[Write_X.SetIndex_UL];
-    if (Set_X.State_UL == SIM_SET_WRITING && Set_X.Sequence_ULL == Write_X.Sequence_ULL)
+    if (Set_X.State_UL == SIM_SET_WRITING && Set_X.Sequence_ULL == Write_X.Sequence_ULL) {
       Set_X.State_UL = SIM_SET_DONE;
+      // A frame looped back gives its transmitter's frame back now.
+      Unpin(pShared_X, Set_X);
+    }
     pQueue_X->Writing_UL--;
     UpdateOwed(pShared_X, *pQueue_X);
     SignalEvent(pShared_X, *pQueue_X);
@@ -2074,6 +2217,7 @@ struct SimPendingWrite {
   uint32_t SetIndex_UL;
   uint64_t Sequence_ULL;
   uint64_t AheadNs_ULL; // a picture written ahead (its write time), 0: a captured frame
+  uint32_t OnBoard_UL;  // a transmit set copied to this on-board frame, BUFQ_NONE: a received set
 };
 constexpr uint32_t PENDING_WRITES = 64;
 SimPendingWrite GL_pPendingWrite_X[PENDING_WRITES];
@@ -2082,18 +2226,36 @@ std::atomic_flag GL_PendingWriteLock_X = ATOMIC_FLAG_INIT;
 
 void FinishAhead(SimShared *pShared_X, const SimFrameWrite &Write_X, uint64_t WriteNs_ULL);
 
-// Takes the lock again after a write outside it and publishes the write, at
-// once or (lock kept by a stopped process) when this process next takes the
-// lock. False when the lock is not held.
-bool RelockAndPublish(SimShared *pShared_X, SimLock &Lock_X, const SimFrameWrite &Write_X, uint64_t AheadNs_ULL) {
+// Ends a write made outside the lock (the lock is held).
+void PublishWrite(SimShared *pShared_X, const SimPendingWrite &Done_X) {
+  if (Done_X.OnBoard_UL != BUFQ_NONE) {
+    FinishTransmit(pShared_X, Done_X.Handle_UL, Done_X.SetIndex_UL, Done_X.OnBoard_UL, Done_X.Sequence_ULL);
+    return;
+  }
+  SimFrameWrite Write_X;
+  Write_X.Handle_UL = Done_X.Handle_UL;
+  Write_X.SetIndex_UL = Done_X.SetIndex_UL;
+  Write_X.Sequence_ULL = Done_X.Sequence_ULL;
+  if (Done_X.AheadNs_ULL != 0)
+    FinishAhead(pShared_X, Write_X, Done_X.AheadNs_ULL);
+  else
+    PublishFrame(pShared_X, Write_X);
+}
+
+// Takes the lock again after a write outside it, with the bound of any
+// request, and publishes the write, at once or (lock kept by a stopped
+// process) when this process next takes the lock. False when the lock is
+// not held.
+bool RelockAndPublish(SimShared *pShared_X, SimLock &Lock_X, const SimPendingWrite &Done_X) {
   const bool Held_B = Lock_X.Relock();
   if (!Held_B) {
     CSimSpinGuard Guard_X(GL_PendingWriteLock_X);
     for (SimPendingWrite &Pending_X : GL_pPendingWrite_X) {
       if (Pending_X.pShared_X != nullptr)
         continue;
-      Pending_X = {pShared_X, ProcessId(), Write_X.Handle_UL, Write_X.SetIndex_UL, Write_X.Sequence_ULL,
-                   AheadNs_ULL};
+      Pending_X = Done_X;
+      Pending_X.pShared_X = pShared_X;
+      Pending_X.Pid_i = ProcessId();
       GL_PendingWrites_UL++;
       return false;
     }
@@ -2101,11 +2263,14 @@ bool RelockAndPublish(SimShared *pShared_X, SimLock &Lock_X, const SimFrameWrite
   // No room left: the write waits for the lock.
   while (!Lock_X.Held())
     Lock_X.Relock();
-  if (AheadNs_ULL != 0)
-    FinishAhead(pShared_X, Write_X, AheadNs_ULL);
-  else
-    PublishFrame(pShared_X, Write_X);
+  PublishWrite(pShared_X, Done_X);
   return true;
+}
+
+bool RelockAndPublish(SimShared *pShared_X, SimLock &Lock_X, const SimFrameWrite &Write_X, uint64_t AheadNs_ULL) {
+  return RelockAndPublish(pShared_X, Lock_X,
+                          {pShared_X, ProcessId(), Write_X.Handle_UL, Write_X.SetIndex_UL, Write_X.Sequence_ULL,
+                           AheadNs_ULL, BUFQ_NONE});
 }
 
 } // namespace
@@ -2122,21 +2287,84 @@ void PublishPendingWrites(SimShared *pShared_X) {
     }
     if (Pending_X.pShared_X != pShared_X)
       continue;
-    SimFrameWrite Write_X;
-    Write_X.Handle_UL = Pending_X.Handle_UL;
-    Write_X.SetIndex_UL = Pending_X.SetIndex_UL;
-    Write_X.Sequence_ULL = Pending_X.Sequence_ULL;
-    if (Pending_X.AheadNs_ULL != 0)
-      FinishAhead(pShared_X, Write_X, Pending_X.AheadNs_ULL);
-    else
-      PublishFrame(pShared_X, Write_X);
+    PublishWrite(pShared_X, Pending_X);
     Pending_X.pShared_X = nullptr;
     GL_PendingWrites_UL--;
   }
 }
 
+void MoveFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteScope &Scope_X) {
+  if (!pShared_X->RealClock_UL || !Lock_X.Held())
+    return;
+  const int32_t Pid_i = ProcessId();
+  const uint64_t Now_ULL = ClockNs(pShared_X);
+  // A frame looped back into a queue outside the scope is stored too once
+  // it has waited a frame: a receiver nobody reads never keeps its
+  // transmitter's on-board frames.
+  auto Named = [&](const SimQueue &Queue_X) { return Scope_X.Kind_E != SIM_WRITE_NONE && InScope(Queue_X, Scope_X); };
+  auto Neglected = [&](const SimQueue &Queue_X, const SimBufferSet &Set_X) {
+    const uint64_t PeriodNs_ULL = Queue_X.PeriodDen_ULL != 0 ? Queue_X.PeriodNum_ULL / Queue_X.PeriodDen_ULL : 0;
+    return Set_X.TimeNs_ULL + PeriodNs_ULL < Now_ULL;
+  };
+  // Each round moves one set and looks at the queues anew (the lock was
+  // left); a bound keeps a request from moving frames without end.
+  for (uint32_t Round_UL = 0; Round_UL < 4 * SIM_MAX_QUEUES; ++Round_UL) {
+    SimStreamState &Stream_X = pShared_X->Stream_X;
+    if (Stream_X.OwedQueues_UL == 0)
+      return;
+    bool Moved_B = false;
+    for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+      if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i ||
+          Queue_X.Direction_UL != BUFQ_DIRECTION_RX)
+        continue;
+      SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_FILLED);
+      if (pSet_X == nullptr || pSet_X->Source_UL != SIM_SOURCE_LOOPBACK || AheadInFlight(*pSet_X) ||
+          !(Named(Queue_X) || Neglected(Queue_X, *pSet_X)))
+        continue;
+      SimFrameWrite Write_X;
+      const bool Deferred_B = StoreReceiveSet(pShared_X, Queue_X, pSet_X, &Write_X);
+      UpdateOwed(pShared_X, Queue_X);
+      Moved_B = true;
+      if (!Deferred_B) {
+        SignalEvent(pShared_X, Queue_X);
+        break;
+      }
+      // The set is claimed and its queue cannot close before it is
+      // published (WaitFrameWrites); the transmitter's frame stays pinned.
+      Lock_X.Unlock();
+      Write_X.Copies_X.Run();
+      if (!RelockAndPublish(pShared_X, Lock_X, Write_X, 0))
+        return;
+      break;
+    }
+    if (Moved_B)
+      continue;
+    for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+      if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i ||
+          Queue_X.Direction_UL != BUFQ_DIRECTION_TX || Queue_X.Writing_UL != 0 || !Named(Queue_X))
+        continue;
+      SimTransmitLoad Load_X;
+      if (!LoadTransmit(pShared_X, Queue_X, &Load_X))
+        continue;
+      Moved_B = true;
+      Lock_X.Unlock();
+      Load_X.Copies_X.Run();
+      // A stopped holder of the lock leaves the set's end to the next thread
+      // of this process that takes it; until then the set counts as being
+      // written, so its queue's buffers stay while a close waits for it.
+      if (!RelockAndPublish(pShared_X, Lock_X,
+                            {pShared_X, ProcessId(), Load_X.Handle_UL, Load_X.SetIndex_UL, Load_X.Sequence_ULL, 0,
+                             Load_X.Frame_UL}))
+        return;
+      break;
+    }
+    if (!Moved_B)
+      return;
+  }
+}
+
 void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteScope &Scope_X) {
-  if (Scope_X.Kind_E == SIM_WRITE_NONE)
+  if (Scope_X.Kind_E == SIM_WRITE_NONE || !Lock_X.Held())
     return;
   const int32_t Pid_i = ProcessId();
   if (pShared_X->Stream_X.OwedQueues_UL == 0)
@@ -2195,6 +2423,7 @@ void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteSc
         WritePattern(Write_X.pView_X[Type_UL].pData_UB, Write_X.pBytes_UL[Type_UL], Write_X.pOffset_ULL[Type_UL],
                      Write_X.Set_X);
     }
+    Write_X.Copies_X.Run();
     if (!RelockAndPublish(pShared_X, Lock_X, Write_X, 0))
       return;
   }

@@ -50,6 +50,16 @@ struct SimWriteScope {
 // nothing read under it before holds.
 void WriteCapturedFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X,
                          const SimWriteScope &Scope_X);
+// On the real clock: moves the bytes of the frames this process owes on its
+// queues in the scope, one set at a time, with the lock left: the frames
+// looped back into its receive queues first (each gives its transmitter's
+// on-board frame back; those of any of its receive queues once they have
+// waited a frame), then the sets pushed on its transmit queues into free
+// on-board frames. A set is claimed under the lock, copied without it,
+// and published under it again (done, its event set), so that a frame's
+// copy never holds the other streams' requests. Returns with the lock held
+// (unless a stopped process kept it); nothing read under it before holds.
+void MoveFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, const SimWriteScope &Scope_X);
 // Publishes the frames this process wrote outside the lock while a stopped
 // process kept it (the lock is held again): SimLock takes care of it.
 void PublishPendingWrites(SimState_NS::SimShared *pShared_X);

@@ -233,6 +233,7 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     // The frames of the queues that set this event are this thread's to
     // write (outside the lock): a set done sets the event.
     ProcessClock(pShared_X, false);
+    SimStream_NS::MoveFrames(pShared_X, *Request_X.pLock_X, {SimStream_NS::SIM_WRITE_EVENT, Handle_ULL});
     SimStream_NS::WriteCapturedFrames(pShared_X, *Request_X.pLock_X, {SimStream_NS::SIM_WRITE_EVENT, Handle_ULL});
     // A process stopped while it holds the lock ends the wait.
     if (!Request_X.pLock_X->Held())
@@ -1184,6 +1185,7 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   // Frames that fell due are booked here; the pictures this process owes
   // are written with the lock left, then the request sees the state anew.
   ProcessClock(pShared_X, false);
+  SimStream_NS::MoveFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
   SimStream_NS::WriteCapturedFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
   if (ReleasesBuffers(Code_UL) && Lock_X.Held())
     SimStream_NS::WaitFrameWrites(pShared_X, Lock_X, Device_UL);
@@ -1206,6 +1208,10 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   int Result_i = Dispatch(Request_X, Code_UL);
   if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
     std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
+  // A set pushed for a transmitter is copied to the board before the
+  // request returns, with the lock left.
+  if (Lock_X.Held() && Code_UL == IOCTL_BUFFER_QUEUE_TX_PUSH && Result_i == DRV_STS_SUCCESS)
+    SimStream_NS::MoveFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
   // A wait (of an event, of the PCIe link) ended by a stopped holder of the
   // lock.
   if (!Lock_X.Held())

@@ -89,7 +89,7 @@ enum SIM_SET_STATE : uint32_t {
                       // transmit waits for on-board room
   SIM_SET_FILLED = 2, // receive: captured, bytes not yet in the set's memory
   SIM_SET_DONE = 3,   // ready to pop
-  SIM_SET_WRITING = 4, // receive: a thread of the owner writes the bytes, outside the lock
+  SIM_SET_WRITING = 4, // a thread of the owner moves the bytes, outside the lock
 };
 
 // Driver words a receive channel stamps into each captured set (indexes into
@@ -174,6 +174,7 @@ enum SIM_ONBOARD_STATE : uint32_t {
   SIM_ONBOARD_LOADED = 1, // waiting to be played
   SIM_ONBOARD_OUTPUT = 2, // being played this frame
   SIM_ONBOARD_PLAYED = 3, // kept while captured frames still copy from it
+  SIM_ONBOARD_LOADING = 4, // a thread of the owner copies a set into it, outside the lock
 };
 
 struct SimOnBoardFrame {
@@ -206,7 +207,7 @@ struct SimQueue {
   uint64_t Frames_ULL;
   uint64_t NextSequence_ULL;
   uint32_t Output_UL; // transmit: on-board frame being played, or BUFQ_NONE
-  uint32_t Writing_UL; // receive: sets the owner's threads write outside the lock
+  uint32_t Writing_UL; // sets the owner's threads write (transmit: copy to the board) outside the lock
   uint32_t pBufferSize_UL[SkelDrvProtocol_NS::BUFQ_DATA_TYPE_COUNT];
   uint32_t pUserParam_UL[SkelDrvProtocol_NS::BUFQ_USER_PARAM_COUNT];
   uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];

@@ -132,9 +132,10 @@ TEST_F(QuarlFLoopback, AncPacketsComeBackOnTheirLines) {
 
 } // namespace
 
-// On the real clock, where the frames' copies to and from the board run
-// beside other streams' requests, every frame played comes back whole and in
-// order (a loaded host may let the receiver miss one, never mix two).
+// On the real clock the frames' copies to and from the board are made by
+// the threads of the requests with the driver's lock left: every frame
+// played still comes back whole and in order (a loaded host may let the
+// receiver miss one, never mix two).
 TEST_F(QuarlFLoopback, FramesPlayedOnTheRealClockComeBackWholeAndInOrder) {
   const LOOPBACK_CASE C = {"1080p 59.94 on 3G level A", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_INTERFACE_3G_A_425_1,
                            16683334, ZEP_CLOCKDIV_1001};
