@@ -17,6 +17,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace board_parts_test {
+
 namespace {
 std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
 } // namespace
@@ -261,3 +263,5 @@ TEST_F(CBoardTest, CoreBoardPropertiesFromTheSharedBoardPart) {
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_PREALLOCPOOL16SIZE, 1));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_RX3_MODE, 1));
 }
+
+} // namespace board_parts_test

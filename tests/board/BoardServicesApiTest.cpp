@@ -16,6 +16,8 @@
 #include <thread>
 #include <variant>
 
+namespace board_services_api_test {
+
 namespace {
 
 constexpr uint64_t TICK_SOURCE = 0x8;
@@ -361,3 +363,5 @@ TEST_F(CBoardTest, CapabilityQueryTracesEntryAndEveryExit) {
 }
 
 } // namespace
+
+} // namespace board_services_api_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace sdp_handlers_test {
+
 namespace {
 
 constexpr uint32_t MEDIA = ZEP_SDP_DESCRIPTION_TYPE_MEDIA;
@@ -474,3 +476,5 @@ TEST(SdpAudioProperties, RtpmapPartsPacketTimeAndChannelOrder) {
 }
 
 } // namespace
+
+} // namespace sdp_handlers_test

@@ -1,6 +1,9 @@
 #include "Repository/Video/SdiPayloadId.h"
+#include "Repository/Video/SdiPayloadIdApi.h"
 
 #include <gtest/gtest.h>
+
+namespace sdi_payload_id_test {
 
 namespace {
 
@@ -210,12 +213,6 @@ TEST(SdiPayloadId, OptionCodeConverters) {
   EXPECT_STREQ(SDI_GetSignalPackingName(SDI_SIGNALPACKING_UNKNOWN), "UNKNOWN");
 }
 
-} // namespace
-
-#include "Repository/Video/SdiPayloadIdApi.h"
-
-namespace {
-
 TEST(SdiPayloadIdApi, FromPublicParameters) {
   struct Case {
     const char *pWhat_c;
@@ -248,3 +245,5 @@ TEST(SdiPayloadIdApi, FromPublicParameters) {
 }
 
 } // namespace
+
+} // namespace sdi_payload_id_test

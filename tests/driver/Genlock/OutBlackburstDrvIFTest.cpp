@@ -2,9 +2,16 @@
 
 #include "driver/Genlock/GenlockBoardTest.h"
 
+namespace out_blackburst_drvif_test {
+
 using namespace OutBlackburst_NS;
 using namespace GenlockTest_NS;
 using namespace SimControl_NS;
+// The genlock generator's parameter records share these names.
+using OutBlackburst_NS::GcmdParamsIn;
+using OutBlackburst_NS::GstsParamsIn;
+using OutBlackburst_NS::OffsetParamsIn;
+using OutBlackburst_NS::VtgParamsIn;
 
 namespace {
 
@@ -113,3 +120,5 @@ TEST_F(OutBlackburstDrvIF, OffsetAndLockStatus) {
 }
 
 } // namespace
+
+} // namespace out_blackburst_drvif_test

@@ -11,10 +11,14 @@
 #include <cstring>
 #include <vector>
 
+namespace brenn_drvif_test {
+
 using namespace BoardProtocol_NS;
 using namespace CBrennDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
+// The Quarl family's driver interface has a record of the same name.
+using CBrennDrvIF_NS::BOARD_INFO;
 
 namespace {
 
@@ -286,3 +290,5 @@ TEST_F(BrennDrvIF, OtherTypesAndFailSafeBoardsWriteThroughTheController) {
 }
 
 } // namespace
+
+} // namespace brenn_drvif_test

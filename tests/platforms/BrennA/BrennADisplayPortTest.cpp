@@ -18,6 +18,8 @@
 #include <sstream>
 #include <string>
 
+namespace brenna_display_port_test {
+
 namespace {
 
 constexpr uint32_t FRAME_NS = 16666667;
@@ -339,3 +341,5 @@ TEST_F(BrennADisplayPortTest, InterlacingComesFromTheStatusFlagsNotTheStreamAttr
   EXPECT_EQ(1920u, Info_X.Width_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+} // namespace brenna_display_port_test

@@ -17,6 +17,8 @@
 #include <vector>
 #include <unistd.h>
 
+namespace brenna_tx_test {
+
 using namespace CBrennADrvIF_NS;
 
 namespace {
@@ -527,3 +529,5 @@ TEST_F(BrennATxTest, RefusedTransmitPropertiesReportTheConvertedError) {
             ErrorText().find("Call to GetBrennADrvIF()->FillTxDriverProperties fails (00000002h)\n"))
       << ErrorText();
 }
+
+} // namespace brenna_tx_test

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace quarlf_channel_registers_test {
+
 using namespace CQuarlFDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
@@ -338,3 +340,5 @@ TEST_F(QuarlFChannelRegisters, BufferBaseAddressGoesThroughTheParameterRom) {
 }
 
 } // namespace
+
+} // namespace quarlf_channel_registers_test

@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+namespace quarlf_delayed_start_test {
+
 namespace {
 
 using namespace QuarlFStreams_NS;
@@ -113,3 +115,5 @@ TEST_F(QuarlFDelayedStart, OutputBeginsAtTheFrameOfItsStartTime) {
 }
 
 } // namespace
+
+} // namespace quarlf_delayed_start_test

@@ -6,6 +6,8 @@
 
 #include "platforms/QuarlF/QuarlFStreams.h"
 
+namespace quarlf_quad_link_test {
+
 namespace {
 
 using namespace QuarlFStreams_NS;
@@ -88,3 +90,5 @@ TEST_F(QuarlFQuadLink, FramesAncAndLtcComeBackOverFourLinks) {
 }
 
 } // namespace
+
+} // namespace quarlf_quad_link_test

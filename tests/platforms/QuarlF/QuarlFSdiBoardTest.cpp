@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quarlf_sdi_board_test {
+
 namespace {
 
 using Trelvane::Dbg::ClearErrorMessage;
@@ -272,3 +274,5 @@ TEST_F(QuarlFSdiBoard, DeviceRelativeStreamTypes) {
 }
 
 } // namespace
+
+} // namespace quarlf_sdi_board_test

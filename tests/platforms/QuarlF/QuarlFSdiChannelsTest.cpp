@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace quarlf_sdi_channels_test {
+
 using namespace CQuarlFDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
@@ -306,3 +308,5 @@ TEST_F(QuarlFSdiChannels, TransmitDriverPropertiesPreloadAndOffset) {
 }
 
 } // namespace
+
+} // namespace quarlf_sdi_channels_test

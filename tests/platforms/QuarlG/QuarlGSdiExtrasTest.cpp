@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace quarlg_sdi_extras_test {
+
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
 
@@ -784,3 +786,5 @@ TEST(QuarlGSdiDrvIFStaticTest, HdDualMap1IsTheHdDualScenarioWithItsFastPictures)
 }
 
 } // namespace
+
+} // namespace quarlg_sdi_extras_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace quarl_ma_board_test {
+
 using namespace SkelDrvProtocol_NS;
 
 namespace {
@@ -279,3 +281,5 @@ TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
     EXPECT_EQ(0u, Value_UL) << "property " << Index_UL;
   }
 }
+
+} // namespace quarl_ma_board_test

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+namespace board_object_test {
+
 using namespace Trelvane::Wrapper;
 using namespace Trelvane::Wrapper::BoardComponents;
+// The component map's tests have a stand-in of the same name.
+using Trelvane::Wrapper::BoardComponents::Fan;
 using WrapperTest::FakeBoard;
 using WrapperTest::Write;
 
@@ -107,3 +111,5 @@ TEST(WrapperBoardObject, ComponentsGoBeforeTheManagersTheyUse) {
   }
   EXPECT_EQ(1, reads);
 }
+
+} // namespace board_object_test

@@ -16,8 +16,12 @@
 
 #include <stdexcept>
 
+namespace components_test {
+
 using namespace Trelvane::Wrapper;
 using namespace Trelvane::Wrapper::BoardComponents;
+// The component map's tests have a stand-in of the same name.
+using Trelvane::Wrapper::BoardComponents::Keyer;
 using WrapperTest::FakeChannelProperties;
 using WrapperTest::FakeManagers;
 using WrapperTest::Write;
@@ -229,3 +233,5 @@ TEST(WrapperFirmwareVersions, EachPartReadsItsOwnIds) {
   EXPECT_THROW(version_property(static_cast<ZEP_BRD_FIRMWARE_TYPE>(3)), UnavailableResource);
   EXPECT_THROW(requested_version_property(static_cast<ZEP_BRD_FIRMWARE_TYPE>(5)), UnavailableResource);
 }
+
+} // namespace components_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace dv_device_test {
+
 using namespace Trelvane::Wrapper;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(WrapperDvDeviceTest, ReceiveStreamComponentsOnABoardWithoutInfoframeReadi
     }
   }
 }
+
+} // namespace dv_device_test
