@@ -2562,6 +2562,24 @@ bool WriteAheadFrames(SimShared *pShared_X, SimLock &Lock_X, uint64_t EventHandl
   return false;
 }
 
+bool TouchOnBoard(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL) {
+  const SimQueue *pQueue_X = FindQueue(pShared_X, Handle_UL);
+  if (!pShared_X->RealClock_UL || !Lock_X.Held() || pQueue_X == nullptr ||
+      pQueue_X->Direction_UL != BUFQ_DIRECTION_TX || pQueue_X->FrameBytes_ULL == 0)
+    return Lock_X.Held();
+  // Nothing else writes the frames before the queue's first set is pushed,
+  // which its handle, not returned yet, is needed for.
+  const SimPath Path_X = OnBoardPath(pShared_X, pQueue_X->Device_UL, Handle_UL);
+  const uint64_t Bytes_ULL = SIM_ONBOARD_FRAMES * pQueue_X->FrameBytes_ULL;
+  Lock_X.Unlock();
+  {
+    CSimMappedFile Board_X(Path_X.pText_c, Bytes_ULL, 0, true);
+    if (Board_X.Data() != nullptr)
+      SimFileMaps_NS::WriteEachPage(Board_X.Data(), Bytes_ULL);
+  }
+  return Lock_X.Relock();
+}
+
 bool WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL, uint64_t Serial_ULL) {
   bool Waited_B = false;
   for (;;) {

@@ -86,6 +86,13 @@ bool WriteAheadFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &L
 // kept it).
 bool WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL,
                        uint64_t Serial_ULL);
+// On the real clock, makes every page of a transmit queue's on-board frames
+// present and written once, with the lock left and taken again (false, and
+// Lock_X.Held() false, when a stopped process kept it): the request that
+// opened the queue, before it returns the queue, so that the channel's
+// first frames are copied at full speed and no request keeps the state
+// locked while the board's memory is made.
+bool TouchOnBoard(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL);
 // Waits until no thread of this process writes a frame of a queue of the
 // device outside the lock: before a queue closes or a buffer is released.
 // Leaves the lock while it waits (see WaitOldestWritten).

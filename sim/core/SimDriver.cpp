@@ -1212,6 +1212,9 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   // request returns, with the lock left.
   if (Lock_X.Held() && Code_UL == IOCTL_BUFFER_QUEUE_TX_PUSH && Result_i == DRV_STS_SUCCESS)
     SimStream_NS::MoveFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
+  // A transmit queue's on-board frames are made before its first frame.
+  if (Lock_X.Held() && Code_UL == IOCTL_BUFFER_QUEUE_OPEN && Result_i == DRV_STS_SUCCESS)
+    SimStream_NS::TouchOnBoard(pShared_X, Lock_X, *reinterpret_cast<uint32_t *>(pRecord_UB));
   // A wait (of an event, of the PCIe link) ended by a stopped holder of the
   // lock.
   if (!Lock_X.Held())
